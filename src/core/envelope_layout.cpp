@@ -1,0 +1,142 @@
+#include "core/envelope_layout.h"
+
+#include <cmath>
+#include <optional>
+
+#include "core/my_printer.h"
+#include "core/number_conversion.h"
+
+namespace quillora {
+namespace {
+
+constexpr double kNoticeHeightMm = 3.5;
+
+// Sums and products are formed in extended precision and stored as double.
+double Sum(long double a, long double b) { return static_cast<double>(a + b); }
+double Sum(long double a, long double b, long double c) { return static_cast<double>(a + b + c); }
+
+// Tenths of a millimetre, truncated; nullopt when they do not fit the sheet
+// size field (the device mode holds 1 to 32767).
+std::optional<std::int16_t> Tenths(long double millimetres) {
+  const long double tenths = std::trunc(millimetres * 10);
+  if (!(tenths >= 1 && tenths <= 32767)) return std::nullopt;
+  return static_cast<std::int16_t>(tenths);
+}
+
+struct Geometry {
+  double EnvelopeLength, EnvelopeWidth;
+  double Postcode1Left, Postcode1Up, Postcode1Gap, Postcode1Height;
+  double Addr1Left, Addr1Up;
+  double Addr2Left, Addr2Up, Postcode2Left, Postcode2Up;
+};
+
+// All twelve in order; the first failure stops the conversion.
+std::optional<Geometry> Convert(const EnvelopeFields& f) {
+  const std::string& separator = DecimalSeparator();
+  Geometry g{};
+  const auto required = [&](const Texts& text, double& out) {
+    const auto value = ParseNumber(text, separator);
+    if (value) out = *value;
+    return value.has_value();
+  };
+  // An empty sender position is -1; a text of blanks is not empty.
+  const auto optional = [&](const Texts& text, double& out) {
+    if (text.empty()) {
+      out = -1;
+      return true;
+    }
+    return required(text, out);
+  };
+  if (required(f.EnvelopeLength, g.EnvelopeLength) && required(f.EnvelopeWidth, g.EnvelopeWidth) &&
+      required(f.Postcode1Left, g.Postcode1Left) && required(f.Postcode1Up, g.Postcode1Up) &&
+      required(f.Postcode1Gap, g.Postcode1Gap) && required(f.Postcode1Height, g.Postcode1Height) &&
+      required(f.Addr1Left, g.Addr1Left) && required(f.Addr1Up, g.Addr1Up) &&
+      optional(f.Addr2Left, g.Addr2Left) && optional(f.Addr2Up, g.Addr2Up) &&
+      optional(f.Postcode2Left, g.Postcode2Left) && optional(f.Postcode2Up, g.Postcode2Up)) {
+    return g;
+  }
+  return std::nullopt;
+}
+
+class PageBuilder {
+ public:
+  explicit PageBuilder(std::vector<PageStep>& steps) : steps_(steps) {}
+  void Height(double mm) { steps_.push_back({PageStep::Kind::FontHeight, static_cast<float>(mm), 0.0f, {}}); }
+  void Text(double x, double y, Texts text) {
+    steps_.push_back({PageStep::Kind::Text, static_cast<float>(x), static_cast<float>(y), std::move(text)});
+  }
+
+ private:
+  std::vector<PageStep>& steps_;
+};
+
+}  // namespace
+
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
+  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！")};
+  const std::optional<Geometry> converted = Convert(f);
+  const Refusal badFormat{ToTexts("信封格式有误")};
+  if (!converted) return badFormat;
+  const Geometry& g = *converted;
+
+  EnvelopePage page;
+  const auto length = Tenths(g.EnvelopeLength);
+  const auto width = Tenths(static_cast<long double>(g.EnvelopeWidth) + 10);
+  if (!length || !width) return badFormat;
+  page.paperLength = *length;
+  page.paperWidth = *width;
+
+  const double name1Y = Sum(g.Addr1Up, g.Postcode1Height, 6);
+  const double name2Y = Sum(g.Addr2Up, g.Postcode1Height, 2);
+  const double noticeY = Sum(g.EnvelopeWidth, -15);
+  const Texts notice = ToTexts("（本信封打印软件可从") + ToTexts(webAddress) + ToTexts("免费下载）");
+
+  PageBuilder draw(page.steps);
+  const auto positive = [](double v) { return v > 0; };
+  const auto drawNotice = [&] {
+    draw.Height(kNoticeHeightMm);
+    draw.Text(g.Postcode1Left, noticeY, notice);
+    draw.Height(g.Postcode1Height);
+  };
+
+  draw.Height(g.Postcode1Height);
+  if (!f.Postcode1.empty() && positive(g.Postcode1Left) && positive(g.Postcode1Up)) {
+    // One character to a box; a double-byte character is never split.
+    long double index = 0;
+    for (std::size_t pos = 0; pos < f.Postcode1.size(); index += 1) {
+      const std::size_t size = CharSize(f.Postcode1, pos);
+      draw.Text(Sum(g.Postcode1Left, index * g.Postcode1Gap), g.Postcode1Up, f.Postcode1.substr(pos, size));
+      pos += size;
+    }
+  }
+  if (positive(g.Addr1Left) && positive(g.Addr1Up)) draw.Text(g.Addr1Left, g.Addr1Up, f.Addr1);
+  if (!f.Name1.empty() && positive(g.Addr1Left) && positive(name1Y)) {
+    draw.Text(g.Addr1Left, name1Y, f.Name1 + ToTexts("　　收"));
+  }
+  if (!f.Addr2.empty() && positive(g.Addr2Left) && positive(g.Addr2Up)) draw.Text(g.Addr2Left, g.Addr2Up, f.Addr2);
+  if (!f.Name2.empty() && positive(g.Addr2Left) && positive(name2Y)) draw.Text(g.Addr2Left, name2Y, f.Name2);
+  if (g.Postcode2Up < 0 || (g.Postcode2Up > 0 && g.Postcode2Up > noticeY)) drawNotice();
+  if (!f.Postcode2.empty() && positive(g.Postcode2Left) && positive(g.Postcode2Up)) {
+    draw.Text(g.Postcode2Left, g.Postcode2Up, f.Postcode2);
+  }
+  if (g.Postcode2Up > 0 && g.Postcode2Up < noticeY) drawNotice();
+  return page;
+}
+
+void SetUpPage(TMyPrinter& printer, const EnvelopePage& page) {
+  printer.Orientation = DMORIENT_LANDSCAPE;
+  printer.PaperLength = page.paperLength;
+  printer.PaperWidth = page.paperWidth;
+}
+
+void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
+  for (const PageStep& step : page.steps) {
+    if (step.kind == PageStep::Kind::FontHeight) {
+      printer.SetFontHeightMM(step.x);
+    } else {
+      printer.TextOutMM(step.x, step.y, step.text);
+    }
+  }
+}
+
+}  // namespace quillora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/printer.h"
+#include "core/texts.h"
+
+namespace quillora {
+
+// Millimetres per inch, held in single precision as the conversions need it.
+inline constexpr float kMmPerInch = 25.4f;
+
+// Works in millimetres from the top-left corner of the physical paper on top
+// of the application-wide printer object, and carries the page setup that is
+// written into its device mode before the job starts.
+class TMyPrinter {
+ public:
+  TMyPrinter();
+
+  int GetPhysicalOffsetX();
+  int GetPhysicalOffsetY();
+  int GetPixelsPerInchX();
+  int GetPixelsPerInchY();
+
+  void SetFontHeightMM(float mm);
+  int TextOutMM(float x, float y, const Texts& text);
+
+  // 0 done, -1 the printer has no device mode, -2 it cannot be locked.
+  int ApplyPageSetup();
+  int BeginPrint();
+  void EndPrint();
+  // Drops the open job unprinted, for a command that fails midway.
+  void AbortPrint() noexcept;
+
+  float OffsetX = 0.0f;
+  float OffsetY = 0.0f;
+  TPrinter* Printer;  // not owned
+  std::int16_t Orientation = DMORIENT_PORTRAIT;
+  std::int16_t PaperSize = DMPAPER_USER;
+  std::int16_t PaperLength = 2970;
+  std::int16_t PaperWidth = 2100;
+  std::int16_t Copies = 1;
+
+ private:
+  static int ToDevice(float mm, float offsetMm, int pixelsPerInch, int physicalOffset);
+};
+
+}  // namespace quillora

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillora {
+
+// The decimal separator of the user's LC_NUMERIC, "." where it names none.
+// Read once from the environment, whatever setlocale() has done since.
+const std::string& DecimalSeparator();
+
+// Blanks around, optional sign, digits with an optional fraction after
+// `separator`, optional exponent (E or e, optional sign, digits). A value
+// beyond the range of double fails; so do inf, nan and everything else.
+std::optional<double> ParseNumber(std::string_view text, std::string_view separator);
+
+// ParseNumber with the user's separator; raises Exception on failure.
+double StrToFloat(std::string_view text);
+
+}  // namespace quillora

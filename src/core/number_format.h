@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillora {
+
+// At most 15 significant digits, no trailing zeros, `separator` as the decimal
+// separator; exponent form ("1E15", "1.5E-5") from 1E15 up and below 0.0001.
+std::string FormatNumber(double value, std::string_view separator);
+
+// FormatNumber with the user's separator.
+std::string FloatToStr(double value);
+
+}  // namespace quillora

@@ -1,0 +1,92 @@
+#include "core/texts.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace quillora {
+namespace {
+
+// One iconv descriptor for the length of one conversion.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts in, calling skip(rest) at a byte sequence that does not convert;
+  // skip returns how many input bytes to drop and what to emit instead.
+  template <typename Skip>
+  std::string Run(std::string_view in, Skip skip) {
+    std::string out;
+    char buffer[256];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      std::size_t dstLeft = sizeof buffer;
+      const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, dst);
+      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        const auto [drop, replacement] = skip(std::string_view(src, srcLeft));
+        out += replacement;
+        src += drop;
+        srcLeft -= drop;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+}  // namespace
+
+Texts ToTexts(std::string_view utf8) {
+  Converter converter("GB18030", "UTF-8");
+  return converter.Run(utf8, [](std::string_view) { return std::pair<std::size_t, std::string>{1, "?"}; });
+}
+
+std::string FromTexts(std::string_view texts) {
+  Converter converter("UTF-8", "GB18030");
+  return converter.Run(texts, [](std::string_view rest) {
+    return std::pair<std::size_t, std::string>{CharSize(rest, 0), "\xEF\xBF\xBD"};
+  });
+}
+
+// Written out because neither iconv nor the C library tells where a GB18030
+// character ends without a GB18030 locale being installed.
+std::size_t CharSize(std::string_view s, std::size_t pos) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const std::size_t left = s.size() - pos;
+  if (left < 2 || !InRange(at(pos), 0x81, 0xFE)) return 1;
+  const unsigned char second = at(pos + 1);
+  if (InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE)) return 2;
+  if (left >= 4 && InRange(second, 0x30, 0x39) && InRange(at(pos + 2), 0x81, 0xFE) &&
+      InRange(at(pos + 3), 0x30, 0x39)) {
+    return 4;
+  }
+  return 1;
+}
+
+std::size_t WholeCharPrefix(std::string_view s, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < s.size()) {
+    const std::size_t next = end + CharSize(s, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return end;
+}
+
+}  // namespace quillora
