@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Quillora; arguments go to it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja
+cmake --build build -j "$(nproc)"
+exec build/src/app/quillora "$@"
