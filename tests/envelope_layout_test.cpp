@@ -35,10 +35,11 @@ EnvelopePage Lay(const EnvelopeFields& fields) {
   return std::get<EnvelopePage>(std::move(result));
 }
 
+// "message field", UTF-8.
 std::string RefusalOf(const EnvelopeFields& fields) {
   const auto result = LayOutEnvelope(fields, kWeb);
   const auto* refusal = std::get_if<Refusal>(&result);
-  return refusal ? FromTexts(refusal->message) : "(printed)";
+  return refusal ? FromTexts(refusal->message) + " " + std::string(refusal->field) : "(printed)";
 }
 
 TEST(EnvelopeLayout, StandardEnvelope) {
@@ -170,22 +171,22 @@ TEST(EnvelopeLayout, Refusals) {
   const struct {
     const char* name;
     void (*change)(EnvelopeFields&);
-    const std::string& expected;
+    std::string expected;
   } cases[] = {
       {"empty address wins over bad numbers",
-       [](EnvelopeFields& f) { f.Addr1 = "", f.EnvelopeLength = "x"; }, address},
-      {"required field empty", [](EnvelopeFields& f) { f.Addr1Up = ""; }, format},
-      {"letters after digits", [](EnvelopeFields& f) { f.EnvelopeWidth = "110mm"; }, format},
-      {"comma for a full stop", [](EnvelopeFields& f) { f.Postcode1Left = "14,5"; }, format},
+       [](EnvelopeFields& f) { f.Addr1 = "", f.EnvelopeLength = "x"; }, address + " Addr1"},
+      {"required field empty", [](EnvelopeFields& f) { f.Addr1Up = ""; }, format + " Addr1Up"},
+      {"letters after digits", [](EnvelopeFields& f) { f.EnvelopeWidth = "110mm"; }, format + " EnvelopeWidth"},
+      {"comma for a full stop", [](EnvelopeFields& f) { f.Postcode1Left = "14,5"; }, format + " Postcode1Left"},
       {"unused number still checked",
-       [](EnvelopeFields& f) { f.Postcode1 = "", f.Postcode1Gap = "wide"; }, format},
-      {"sender position of blanks", [](EnvelopeFields& f) { f.Postcode2Left = "  "; }, format},
-      {"zero length", [](EnvelopeFields& f) { f.EnvelopeLength = "0"; }, format},
-      {"negative length", [](EnvelopeFields& f) { f.EnvelopeLength = "-220"; }, format},
-      {"length beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeLength = "3276.8"; }, format},
-      {"width beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeWidth = "3266.8"; }, format},
-      {"width too small", [](EnvelopeFields& f) { f.EnvelopeWidth = "-10"; }, format},
-      {"huge length", [](EnvelopeFields& f) { f.EnvelopeLength = "1e300"; }, format},
+       [](EnvelopeFields& f) { f.Postcode1 = "", f.Postcode1Gap = "wide"; }, format + " Postcode1Gap"},
+      {"sender position of blanks", [](EnvelopeFields& f) { f.Postcode2Left = "  "; }, format + " Postcode2Left"},
+      {"zero length", [](EnvelopeFields& f) { f.EnvelopeLength = "0"; }, format + " EnvelopeLength"},
+      {"negative length", [](EnvelopeFields& f) { f.EnvelopeLength = "-220"; }, format + " EnvelopeLength"},
+      {"length beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeLength = "3276.8"; }, format + " EnvelopeLength"},
+      {"width beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeWidth = "3266.8"; }, format + " EnvelopeWidth"},
+      {"width too small", [](EnvelopeFields& f) { f.EnvelopeWidth = "-10"; }, format + " EnvelopeWidth"},
+      {"huge length", [](EnvelopeFields& f) { f.EnvelopeLength = "1e300"; }, format + " EnvelopeLength"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

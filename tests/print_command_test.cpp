@@ -94,5 +94,21 @@ TEST(PrintCommand, SecondPrintDuringAnOpenJobLeavesThatJobAlone) {
   EXPECT_EQ(scope->mode.dmPaperLength, 2200);
 }
 
+TEST(PrintEnvelopes, OneJobWithAPageEachAbortedWhole) {
+  const auto page = std::get<EnvelopePage>(LayOutEnvelope(StandardEnvelope(), "w"));
+  RecordingPrinterScope scope;
+  std::vector<std::size_t> progress;
+  PrintEnvelopes({page, page, page}, [&](std::size_t done) { progress.push_back(done); });
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  EXPECT_EQ(scope->jobs[0].pages.size(), 3u);
+  EXPECT_EQ(scope->jobs[0].pages[2], scope->jobs[0].pages[0]);
+  EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
+
+  scope->failTextOutAfter = 15;  // on the second page
+  EXPECT_THROW(PrintEnvelopes({page, page}), Exception);
+  EXPECT_TRUE(scope->jobs[1].aborted);
+  EXPECT_FALSE(scope->Printing());
+}
+
 }  // namespace
 }  // namespace quillora

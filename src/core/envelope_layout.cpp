@@ -30,32 +30,43 @@ struct Geometry {
   double Addr2Left, Addr2Up, Postcode2Left, Postcode2Up;
 };
 
-// All twelve in order; the first failure stops the conversion.
-std::optional<Geometry> Convert(const EnvelopeFields& f) {
+struct NumberField {
+  Texts EnvelopeFields::*text;
+  double Geometry::*value;
+  std::string_view key;
+  bool mayBeEmpty;  // an empty sender position is -1; blanks are not empty
+};
+
+constexpr NumberField kNumberFields[] = {
+    {&EnvelopeFields::EnvelopeLength, &Geometry::EnvelopeLength, "EnvelopeLength", false},
+    {&EnvelopeFields::EnvelopeWidth, &Geometry::EnvelopeWidth, "EnvelopeWidth", false},
+    {&EnvelopeFields::Postcode1Left, &Geometry::Postcode1Left, "Postcode1Left", false},
+    {&EnvelopeFields::Postcode1Up, &Geometry::Postcode1Up, "Postcode1Up", false},
+    {&EnvelopeFields::Postcode1Gap, &Geometry::Postcode1Gap, "Postcode1Gap", false},
+    {&EnvelopeFields::Postcode1Height, &Geometry::Postcode1Height, "Postcode1Height", false},
+    {&EnvelopeFields::Addr1Left, &Geometry::Addr1Left, "Addr1Left", false},
+    {&EnvelopeFields::Addr1Up, &Geometry::Addr1Up, "Addr1Up", false},
+    {&EnvelopeFields::Addr2Left, &Geometry::Addr2Left, "Addr2Left", true},
+    {&EnvelopeFields::Addr2Up, &Geometry::Addr2Up, "Addr2Up", true},
+    {&EnvelopeFields::Postcode2Left, &Geometry::Postcode2Left, "Postcode2Left", true},
+    {&EnvelopeFields::Postcode2Up, &Geometry::Postcode2Up, "Postcode2Up", true},
+};
+
+// All twelve in order; the first failure stops the conversion and names its field.
+std::variant<Geometry, std::string_view> Convert(const EnvelopeFields& f) {
   const std::string& separator = DecimalSeparator();
   Geometry g{};
-  const auto required = [&](const Texts& text, double& out) {
-    const auto value = ParseNumber(text, separator);
-    if (value) out = *value;
-    return value.has_value();
-  };
-  // An empty sender position is -1; a text of blanks is not empty.
-  const auto optional = [&](const Texts& text, double& out) {
-    if (text.empty()) {
-      out = -1;
-      return true;
+  for (const NumberField& field : kNumberFields) {
+    const Texts& text = f.*field.text;
+    if (field.mayBeEmpty && text.empty()) {
+      g.*field.value = -1;
+      continue;
     }
-    return required(text, out);
-  };
-  if (required(f.EnvelopeLength, g.EnvelopeLength) && required(f.EnvelopeWidth, g.EnvelopeWidth) &&
-      required(f.Postcode1Left, g.Postcode1Left) && required(f.Postcode1Up, g.Postcode1Up) &&
-      required(f.Postcode1Gap, g.Postcode1Gap) && required(f.Postcode1Height, g.Postcode1Height) &&
-      required(f.Addr1Left, g.Addr1Left) && required(f.Addr1Up, g.Addr1Up) &&
-      optional(f.Addr2Left, g.Addr2Left) && optional(f.Addr2Up, g.Addr2Up) &&
-      optional(f.Postcode2Left, g.Postcode2Left) && optional(f.Postcode2Up, g.Postcode2Up)) {
-    return g;
+    const auto value = ParseNumber(text, separator);
+    if (!value) return field.key;
+    g.*field.value = *value;
   }
-  return std::nullopt;
+  return g;
 }
 
 class PageBuilder {
@@ -73,16 +84,17 @@ class PageBuilder {
 }  // namespace
 
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
-  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！")};
-  const std::optional<Geometry> converted = Convert(f);
-  const Refusal badFormat{ToTexts("信封格式有误")};
-  if (!converted) return badFormat;
-  const Geometry& g = *converted;
+  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！"), "Addr1"};
+  const auto badFormat = [](std::string_view key) { return Refusal{ToTexts("信封格式有误"), key}; };
+  const auto converted = Convert(f);
+  if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key);
+  const Geometry& g = std::get<Geometry>(converted);
 
   EnvelopePage page;
   const auto length = Tenths(g.EnvelopeLength);
+  if (!length) return badFormat("EnvelopeLength");
   const auto width = Tenths(static_cast<long double>(g.EnvelopeWidth) + 10);
-  if (!length || !width) return badFormat;
+  if (!width) return badFormat("EnvelopeWidth");
   page.paperLength = *length;
   page.paperWidth = *width;
 

@@ -31,9 +31,11 @@ struct EnvelopePage {
   std::vector<PageStep> steps;
 };
 
-// Why an envelope cannot be printed, as shown to the user.
+// Why an envelope cannot be printed: the message shown to the user, and the
+// settings key of the field at fault.
 struct Refusal {
   Texts message;
+  std::string_view field;
 };
 
 // Checks and converts the fields and lays the envelope out; nothing is

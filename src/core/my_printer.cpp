@@ -78,6 +78,8 @@ int TMyPrinter::BeginPrint() {
 
 void TMyPrinter::EndPrint() { Printer->EndDoc(); }
 
+void TMyPrinter::NewPage() { Printer->NewPage(); }
+
 void TMyPrinter::AbortPrint() noexcept { Printer->Abort(); }
 
 }  // namespace quillora

@@ -29,6 +29,8 @@ class TMyPrinter {
   int ApplyPageSetup();
   int BeginPrint();
   void EndPrint();
+  // Ends the page and starts the next one of the same job.
+  void NewPage();
   // Drops the open job unprinted, for a command that fails midway.
   void AbortPrint() noexcept;
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "core/envelope_fields.h"
+#include "core/envelope_layout.h"
 #include "core/prompt.h"
 
 namespace quillora {
@@ -10,5 +15,12 @@ namespace quillora {
 // Failures of the printing service are raised as Exception; a job they
 // interrupt is aborted, never left open.
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt);
+
+// Called after each page is drawn with the count so far.
+using PageProgress = std::function<void(std::size_t done)>;
+
+// Prints laid-out envelopes as one job, a page each, on the sheet of the
+// first; the job is aborted on any failure.
+void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress = {});
 
 }  // namespace quillora
