@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/print_tool.h"
+#include "core/settings.h"
+#include "support/envelopes.h"
+#include "support/recording_printer.h"
+
+namespace quillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingPrinter;
+
+// The tool releases its printer object at the end; this one leaves its jobs behind.
+class KeptRecorder : public RecordingPrinter {
+ public:
+  explicit KeptRecorder(std::vector<Job>& kept) : kept_(kept) {}
+  ~KeptRecorder() override { kept_ = jobs; }
+
+ private:
+  std::vector<Job>& kept_;
+};
+
+class PrintToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("quillora-print-tool-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    settings_ = (dir_ / "QLR0.ini").string();
+    SaveSettingsFile(testing::StandardEnvelope());
+  }
+  void TearDown() override {
+    SetPrinterFactory(nullptr);
+    fs::remove_all(dir_);
+  }
+
+  void SaveSettingsFile(const EnvelopeFields& fields) { SaveSettings(settings_, fields, 0, 0); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    jobs_.clear();
+    outputs_.clear();
+    const OutputFactory factory = [this](const PrintOutput& output) -> PrinterFactory {
+      outputs_.push_back(output);
+      return [this] { return std::make_unique<KeptRecorder>(jobs_); };
+    };
+    return RunPrintTool(args, factory, {out_, err_, false});
+  }
+
+  fs::path dir_;
+  std::string settings_;
+  std::ostringstream out_, err_;
+  std::vector<RecordingPrinter::Job> jobs_;
+  std::vector<PrintOutput> outputs_;
+};
+
+TEST_F(PrintToolTest, UsageErrorsExitTwo) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"a.ini", "b.ini"}, {"--colour", "a.ini"}, {"--pdf"}, {"-P", "x", "-o", "y", "a.ini"}}) {
+    EXPECT_EQ(Run(args), kBadUsage);
+    EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
+  }
+  EXPECT_EQ(Run({"--help"}), kDone);
+  EXPECT_NE(out_.str().find("--csv"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), kDone);
+  EXPECT_EQ(out_.str(), "quillora-print 1.01\n");
+}
+
+TEST_F(PrintToolTest, RefusedInputPrintsNothing) {
+  EnvelopeFields noAddress = testing::StandardEnvelope();
+  noAddress.Addr1 = "";
+  SaveSettingsFile(noAddress);
+  EXPECT_EQ(Run({settings_}), kRefused);
+  EXPECT_NE(err_.str().find("收信人地址不能为空白！"), std::string::npos);
+  EXPECT_TRUE(outputs_.empty());
+
+  EXPECT_EQ(Run({(dir_ / "missing.ini").string()}), kRefused);
+  EXPECT_EQ(Run({"--size", "A4", settings_}), kRefused);
+}
+
+TEST_F(PrintToolTest, SizesSetLengthWidthAndMargins) {
+  const struct {
+    const char* name;
+    int length, width;
+    const char* addr2Left;
+    const char* postcode2Up;
+  } cases[] = {
+      {"B6", 176, 125, "88", "116"},  {"DL", 220, 110, "110", "101"}, {"ZL", 230, 120, "115", "111"},
+      {"C5", 229, 162, "114.5", "153"}, {"C4", 324, 229, "162", "220"}, {"C6", 162, 114, "81", "105"},
+  };
+  EnvelopeFields blank = testing::StandardEnvelope();
+  blank.Postcode1Left = blank.Addr2Left = blank.Postcode2Up = "";
+  SaveSettingsFile(blank);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run({"--size", c.name, "--pdf", "out.pdf", settings_}), kDone) << err_.str();
+    ASSERT_EQ(outputs_.size(), 1u);
+    EXPECT_EQ(outputs_[0].pdfFile, "out.pdf");
+    const RecordingPrinter::Job& job = jobs_.at(0);
+    EXPECT_EQ(job.mode.dmPaperLength, c.length * 10);
+    EXPECT_EQ(job.mode.dmPaperWidth, (c.width + 10) * 10);
+    const auto& texts = job.pages.at(0);
+    // The sender address and postcode stand where the margins put them.
+    const auto at = [&](const Texts& text) {
+      for (const auto& t : texts) {
+        if (t.text == text) return t;
+      }
+      ADD_FAILURE() << "not drawn";
+      return RecordingPrinter::Text{};
+    };
+    const double mmToPixel = 600 / 25.4;
+    EXPECT_NEAR(at(blank.Addr2).x + 100, std::stod(c.addr2Left) * mmToPixel, 1);
+    EXPECT_NEAR(at(blank.Postcode2).y + 90, std::stod(c.postcode2Up) * mmToPixel, 1);
+  }
+}
+
+TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
+  const std::string good = Write("good.csv",
+                                 "Name1,Addr1,Postcode1,Postcode2Up\n"
+                                 "\"Wang, Wu\",北京市,100080,\n"
+                                 "李四,\"上海市\n浦东\",200120,50\n");
+  ASSERT_EQ(Run({"--csv", good, settings_}), kDone) << err_.str();
+  EXPECT_EQ(out_.str(), "2 envelopes\n");
+  ASSERT_EQ(jobs_.size(), 1u);
+  EXPECT_EQ(jobs_[0].pages.size(), 2u);
+  EXPECT_TRUE(jobs_[0].ended);
+
+  const std::string bad = Write("bad.csv",
+                                "Name1,Addr1,Postcode2Up\n"
+                                "a,b,\n"
+                                "c,d,1O1\n");
+  EXPECT_EQ(Run({"--csv", bad, settings_}), kRefused);
+  EXPECT_NE(err_.str().find("bad.csv:3:3: 信封格式有误 (Postcode2Up)"), std::string::npos) << err_.str();
+  EXPECT_TRUE(outputs_.empty());
+
+  const std::string broken = Write("broken.csv", "Name1,Addr1\n\"a,b\n");
+  EXPECT_EQ(Run({"--csv", broken, settings_}), kRefused);
+  EXPECT_NE(err_.str().find("broken.csv:2:1:"), std::string::npos) << err_.str();
+}
+
+}  // namespace
+}  // namespace quillora
