@@ -170,7 +170,10 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key, s
 }
 
 void ProfileDocument::Insert(std::size_t at, std::string text) {
-  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = lineEnd_;
+  if (at > 0 && lines_[at - 1].end.empty()) {
+    // A CR that ends the file is text, not half a line end, and stays so.
+    lines_[at - 1].end = lines_[at - 1].text.ends_with('\r') ? kCrLf : lineEnd_;
+  }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), lineEnd_});
 }
 

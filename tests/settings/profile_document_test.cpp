@@ -67,6 +67,10 @@ TEST(ProfileDocument, WritesKeepTheRestOfTheFile) {
             "Postcode2=1\r\n"
             "[Third]\r\n"
             "Name1=x\r\n");
+
+  ProfileDocument endsInCr("[Config]\nName1=a\r");
+  endsInCr.SetValue("Config", "Addr1", "b");
+  EXPECT_EQ(ProfileDocument(endsInCr.Text()).Value("Config", "Name1"), "a\r");
 }
 
 TEST(ProfileDocument, NewDocumentListsKeysInWriteOrder) {
