@@ -50,7 +50,8 @@ class TempFile {
  public:
   explicit TempFile(const std::string& target) {
     std::mt19937 random(std::random_device{}());
-    const std::string base = FolderOf(target) + "." + target.substr(FolderOf(target).size()) + ".";
+    const std::string folder = FolderOf(target);
+    const std::string base = folder + "." + target.substr(folder.size()) + ".";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       path_ = base + std::to_string(random() % 1000000) + ".tmp";
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -83,13 +84,13 @@ class TempFile {
   bool moved_ = false;
 };
 
-// Takes over mode and owner of the file being replaced. Changing the owner
-// only works for root and is skipped quietly otherwise.
+// Takes over mode and owner of the file being replaced. Only root may give a
+// file away; for anyone else the new file stays theirs, as a rewrite would.
 bool TakeOverAttributes(int fd, const struct stat& old) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // best effort
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
   }
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
@@ -106,7 +107,7 @@ bool Replace(const std::string& path, std::string_view content) {
   if (!target) return false;
   struct stat old {};
   const bool exists = ::stat(target->c_str(), &old) == 0;
-  if (exists && (!S_ISREG(old.st_mode) || ::access(target->c_str(), W_OK) != 0)) return false;
+  if (exists && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)) return false;
 
   TempFile temp(*target);
   if (temp.fd() < 0) return false;

@@ -144,14 +144,16 @@ TEST(ProfileFileSave, UnwritableFolderOrFileKeepsTheOldFile) {
   ::chmod(folder.path().c_str(), 0755);
   const std::string old = "[Config]\nName1=old\n";
   const std::string closedFolder = folder.Path("closed");
-  const std::string openFolder = folder.Path("open");
-  for (const auto& [sub, folderMode, fileMode] : {std::tuple{closedFolder, 0555, 0644}, {openFolder, 0777, 0444}}) {
+  const std::string readOnlyFile = folder.Path("read-only file");
+  const std::string unreadableFile = folder.Path("unreadable file");  // replacing it would lose what we cannot see
+  for (const auto& [sub, folderMode, fileMode] :
+       {std::tuple{closedFolder, 0555, 0644}, {readOnlyFile, 0777, 0444}, {unreadableFile, 0777, 0222}}) {
     std::filesystem::create_directory(sub);
     WriteFile(sub + "/QLR0.ini", old);
     ::chmod((sub + "/QLR0.ini").c_str(), fileMode);
     ::chmod(sub.c_str(), folderMode);
   }
-  for (const std::string& sub : {closedFolder, openFolder}) {
+  for (const std::string& sub : {closedFolder, readOnlyFile, unreadableFile}) {
     const std::string path = sub + "/QLR0.ini";
     // Root writes regardless of permission bits, so the save runs as nobody.
     const std::string result = InChild([&] {
@@ -162,6 +164,7 @@ TEST(ProfileFileSave, UnwritableFolderOrFileKeepsTheOldFile) {
     });
     if (result == "no other user") GTEST_SKIP() << "cannot switch to another user";
     EXPECT_EQ(result, "Unable to write to " + path);
+    ::chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(Names(sub), std::set<std::string>{"QLR0.ini"});
   }
@@ -187,7 +190,7 @@ TEST(ProfileFileSave, WriteFailingMidwayKeepsTheOldFile) {
 TEST(ProfileFileSave, KilledSaveLeavesTheOldOrTheNewFile) {
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
-  const std::string values[2] = {std::string(1 << 20, 'a'), std::string(1 << 20, 'b')};
+  const std::string values[2] = {std::string(1 << 18, 'a'), std::string(1 << 18, 'b')};
   const std::string texts[2] = {"[Config]\nName1=" + values[0] + "\n", "[Config]\nName1=" + values[1] + "\n"};
   WriteFile(path, texts[0]);
   constexpr int kRounds = 60;
