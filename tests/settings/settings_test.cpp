@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "core/exception.h"
@@ -9,8 +10,6 @@
 
 namespace quillora {
 namespace {
-
-using namespace std::string_literals;
 
 constexpr PixelSize kScreen{1024, 768};
 constexpr PixelSize kWindow{628, 326};
