@@ -1,0 +1,118 @@
+#include "core/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "core/atomic_file.h"
+#include "core/exception.h"
+
+namespace quillora {
+namespace {
+
+static_assert(sizeof(int) == 4, "whole numbers of the settings file are 32 bits");
+
+// The whole file, "" when it does not exist, nullopt when it cannot be read
+// (not a regular file, no permission, an I/O error).
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  // Non-blocking so that a FIFO of that name cannot hang the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+template <typename T>
+bool ParseAll(std::string_view digits, T& value, int base) {
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, value, base);
+  return !digits.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+  if (const auto text = ReadWholeFile(path_)) {
+    document_ = ProfileDocument(*text);
+  } else {
+    unreadable_ = true;
+  }
+}
+
+Texts ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  Texts value = document_.Value(section, key).value_or(Texts(defaultValue));
+  value.resize(WholeCharPrefix(value, kProfileTextRoom));
+  return value;
+}
+
+int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+  const auto value = document_.Value(section, key);
+  if (!value) return defaultValue;
+  return ParseProfileInteger(*value).value_or(defaultValue);
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  document_.SetValue(section, key, value);
+}
+
+void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  document_.SetValue(section, key, std::to_string(value));
+}
+
+void ProfileFile::Save() const {
+  if (unreadable_) throw Exception("Unable to write to " + path_);
+  WriteFileAtomically(path_, document_.Text());
+}
+
+std::optional<int> ParseProfileInteger(std::string_view text) {
+  std::size_t hexPrefix = 0;
+  if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
+    hexPrefix = 1;
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    hexPrefix = 2;
+  }
+  if (hexPrefix > 0) {
+    std::uint32_t bits = 0;
+    if (!ParseAll(text.substr(hexPrefix), bits, 16)) return std::nullopt;
+    return static_cast<int>(bits);
+  }
+  // from_chars takes "-" but not "+"; "+-1" must not slip through.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  int value = 0;
+  if (!ParseAll(text, value, 10)) return std::nullopt;
+  return value;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace quillora

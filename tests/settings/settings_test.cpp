@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+
+#include "core/exception.h"
+#include "core/settings.h"
+#include "core/texts.h"
+#include "temp_folder.h"
+
+namespace quillora {
+namespace {
+
+constexpr PixelSize kScreen{1024, 768};
+constexpr PixelSize kWindow{628, 326};
+const std::vector<ScreenRect> kScreens{{0, 0, 1024, 768}};
+constexpr WindowPosition kDesigned{269, 175};
+
+struct Loaded {
+  EnvelopeFields fields;
+  WindowPosition position = kDesigned;
+};
+
+Loaded Load(const std::string& path, PixelSize screen = kScreen, const std::vector<ScreenRect>& screens = kScreens) {
+  Loaded loaded;
+  LoadSettings(path, loaded.fields, loaded.position, screen, kWindow, screens);
+  return loaded;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Settings, HostileTextsComeBackByteForByte) {
+  const std::vector<Texts> hostile = {
+      " lead", "trail ", "  both  ", "\tTab\t", " ", "", "a=b=c", "=", ";comment", "#hash", "\"quoted\"", "\"",
+      "'single'", "\"open", "close\"", "[Config]", "line\rbreak", "line\nbreak", "crlf\r\n", "\r\nName1=evil",
+      "\nFormLeft=9999", ToTexts("北京市海淀区"), ToTexts("𠀀𪚥"), ToTexts(" 收 "), "C:\\dir\\", "\\", "\\\"",
+      "\\n", "\\r\\0", "\"\\\"\"", "\x81\x5C", "abc",
+  };
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  for (std::size_t round = 0; round < hostile.size(); ++round) {
+    EnvelopeFields fields;
+    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) fields.*kFieldKeys[i].member = hostile[(round + i) % hostile.size()];
+    SaveSettings(path, fields, -5, 40);
+
+    const Loaded loaded = Load(path);
+    EXPECT_EQ(loaded.fields, fields) << "round " << round;
+    EXPECT_EQ(loaded.position, (WindowPosition{-5, 40}));
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 21u) << "round " << round;
+    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) EXPECT_TRUE(lines[i + 1].starts_with(std::string(kFieldKeys[i].key) + "="));
+  }
+}
+
+// As the original program leaves it, edited by hand: CRLF, GB2312, names in
+// other letter case, a comment, another section, one key missing.
+const Texts kOriginal = "; " + ToTexts("信封打印") + "\r\n" +
+                        "[config]\r\n"
+                        "name1=" + ToTexts("张三") + "\r\n" +
+                        "ADDR1=" + ToTexts("北京市海淀区中关村大街1号") + "\r\n" +
+                        "Postcode1=100080\r\n"
+                        "Name2=" + ToTexts("李四") + "\r\n" +
+                        "Addr2=" + ToTexts("上海市浦东新区世纪大道100号") + "\r\n" +
+                        "Postcode2=200120\r\n"
+                        "EnvelopeLength=220\r\n"
+                        "EnvelopeWidth=110\r\n"
+                        "Postcode1Left=12\r\n"
+                        "Postcode1Up=10\r\n"
+                        "Postcode1Gap=8.5\r\n"
+                        "Postcode1Height=abc\r\n"
+                        "Addr1Left=20\r\n"
+                        "Addr1Up=30\r\n"
+                        "Addr2Left=100\r\n"
+                        "Addr2Up=80\r\n"
+                        "Postcode2Left=150\r\n"
+                        "formleft=300\r\n"
+                        "FormTop=-20\r\n"
+                        "\r\n"
+                        "[Printer]\r\n"
+                        "Name1=not a field\r\n";
+
+TEST(Settings, FileOfTheOriginalProgramLoadsAndIsKeptBySave) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, kOriginal);
+
+  const Loaded loaded = Load(path);
+  const EnvelopeFields expected{
+      ToTexts("张三"), ToTexts("北京市海淀区中关村大街1号"), "100080", ToTexts("李四"), ToTexts("上海市浦东新区世纪大道100号"),
+      "200120", "220", "110", "12", "10", "8.5", "abc", "20", "30", "100", "80", "150", "",
+  };
+  EXPECT_EQ(loaded.fields, expected);
+  EXPECT_EQ(loaded.position, (WindowPosition{300, -20}));  // partly above the screen: kept
+
+  SaveSettings(path, loaded.fields, 300, -20);
+  Texts withMissingKey = kOriginal;
+  withMissingKey.insert(withMissingKey.find("\r\n\r\n[Printer]") + 2, "Postcode2Up=\r\n");
+  EXPECT_EQ(ReadFile(path), withMissingKey);
+}
+
+TEST(Settings, FirstRunLoadsNothingAndSaveCreatesTheFile) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  std::filesystem::create_directory(folder.Path("folder.ini"));
+  for (const std::string& missing : {path, folder.Path("folder.ini")}) {
+    const Loaded loaded = Load(missing);
+    EXPECT_EQ(loaded.fields, EnvelopeFields{});
+    EXPECT_EQ(loaded.position, kDesigned);
+  }
+
+  SaveSettings(path, EnvelopeFields{}, 269, 175);
+  EXPECT_EQ(ReadFile(path),
+            "[Config]\nName1=\nAddr1=\nPostcode1=\nName2=\nAddr2=\nPostcode2=\nEnvelopeLength=\nEnvelopeWidth=\n"
+            "Postcode1Left=\nPostcode1Up=\nPostcode1Gap=\nPostcode1Height=\nAddr1Left=\nAddr1Up=\nAddr2Left=\n"
+            "Addr2Up=\nPostcode2Left=\nPostcode2Up=\nFormLeft=269\nFormTop=175\n");
+}
+
+TEST(Settings, MissingOrUnreadablePositionTakesTheDefault) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  const struct {
+    PixelSize screen;
+    std::string file;
+    WindowPosition position;
+  } cases[] = {
+      {{1024, 768}, "", {198, 147}},
+      {{1280, 1024}, "[Config]\n", {326, 232}},
+      {{601, 768}, "[Other]\nFormLeft=1\n", {-13, 147}},
+      {{1024, 768}, "[Config]\nFormLeft=-20\nFormTop=0x10\n", {-20, 16}},
+      {{1024, 768}, "[Config]\nFormLeft=$10\nFormTop=x10\n", {16, 16}},
+      {{1024, 768}, "[Config]\nFormLeft=12px\nFormTop=\n", {198, 147}},
+      {{1024, 768}, "[Config]\nFormLeft=2147483648\nFormTop=0x100000000\n", {198, 147}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.file);
+    const Loaded loaded = Load(path, c.screen, {{0, 0, c.screen.width, c.screen.height}});
+    EXPECT_EQ(loaded.position, c.position) << c.file;
+    EXPECT_EQ(loaded.fields, EnvelopeFields{}) << c.file;
+  }
+}
+
+TEST(Settings, PositionOffEveryScreenIsReplacedByTheDefault) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  const std::vector<ScreenRect> two{{0, 0, 1024, 768}, {1024, -100, 1280, 1024}};
+  const struct {
+    WindowPosition saved;
+    std::vector<ScreenRect> screens;
+    WindowPosition position;
+  } cases[] = {
+      {{5000, 5000}, kScreens, {198, 147}},
+      {{-628, 100}, kScreens, {198, 147}},  // touching the edge is not on it
+      {{-627, 100}, kScreens, {-627, 100}},
+      {{1000, 760}, kScreens, {1000, 760}},
+      {{100, -326}, kScreens, {198, 147}},
+      {{1500, 700}, kScreens, {198, 147}},
+      {{1500, 700}, two, {1500, 700}},
+      {{1500, 924}, two, {198, 147}},
+      {{INT_MAX, INT_MAX}, two, {198, 147}},
+      {{5000, 5000}, {}, {5000, 5000}},  // no screens known: nothing to check against
+  };
+  for (const auto& c : cases) {
+    SaveSettings(path, EnvelopeFields{}, c.saved.left, c.saved.top);
+    EXPECT_EQ(Load(path, kScreen, c.screens).position, c.position) << c.saved.left << "," << c.saved.top;
+  }
+}
+
+TEST(Settings, SaveFailureNamesThePath) {
+  TempFolder folder;
+  WriteFile(folder.Path("file"), "a file");
+  const std::string path = folder.Path("file/QLR0.ini");
+  try {
+    SaveSettings(path, EnvelopeFields{}, 0, 0);
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
+  EXPECT_EQ(ReadFile(folder.Path("file")), "a file");
+}
+
+}  // namespace
+}  // namespace quillora
