@@ -1,5 +1,6 @@
 #include "cli/print_tool.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -145,9 +146,14 @@ int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& make
     return kRefused;
   };
 
-  std::optional<EnvelopeFields> loaded = ReadSettingsFields(options.settingsFile);
-  if (!loaded) return refuse("cannot read the settings file " + options.settingsFile);
-  EnvelopeFields fields = std::move(*loaded);
+  // The window starts empty without its file; a printer without one has nothing to print.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
+    return refuse("cannot read the settings file " + options.settingsFile);
+  }
+  EnvelopeFields fields;
+  WindowPosition unused;
+  LoadSettings(options.settingsFile, fields, unused, {}, {}, {});
 
   if (!options.size.empty()) {
     const auto size = FindEnvelopeSize(options.size);
