@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -45,15 +46,18 @@ struct CupsOptions {
   void Add(const char* name, const char* value) { count = cupsAddOption(name, value, count, &options); }
 };
 
-std::string LookUpDestination(const std::string& name) {
-  const std::unique_ptr<cups_dest_t, DestsDeleter> dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+using Dest = std::unique_ptr<cups_dest_t, DestsDeleter>;
+
+Dest LookUpDestination(const std::string& name) {
+  Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
     if (name.empty()) throw Exception("There is no default printer currently selected");
     throw Exception("The printer \"" + name + "\" cannot be found: " + cupsLastErrorString());
   }
-  return dest->name;
+  return dest;
 }
+
+Exception NotAccepted() { return Exception(std::string("The printer did not accept the job: ") + cupsLastErrorString()); }
 
 // The sheet the device mode asks for; invalid when the printer's own default
 // should be kept.
@@ -80,6 +84,24 @@ std::filesystem::path MakeUniqueFile(const std::filesystem::path& pattern, mode_
   return name;
 }
 
+// Removes the file, if it is still there, at the end of the scope.
+struct RemovedAtEnd {
+  const std::filesystem::path path;
+  explicit RemovedAtEnd(std::filesystem::path file) : path(std::move(file)) {}
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+std::filesystem::path TempFolder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : folder;
+}
+
 // Permissions that an ordinary new file would get.
 mode_t NewFilePermissions() {
   const mode_t mask = umask(0);
@@ -89,13 +111,30 @@ mode_t NewFilePermissions() {
 
 }  // namespace
 
+// What CUPS told of the destination, kept for the printer object's life.
+struct QtPrinter::CupsDestination {
+  Dest dest;
+  cups_dinfo_t* info = nullptr;  // asked for at the first job
+  explicit CupsDestination(Dest found) : dest(std::move(found)) {}
+  CupsDestination(const CupsDestination&) = delete;
+  CupsDestination& operator=(const CupsDestination&) = delete;
+  ~CupsDestination() {
+    if (info) cupsFreeDestInfo(info);
+  }
+};
+
 QtPrinter::QtPrinter(QtPrinterOptions options) : options_(std::move(options)) {}
 
 QtPrinter::~QtPrinter() { Abort(); }
 
 const std::string& QtPrinter::Destination() {
   if (!destination_) {
-    destination_ = options_.pdfFile.empty() ? LookUpDestination(options_.destination) : options_.pdfFile.string();
+    if (options_.pdfFile.empty()) {
+      cups_ = std::make_unique<CupsDestination>(LookUpDestination(options_.destination));
+      destination_ = cups_->dest->name;
+    } else {
+      destination_ = options_.pdfFile.string();
+    }
   }
   return *destination_;
 }
@@ -167,14 +206,13 @@ void QtPrinter::BeginDoc() {
   // Never named *.pdf: Qt would switch a printer to its PDF engine.
   const std::filesystem::path file =
       options_.pdfFile.empty()
-          ? MakeUniqueFile(std::filesystem::temp_directory_path() / "quillora-job-XXXXXX", 0600)
+          ? MakeUniqueFile(TempFolder() / "quillora-job-XXXXXX", 0600)
           : MakeUniqueFile(options_.pdfFile.parent_path() / ("." + options_.pdfFile.filename().string() + ".XXXXXX"),
                            NewFilePermissions());
   device.setOutputFileName(QString::fromStdString(file.string()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    const RemovedAtEnd unused{file};
     device_.reset();
     throw Exception("Printer selected is not valid");
   }
@@ -191,16 +229,10 @@ void QtPrinter::EndDoc() {
   if (!Printing()) throw Exception("Printer is not currently printing");
   const bool written = painter_->end();
   painter_.reset();
-  const std::filesystem::path document = std::exchange(jobFile_, {});
   // Idle from here on, whatever becomes of the document.
-  try {
-    if (!written) throw Exception("The print job could not be written");
-    Submit(document);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(document, ignored);
-    throw;
-  }
+  const RemovedAtEnd document{std::exchange(jobFile_, {})};
+  if (!written) throw Exception("The print job could not be written");
+  Submit(document.path);
 }
 
 void QtPrinter::Submit(const std::filesystem::path& document) {
@@ -219,10 +251,35 @@ void QtPrinter::Submit(const std::filesystem::path& document) {
   if (layout.orientation() == QPageLayout::Landscape) options.Add("landscape", "true");
   const int copies = device_->copyCount();
   if (copies > 1) options.Add("copies", std::to_string(copies).c_str());
-  const int job = cupsPrintFile(Destination().c_str(), document.c_str(), "", options.count, options.options);
-  std::error_code ignored;
-  std::filesystem::remove(document, ignored);
-  if (job == 0) throw Exception(std::string("The printer did not accept the job: ") + cupsLastErrorString());
+
+  cups_dest_t* dest = cups_->dest.get();
+  if (!cups_->info) cups_->info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+  cups_dinfo_t* info = cups_->info;
+  int job = 0;
+  if (!info || cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, "", options.count, options.options) >
+                   IPP_STATUS_OK_EVENTS_COMPLETE || job == 0) {
+    throw NotAccepted();
+  }
+  try {
+    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      throw NotAccepted();
+    }
+    std::ifstream in(document, std::ios::binary);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(in.gcount())) !=
+          HTTP_STATUS_CONTINUE) {
+        throw NotAccepted();
+      }
+    }
+    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE || in.bad()) {
+      throw NotAccepted();
+    }
+  } catch (const Exception&) {
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    throw;
+  }
 }
 
 void QtPrinter::Abort() noexcept {
@@ -232,8 +289,7 @@ void QtPrinter::Abort() noexcept {
   } catch (...) {
   }
   painter_.reset();
-  std::error_code ignored;
-  std::filesystem::remove(std::exchange(jobFile_, {}), ignored);
+  const RemovedAtEnd document{std::exchange(jobFile_, {})};
 }
 
 bool QtPrinter::Printing() const { return painter_ != nullptr; }

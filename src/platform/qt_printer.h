@@ -63,8 +63,11 @@ class QtPrinter : public TPrinter {
   void Submit(const std::filesystem::path& document);
   int EmPixels() const;
 
+  struct CupsDestination;
+
   const QtPrinterOptions options_;
-  std::optional<std::string> destination_;
+  std::optional<std::string> destination_;  // the CUPS name, or the PDF file
+  std::unique_ptr<CupsDestination> cups_;
   DeviceMode mode_;
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context

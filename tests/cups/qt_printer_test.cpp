@@ -4,8 +4,11 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -137,11 +140,31 @@ class FailingPrinter : public TPrinter {
 class PrintServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The printer draws its jobs into files there.
+    std::filesystem::create_directory(temp);
+    if (const char* old = std::getenv("TMPDIR")) savedTemp = old;
+    setenv("TMPDIR", temp.c_str(), 1);
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
     Install({});
   }
-  void TearDown() override { SetPrinterFactory(nullptr); }
+  void TearDown() override {
+    SetPrinterFactory(nullptr);
+    if (savedTemp) {
+      setenv("TMPDIR", savedTemp->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  std::vector<std::string> JobFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("quillora-job-", 0) == 0) left.push_back(name);
+    }
+    return left;
+  }
 
   static void Install(const QtPrinterOptions& options) {
     SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
@@ -151,6 +174,8 @@ class PrintServiceTest : public ::testing::Test {
   }
 
   PrivateCups cups;
+  const std::filesystem::path temp = cups.Folder() / "tmp";
+  std::optional<std::string> savedTemp;
   std::vector<std::string> prompts;
 };
 
@@ -173,6 +198,7 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   const PdfWord* noticeWord = FindWord(pages[0], notice.text);
   ASSERT_NE(noticeWord, nullptr);
   EXPECT_NEAR(EmHeightMm(*noticeWord), 3.5, 0.05);
+  EXPECT_TRUE(JobFilesLeft().empty());
 }
 
 TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
@@ -234,6 +260,7 @@ TEST_F(PrintServiceTest, AFailedJobIsNotPrintedAndTheNextOneIs) {
     Print();
     EXPECT_EQ(cups.WaitForCompletedJobs(++printed).size(), printed);
   }
+  EXPECT_TRUE(JobFilesLeft().empty());
 }
 
 TEST_F(PrintServiceTest, JobStateIsChecked) {
