@@ -97,6 +97,11 @@ double EmHeightMm(const PdfWord& word) {
   return (word.yMax - word.yMin) * kMmPerPoint * 1000 / (metrics.ascent() + metrics.descent());
 }
 
+std::string Attribute(const testing::CupsJob& job, const std::string& name) {
+  const auto found = job.attributes.find(name);
+  return found == job.attributes.end() ? "(none)" : found->second;
+}
+
 const PdfWord* FindWord(const PdfPage& page, const std::string& text) {
   for (const PdfWord& word : page.words) {
     if (Comparable(word.text) == FirstWord(text)) return &word;
@@ -185,8 +190,8 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, kQueue);
-  EXPECT_EQ(jobs[0].attributes.count("media") ? jobs[0].attributes.at("media") : "", "Custom.120x220mm");
-  EXPECT_EQ(jobs[0].attributes.count("landscape") ? jobs[0].attributes.at("landscape") : "", "true");
+  EXPECT_EQ(Attribute(jobs[0], "media"), "Custom.120x220mm");
+  EXPECT_EQ(Attribute(jobs[0], "landscape"), "true");
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);
@@ -198,7 +203,7 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   const PdfWord* noticeWord = FindWord(pages[0], notice.text);
   ASSERT_NE(noticeWord, nullptr);
   EXPECT_NEAR(EmHeightMm(*noticeWord), 3.5, 0.05);
-  EXPECT_TRUE(JobFilesLeft().empty());
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
 }
 
 TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
@@ -260,7 +265,7 @@ TEST_F(PrintServiceTest, AFailedJobIsNotPrintedAndTheNextOneIs) {
     Print();
     EXPECT_EQ(cups.WaitForCompletedJobs(++printed).size(), printed);
   }
-  EXPECT_TRUE(JobFilesLeft().empty());
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
 }
 
 TEST_F(PrintServiceTest, JobStateIsChecked) {
