@@ -9,7 +9,7 @@ packages=(
   libcups2-dev cups-daemon cups-client
   googletest libgtest-dev
   clang libclang-rt-14-dev
-  poppler-utils
+  poppler-utils time
   fontconfig fonts-noto-cjk
   xvfb x11-apps imagemagick xauth
 )

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/printer.h"
+
+class QPainter;
+class QPrinter;
+
+namespace quillora {
+
+// Where QtPrinter sends its pages.
+struct QtPrinterOptions {
+  // CUPS destination to print on; empty for the default destination.
+  std::string destination;
+  // When set, each job is written to this PDF file instead of being printed
+  // (destination is then ignored). The file is replaced only when a job ends.
+  std::filesystem::path pdfFile;
+};
+
+// The application-wide printer object on Qt PrintSupport and CUPS. The
+// destination is looked up at the first need and kept for the object's life.
+// A job is drawn into a private PDF file and handed to CUPS when it ends, so
+// an aborted job never reaches the scheduler. Needs a QGuiApplication.
+class QtPrinter : public TPrinter {
+ public:
+  explicit QtPrinter(QtPrinterOptions options = {});
+  ~QtPrinter() override;
+  QtPrinter(const QtPrinter&) = delete;
+  QtPrinter& operator=(const QtPrinter&) = delete;
+
+  void GetPrinter(std::string& device, std::string& driver, std::string& port,
+                  DeviceModeHandle& handle) override;
+  DeviceMode* GlobalLock(DeviceModeHandle handle) override;
+  void GlobalUnlock(DeviceModeHandle handle) override;
+  void SetPrinter(const std::string& device, const std::string& driver, const std::string& port,
+                  DeviceModeHandle handle) override;
+
+  void BeginDoc() override;
+  void NewPage() override;
+  void EndDoc() override;
+  void Abort() noexcept override;
+  bool Printing() const override;
+
+  int GetDeviceCaps(int index) override;
+
+  PrinterFont& Font() override;
+  void TextOut(int x, int y, const Texts& text) override;
+
+ private:
+  // What the device queries report, taken once from each device context.
+  struct Caps {
+    int pixelsPerInchX = 0, pixelsPerInchY = 0;
+    int offsetX = 0, offsetY = 0;
+  };
+
+  const std::string& Destination();
+  QPrinter& Device();
+  std::unique_ptr<QPrinter> MakeDevice();
+  void Submit(const std::filesystem::path& document);
+  int EmPixels() const;
+
+  struct CupsDestination;
+
+  const QtPrinterOptions options_;
+  std::optional<std::string> destination_;  // the CUPS name, or the PDF file
+  std::unique_ptr<CupsDestination> cups_;
+  DeviceMode mode_;
+  PrinterFont font_;
+  std::unique_ptr<QPrinter> device_;  // the job's, or an information context
+  Caps caps_;
+  std::unique_ptr<QPainter> painter_;  // set while a job is open
+  std::filesystem::path jobFile_;      // what the open job is drawn into
+};
+
+}  // namespace quillora

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <variant>
+
+#include "core/build_info.h"
+#include "core/envelope_layout.h"
+#include "core/exception.h"
+#include "core/print_command.h"
+#include "platform/qt_printer.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+
+namespace quillora {
+namespace {
+
+using testing::PdfPage;
+using testing::PdfWord;
+using testing::PrivateCups;
+using testing::ReadPdfText;
+using testing::StandardEnvelope;
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kTolerance = 0.3;  // mm
+constexpr char kQueue[] = "envelopes";
+
+// One text of an envelope as the layout places it, in millimetres.
+struct ExpectedText {
+  double x, y, height;
+  std::string text;  // UTF-8
+};
+
+std::vector<ExpectedText> ExpectedTexts(const EnvelopeFields& fields) {
+  const auto layout = LayOutEnvelope(fields, kWebAddress);
+  std::vector<ExpectedText> texts;
+  double height = 0;
+  for (const PageStep& step : std::get<EnvelopePage>(layout).steps) {
+    if (step.kind == PageStep::Kind::FontHeight) {
+      height = step.x;
+    } else {
+      texts.push_back({step.x, step.y, height, FromTexts(step.text)});
+    }
+  }
+  return texts;
+}
+
+// pdftotext reads the text back through the font's own mapping, which gives
+// a few ideographs as compatibility forms (大 comes back as the radical ⼤).
+QString Comparable(const std::string& utf8) {
+  return QString::fromStdString(utf8).normalized(QString::NormalizationForm_KC);
+}
+
+// pdftotext ends a word at a space, the ideographic space included.
+QString FirstWord(const std::string& utf8) { return Comparable(utf8).simplified().section(' ', 0, 0); }
+
+// Each text's first word with its left edge at x and its top at y.
+// pdftotext tops a word's box at the baseline less the ascent of the embedded
+// font, the same ascent by which the printer puts the baseline below the top
+// of the character cell; so the box top is the cell top and needs no
+// correction beyond rounding to device pixels.
+void ExpectTextsAt(const PdfPage& page, const std::vector<ExpectedText>& texts) {
+  for (const ExpectedText& expected : texts) {
+    SCOPED_TRACE(expected.text);
+    const QString word = FirstWord(expected.text);
+    const PdfWord* nearest = nullptr;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const PdfWord& found : page.words) {
+      if (Comparable(found.text) != word) continue;
+      const double d = std::hypot(found.xMin * kMmPerPoint - expected.x, found.yMin * kMmPerPoint - expected.y);
+      if (d < distance) {
+        distance = d;
+        nearest = &found;
+      }
+    }
+    ASSERT_NE(nearest, nullptr) << "no word \"" << word.toStdString() << "\" on the page";
+    EXPECT_NEAR(nearest->xMin * kMmPerPoint, expected.x, kTolerance);
+    EXPECT_NEAR(nearest->yMin * kMmPerPoint, expected.y, kTolerance);
+  }
+}
+
+// The em height of a word in the printer's face: its box spans the face's
+// ascent and descent.
+double EmHeightMm(const PdfWord& word) {
+  QFont font(QStringLiteral("Noto Serif CJK SC"));
+  font.setPixelSize(1000);
+  const QFontMetricsF metrics(font);
+  return (word.yMax - word.yMin) * kMmPerPoint * 1000 / (metrics.ascent() + metrics.descent());
+}
+
+std::string Attribute(const testing::CupsJob& job, const std::string& name) {
+  const auto found = job.attributes.find(name);
+  return found == job.attributes.end() ? "(none)" : found->second;
+}
+
+const PdfWord* FindWord(const PdfPage& page, const std::string& text) {
+  for (const PdfWord& word : page.words) {
+    if (Comparable(word.text) == FirstWord(text)) return &word;
+  }
+  return nullptr;
+}
+
+// Passes everything to the real service, but fails a chosen text.
+class FailingPrinter : public TPrinter {
+ public:
+  int failAtText = -1;  // 0-based TextOut call that fails; -1 none
+
+  void GetPrinter(std::string& d, std::string& dr, std::string& p, DeviceModeHandle& h) override {
+    real_.GetPrinter(d, dr, p, h);
+  }
+  DeviceMode* GlobalLock(DeviceModeHandle h) override { return real_.GlobalLock(h); }
+  void GlobalUnlock(DeviceModeHandle h) override { real_.GlobalUnlock(h); }
+  void SetPrinter(const std::string& d, const std::string& dr, const std::string& p, DeviceModeHandle h) override {
+    real_.SetPrinter(d, dr, p, h);
+  }
+  void BeginDoc() override {
+    real_.BeginDoc();
+    texts_ = 0;
+  }
+  void NewPage() override { real_.NewPage(); }
+  void EndDoc() override { real_.EndDoc(); }
+  void Abort() noexcept override { real_.Abort(); }
+  bool Printing() const override { return real_.Printing(); }
+  int GetDeviceCaps(int index) override { return real_.GetDeviceCaps(index); }
+  PrinterFont& Font() override { return real_.Font(); }
+  void TextOut(int x, int y, const Texts& text) override {
+    if (texts_++ == failAtText) throw Exception("Printer went away");
+    real_.TextOut(x, y, text);
+  }
+
+ private:
+  QtPrinter real_;
+  int texts_ = 0;
+};
+
+class PrintServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The printer draws its jobs into files there.
+    std::filesystem::create_directory(temp);
+    if (const char* old = std::getenv("TMPDIR")) savedTemp = old;
+    setenv("TMPDIR", temp.c_str(), 1);
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    Install({});
+  }
+  void TearDown() override {
+    SetPrinterFactory(nullptr);
+    if (savedTemp) {
+      setenv("TMPDIR", savedTemp->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  std::vector<std::string> JobFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("quillora-job-", 0) == 0) left.push_back(name);
+    }
+    return left;
+  }
+
+  static void Install(const QtPrinterOptions& options) {
+    SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
+  }
+  void Print(const EnvelopeFields& fields = StandardEnvelope()) {
+    PrintCommand(fields, [this](const Texts& text) { prompts.push_back(FromTexts(text)); });
+  }
+
+  PrivateCups cups;
+  const std::filesystem::path temp = cups.Folder() / "tmp";
+  std::optional<std::string> savedTemp;
+  std::vector<std::string> prompts;
+};
+
+TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
+  Print();
+  EXPECT_TRUE(prompts.empty());
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].queue, kQueue);
+  EXPECT_EQ(Attribute(jobs[0], "media"), "Custom.120x220mm");
+  EXPECT_EQ(Attribute(jobs[0], "landscape"), "true");
+
+  const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  ASSERT_EQ(pages.size(), 1u);
+  const auto texts = ExpectedTexts(StandardEnvelope());
+  ExpectTextsAt(pages[0], texts);
+
+  const ExpectedText& notice = texts.at(texts.size() - 2);
+  ASSERT_EQ(notice.height, 3.5);
+  const PdfWord* noticeWord = FindWord(pages[0], notice.text);
+  ASSERT_NE(noticeWord, nullptr);
+  EXPECT_NEAR(EmHeightMm(*noticeWord), 3.5, 0.05);
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
+  const struct {
+    const char* name;
+    QtPrinterOptions options;
+    bool removeDefault;
+    const char* message;
+  } cases[] = {
+      {"unknown destination", {"no-such-queue", {}}, false, "The printer \"no-such-queue\" cannot be found"},
+      {"no default", {}, true, "There is no default printer currently selected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.removeDefault) cups.RemoveDefault();
+    Install(c.options);
+    try {
+      Print();
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(cups.Jobs().empty());
+  }
+}
+
+TEST_F(PrintServiceTest, AFailedJobIsNotPrintedAndTheNextOneIs) {
+  FailingPrinter* printer = nullptr;
+  SetPrinterFactory([&printer] {
+    auto made = std::make_unique<FailingPrinter>();
+    printer = made.get();
+    return made;
+  });
+  Printer();
+  const struct {
+    const char* name;
+    std::function<void()> fail, mend;
+    const char* message;
+  } cases[] = {
+      {"drawing fails", [&] { printer->failAtText = 3; }, [&] { printer->failAtText = -1; }, "Printer went away"},
+      {"queue refuses the job", [&] { cups.SetAccepting(kQueue, false); }, [&] { cups.SetAccepting(kQueue, true); },
+       "The printer did not accept the job"},
+  };
+  std::size_t printed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fail();
+    try {
+      Print();
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_EQ(cups.Jobs().size(), printed);
+
+    c.mend();
+    Print();
+    EXPECT_EQ(cups.WaitForCompletedJobs(++printed).size(), printed);
+  }
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(PrintServiceTest, JobStateIsChecked) {
+  QtPrinter printer;
+  const Texts text = "1";
+  EXPECT_THROW(printer.TextOut(0, 0, text), Exception);
+  EXPECT_THROW(printer.EndDoc(), Exception);
+  printer.BeginDoc();
+  for (const auto& call : std::initializer_list<std::function<void()>>{
+           [&] { printer.BeginDoc(); }, [&] { printer.SetPrinter("", "", "", 1); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted while printing";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Printing in progress");
+    }
+  }
+  EXPECT_TRUE(printer.Printing());
+  printer.TextOut(0, 0, text);
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  try {
+    printer.TextOut(0, 0, text);
+    ADD_FAILURE() << "drew after the job";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Printer is not currently printing");
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  Print();
+  EXPECT_TRUE(cups.Jobs().empty());
+  const auto pages = ReadPdfText(file);
+  ASSERT_EQ(pages.size(), 1u);
+  // Qt holds page sizes in whole points.
+  EXPECT_NEAR(pages[0].width * kMmPerPoint, 220, 0.5);
+  EXPECT_NEAR(pages[0].height * kMmPerPoint, 120, 0.5);
+  ExpectTextsAt(pages[0], ExpectedTexts(StandardEnvelope()));
+}
+
+TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
+  const auto folder = cups.Folder() / "out";
+  std::filesystem::create_directory(folder);
+  const auto file = folder / "envelope.pdf";
+  std::ofstream(file) << "old";
+  const auto content = [&] {
+    std::stringstream s;
+    s << std::ifstream(file).rdbuf();
+    return s.str();
+  };
+
+  QtPrinter printer({{}, file});
+  printer.BeginDoc();
+  printer.TextOut(0, 0, "1");
+  printer.Abort();
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+  printer.BeginDoc();
+  printer.TextOut(0, 0, "1");
+  printer.EndDoc();
+  EXPECT_EQ(content().rfind("%PDF", 0), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+}  // namespace
+}  // namespace quillora

@@ -1,0 +1,317 @@
+#include "support/private_cups.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/run_command.h"
+
+extern char** environ;
+
+namespace quillora::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The CUPS programs live in sbin, which a user's PATH may lack.
+std::string Tool(const std::string& name) {
+  for (const char* dir : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
+    const std::string path = dir + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return name;
+}
+
+struct HttpCloser {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+struct IppDeleter {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Http = std::unique_ptr<http_t, HttpCloser>;
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+// A connection of our own, so that nothing cached in libcups is involved.
+Http Connect(const std::filesystem::path& socket) {
+  return Http(httpConnect2(socket.c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr));
+}
+
+std::string JobStateName(int state) {
+  switch (state) {
+    case IPP_JSTATE_PENDING: return "pending";
+    case IPP_JSTATE_HELD: return "held";
+    case IPP_JSTATE_PROCESSING: return "processing";
+    case IPP_JSTATE_STOPPED: return "stopped";
+    case IPP_JSTATE_CANCELED: return "canceled";
+    case IPP_JSTATE_ABORTED: return "aborted";
+    case IPP_JSTATE_COMPLETED: return "completed";
+    default: return std::to_string(state);
+  }
+}
+
+std::string Describe(const std::vector<CupsJob>& jobs) {
+  if (jobs.empty()) return "no jobs";
+  std::string text;
+  for (const CupsJob& job : jobs) {
+    if (!text.empty()) text += ", ";
+    text += "job " + std::to_string(job.id) + " on " + job.queue + " " + JobStateName(job.state);
+  }
+  return text;
+}
+
+}  // namespace
+
+PrivateCups::PrivateCups() {
+  const char* tmp = std::getenv("TMPDIR");
+  // A unix socket path must stay short.
+  std::string base = tmp && *tmp && std::strlen(tmp) < 60 ? tmp : "/tmp";
+  std::string pattern = base + "/quillora-cups-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+  folder_ = pattern;
+  try {
+    for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log"}) {
+      std::filesystem::create_directory(folder_ / dir);
+    }
+    WriteConfiguration();
+
+    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER"}) {
+      const char* value = std::getenv(name);
+      savedEnvironment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("CUPS_SERVER", Socket().c_str(), 1);
+    setenv("CUPS_SERVERROOT", (folder_ / "conf").c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again and drops its connection
+
+    Start();
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+PrivateCups::~PrivateCups() { Stop(); }
+
+void PrivateCups::WriteConfiguration() const {
+  // cupsd refuses to run its helpers as root.
+  std::string user = "lp", groupName = "lp", systemGroup = "root";
+  if (geteuid() != 0) {
+    const passwd* pw = getpwuid(geteuid());
+    const struct group* gr = getgrgid(getegid());
+    if (!pw || !gr) throw std::runtime_error("cannot name the current user and group");
+    user = pw->pw_name;
+    groupName = systemGroup = gr->gr_name;
+  }
+  const std::string dir = folder_.string();
+  std::ofstream files(folder_ / "conf" / "cups-files.conf");
+  files << "User " << user << "\nGroup " << groupName << "\nSystemGroup " << systemGroup << "\n"
+        << "ServerRoot " << dir << "/conf\n"
+        << "RequestRoot " << dir << "/spool\n"
+        << "TempDir " << dir << "/spool/tmp\n"
+        << "CacheDir " << dir << "/cache\n"
+        << "StateDir " << dir << "/state\n"
+        << "ErrorLog " << dir << "/log/error_log\n"
+        << "AccessLog " << dir << "/log/access_log\n"
+        << "PageLog " << dir << "/log/page_log\n"
+        << "Printcap " << dir << "/printcap\n"
+        << "CreateSelfSignedCerts no\n"
+        << "FileDevice Yes\n";
+  // Anyone who reaches the socket may do anything: only the folder's owner can.
+  std::ofstream daemon(folder_ / "conf" / "cupsd.conf");
+  daemon << "Listen " << Socket().string() << "\n"
+         << "Browsing No\nBrowseLocalProtocols none\nWebInterface No\n"
+         << "LogLevel info\nMaxLogSize 0\n"
+         << "PreserveJobFiles Yes\nPreserveJobHistory Yes\n"
+         << "DefaultAuthType None\n"
+         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+         << "<Policy default>\n"
+         << "  JobPrivateAccess all\n  JobPrivateValues none\n"
+         << "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+         << "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
+         << "</Policy>\n";
+  if (!files || !daemon) throw std::runtime_error("cannot write the cupsd configuration in " + dir);
+}
+
+void PrivateCups::Start() {
+  const std::string cupsd = Tool("cupsd");
+  const std::string conf = (folder_ / "conf").string();
+  const std::string log = (folder_ / "log" / "cupsd.out").string();
+  std::vector<std::string> argv = {cupsd, "-f", "-c", conf + "/cupsd.conf", "-s", conf + "/cups-files.conf"};
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int spawned = posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + cupsd + ": " + std::strerror(spawned));
+  }
+
+  const auto deadline = Clock::now() + 15s;
+  while (!Connect(Socket())) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("cupsd stopped at start:\n" + LogTail());
+    }
+    if (Clock::now() > deadline) throw std::runtime_error("cupsd did not answer within 15 s:\n" + LogTail());
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+void PrivateCups::Stop() noexcept {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    const auto deadline = Clock::now() + 10s;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    pid_ = -1;
+  }
+  for (const auto& [name, value] : savedEnvironment_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  savedEnvironment_.clear();
+  cupsSetServer(nullptr);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string PrivateCups::LogTail() const {
+  std::string text;
+  for (const char* name : {"cupsd.out", "error_log"}) {
+    std::ifstream in(folder_ / "log" / name);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string s = content.str();
+    if (s.size() > 4000) s = "..." + s.substr(s.size() - 4000);
+    text += std::string("--- ") + name + "\n" + s;
+  }
+  return text;
+}
+
+void PrivateCups::Admin(const std::vector<std::string>& argv) const {
+  const CommandResult result = RunCommand(argv, true);
+  if (result.exitCode != 0) {
+    std::string command;
+    for (const std::string& arg : argv) command += arg + " ";
+    throw std::runtime_error(command + "failed (" + std::to_string(result.exitCode) + "): " + result.output);
+  }
+}
+
+void PrivateCups::AddQueue(const std::string& name) {
+  Admin({Tool("lpadmin"), "-p", name, "-E", "-v", "file:/dev/null"});
+}
+
+void PrivateCups::SetDefault(const std::string& name) {
+  Admin({Tool("lpadmin"), "-d", name});
+  default_ = name;
+}
+
+void PrivateCups::RemoveDefault() {
+  if (!default_) return;
+  // The scheduler only loses its default with the queue itself.
+  Admin({Tool("lpadmin"), "-x", *default_});
+  AddQueue(*default_);
+  default_.reset();
+}
+
+void PrivateCups::SetAccepting(const std::string& queue, bool accepting) {
+  Admin({Tool(accepting ? "cupsaccept" : "cupsreject"), queue});
+}
+
+std::vector<CupsJob> PrivateCups::Jobs() const {
+  const Http http = Connect(Socket());
+  if (!http) throw std::runtime_error("cannot reach the private scheduler:\n" + LogTail());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  const Ipp response(cupsDoRequest(http.get(), request, "/"));
+  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    throw std::runtime_error(std::string("Get-Jobs failed: ") + cupsLastErrorString());
+  }
+
+  std::vector<CupsJob> jobs;
+  bool inJob = false;
+  for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr; attr = ippNextAttribute(response.get())) {
+    const char* name = ippGetName(attr);
+    if (ippGetGroupTag(attr) != IPP_TAG_JOB || !name) {
+      inJob = false;
+      continue;
+    }
+    if (!inJob) jobs.emplace_back();
+    inJob = true;
+    CupsJob& job = jobs.back();
+    const std::string key = name;
+    char value[2048];
+    ippAttributeString(attr, value, sizeof value);
+    job.attributes[key] = value;
+    if (key == "job-id") job.id = ippGetInteger(attr, 0);
+    if (key == "job-state") job.state = ippGetInteger(attr, 0);
+    if (key == "job-printer-uri") job.queue = std::filesystem::path(value).filename().string();
+  }
+  std::sort(jobs.begin(), jobs.end(), [](const CupsJob& a, const CupsJob& b) { return a.id < b.id; });
+  return jobs;
+}
+
+std::vector<CupsJob> PrivateCups::WaitForCompletedJobs(std::size_t count, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::vector<CupsJob> jobs = Jobs();
+    const auto completed = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const CupsJob& job) { return job.completed(); }));
+    if (completed >= count) return jobs;
+    const bool failed = std::any_of(jobs.begin(), jobs.end(), [](const CupsJob& job) {
+      return job.state == IPP_JSTATE_STOPPED || job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED;
+    });
+    if (failed || Clock::now() > deadline) {
+      throw std::runtime_error("waiting for " + std::to_string(count) + " completed jobs, " +
+                               (failed ? std::string("a job failed") : "timed out") + ": " + Describe(jobs) + "\n" +
+                               LogTail());
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::filesystem::path PrivateCups::SpooledDocument(int jobId) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "d%05d-001", jobId);
+  return folder_ / "spool" / name;
+}
+
+}  // namespace quillora::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillora::testing {
+
+// A job as the scheduler reports it.
+struct CupsJob {
+  int id = 0;
+  std::string queue;
+  int state = 0;  // IPP job state: 3 pending ... 9 completed
+  // Every job attribute as text, the options sent with it included:
+  // "media" -> "Custom.120x220mm", "landscape" -> "true", ...
+  std::map<std::string, std::string> attributes;
+
+  bool completed() const { return state == 9; }
+};
+
+// A CUPS scheduler of the test's own: cupsd with its configuration, spool,
+// logs and socket in a fresh temporary folder that only its owner can enter.
+// While it lives, CUPS_SERVER (and CUPS_SERVERROOT) point this process and
+// the programs it starts at it; LPDEST and PRINTER are unset. The system's
+// CUPS is not touched. Queues discard what they print but the scheduler
+// keeps every job's document. Failures throw std::runtime_error.
+class PrivateCups {
+ public:
+  PrivateCups();
+  ~PrivateCups();
+  PrivateCups(const PrivateCups&) = delete;
+  PrivateCups& operator=(const PrivateCups&) = delete;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::filesystem::path Socket() const { return folder_ / "cups.sock"; }
+
+  // A queue that accepts jobs and prints nothing.
+  void AddQueue(const std::string& name);
+  void SetDefault(const std::string& name);
+  // Leaves the scheduler without a default destination; the queue that was
+  // the default is made anew, without its past jobs.
+  void RemoveDefault();
+  void SetAccepting(const std::string& queue, bool accepting);
+
+  // Every job the scheduler knows, finished ones included, oldest first.
+  std::vector<CupsJob> Jobs() const;
+  // Waits until at least count jobs have completed and returns all jobs;
+  // throws, saying what it saw, when that takes longer than the timeout or
+  // a job ends otherwise.
+  std::vector<CupsJob> WaitForCompletedJobs(std::size_t count,
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // The document of a job as the scheduler spooled it (a PDF for our jobs).
+  std::filesystem::path SpooledDocument(int jobId) const;
+
+ private:
+  void WriteConfiguration() const;
+  void Start();
+  void Stop() noexcept;
+  void Admin(const std::vector<std::string>& argv) const;
+  std::string LogTail() const;
+
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  std::optional<std::string> default_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
+};
+
+}  // namespace quillora::testing
