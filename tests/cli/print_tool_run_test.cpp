@@ -1,0 +1,109 @@
+// quillora-print run as a program, against a private CUPS scheduler.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/settings.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+namespace quillora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrivateCups;
+using testing::RunCommand;
+
+constexpr char kQueue[] = "envelopes";
+
+class PrintToolRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, testing::StandardEnvelope(), 269, 175);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = cups.Folder() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  static testing::CommandResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), QUILLORA_PRINT_EXE);
+    return RunCommand(args, true);
+  }
+
+  PrivateCups cups;
+  std::string settings;
+};
+
+TEST_F(PrintToolRunTest, AddressListIsOneJobWithAPagePerRow) {
+  const std::string list = Write("list.csv",
+                                 "\xEF\xBB\xBF" "Name1,Addr1,Postcode1\r\n"
+                                 "王五,\"北京市西城区, 3号\",100032\r\n"
+                                 "赵六,天津市,\r\n"
+                                 "\"Chen \"\"Junior\"\"\",广州市,510000\r\n");
+  const auto result = Run({"--csv", list, settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("3 envelopes"), std::string::npos);
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].attributes.at("media"), "Custom.120x220mm");
+  const auto pages = testing::ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  ASSERT_EQ(pages.size(), 3u);
+  const auto has = [](const testing::PdfPage& page, const std::string& word) {
+    for (const auto& w : page.words) {
+      if (w.text == word) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has(pages[0], "王五"));
+  EXPECT_TRUE(has(pages[1], "赵六"));
+  EXPECT_TRUE(has(pages[2], "\"Junior\""));
+}
+
+TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
+  const std::string badRow = Write("bad.csv", "Name1,Addr1,Addr1Up\na,b,30\nc,d,3O\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"bad number in a row", {"--csv", badRow, settings}, 1, "bad.csv:3:3: 信封格式有误 (Addr1Up)"},
+      {"bad usage", {"--printer"}, 2, "Usage:"},
+      {"unknown destination", {"-P", "nowhere", settings}, 3, "nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  cups.RemoveDefault();
+  const auto result = Run({settings});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_NE(result.output.find("There is no default printer currently selected"), std::string::npos);
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
+  const std::string list = Write("gb.csv", ToTexts("Name1,Addr1\n甲,北京\n乙,上海\n"));
+  const std::string pdf = (cups.Folder() / "list.pdf").string();
+  const auto result = Run({"--csv", list, "--pdf", pdf, settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto pages = testing::ReadPdfText(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NEAR(pages[0].width * 25.4 / 72, 220, 0.5);
+  EXPECT_NEAR(pages[0].height * 25.4 / 72, 120, 0.5);
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+}  // namespace
+}  // namespace quillora
