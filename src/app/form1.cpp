@@ -58,7 +58,7 @@ QPushButton* NewButton(QWidget* page, const char* name, const char* caption, con
 }
 
 QLineEdit* FieldEdit(const TForm1& form, const FieldKey& field) {
-  return form.findChild<QLineEdit*>(QString::fromUtf8("Ed") + QString::fromUtf8(field.key.data(), field.key.size()));
+  return form.findChild<QLineEdit*>(QStringLiteral("Ed") + QString::fromUtf8(field.key.data(), field.key.size()));
 }
 
 Texts TextOf(const QLineEdit& edit) { return ToTexts(edit.text().toStdString()); }
@@ -208,7 +208,7 @@ void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
 
 void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
-// Both are wired to the settings file by its own change.
+// Stand-ins until the settings file is wired in.
 void TForm1::LoadSettings(const Texts&) {}
 void TForm1::SaveSettings(const Texts&) {}
 

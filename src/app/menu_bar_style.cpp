@@ -38,7 +38,7 @@ void MenuBarStyle::drawControl(ControlElement element, const QStyleOption* optio
     QProxyStyle::drawControl(element, option, painter, widget);
     return;
   }
-  // The base style draws the item's background and highlight, then we the rest.
+  // The base style draws the background and highlight, this the picture and caption.
   QStyleOptionMenuItem background = *item;
   background.icon = QIcon();
   background.text.clear();

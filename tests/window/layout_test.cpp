@@ -1,5 +1,4 @@
 #include <QFontInfo>
-#include <QTabBar>
 
 #include "app/unit1.h"
 #include "core/build_info.h"
