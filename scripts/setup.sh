@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   poppler-utils time
   fontconfig fonts-noto-cjk
-  xvfb x11-apps imagemagick xauth
+  xvfb x11-apps imagemagick xauth xdotool
 )
 
 missing=()

@@ -1,0 +1,229 @@
+#include "app/form1.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <QIcon>
+#include <QPalette>
+#include <QTabBar>
+
+#include "app/menu_bar_style.h"
+#include "app/unit1.h"
+#include "core/auto_margins.h"
+#include "core/print_command.h"
+#include "platform/application.h"
+
+namespace quillora {
+namespace {
+
+// "宋体" at a character height of 15 pixels. Qt has no character sets; the
+// face it is mapped to is the simplified Chinese one.
+QFont WindowFont() {
+  QFont font(QString::fromUtf8("宋体"));
+  font.setPixelSize(15);
+  font.setStyleHint(QFont::Serif);
+  return font;
+}
+
+QIcon Picture(const char* name) { return QIcon(QString(":/pictures/%1.svg").arg(name)); }
+
+// A button picture with its own image for the disabled state.
+QIcon Glyph(const char* name) {
+  QIcon glyph = Picture(name);
+  glyph.addFile(QString(":/pictures/%1-disabled.svg").arg(name), {}, QIcon::Disabled);
+  return glyph;
+}
+
+QLabel* NewLabel(QWidget* page, const char* name, const char* text, const QRect& bounds) {
+  auto* label = new QLabel(QString::fromUtf8(text), page);
+  label->setObjectName(name);
+  label->setGeometry(bounds);
+  return label;
+}
+
+QLineEdit* NewEdit(QWidget* page, const char* name, const QRect& bounds) {
+  auto* edit = new QLineEdit(page);
+  edit->setObjectName(name);
+  edit->setGeometry(bounds);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  return edit;
+}
+
+QPushButton* NewButton(QWidget* page, const char* name, const char* caption, const QRect& bounds) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), page);
+  button->setObjectName(name);
+  button->setGeometry(bounds);
+  return button;
+}
+
+QLineEdit* FieldEdit(const TForm1& form, const FieldKey& field) {
+  return form.findChild<QLineEdit*>(QStringLiteral("Ed") + QString::fromUtf8(field.key.data(), field.key.size()));
+}
+
+Texts TextOf(const QLineEdit& edit) { return ToTexts(edit.text().toStdString()); }
+
+// Runs a handler when the signal fires, with the signalling object as sender.
+template <typename Sender, typename Signal>
+void Bind(Sender* sender, Signal signal, TForm1* form, void (TForm1::*handler)(QObject*)) {
+  QObject::connect(sender, signal, form, [=] { Application::Guard([=] { (form->*handler)(sender); }); });
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* owner) : Form(owner) {
+  setObjectName("Form1");
+  setWindowTitle("Form1");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(Picture("quillora"));
+  setFont(WindowFont());
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  setCentralWidget(PageControl1);
+
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName("TabSheet1");
+  PageControl1->addTab(TabSheet1, QString::fromUtf8("信封文字"));
+  Label1 = NewLabel(TabSheet1, "Label1", "收信人姓名：", {5, 72, 90, 15});
+  Label2 = NewLabel(TabSheet1, "Label2", "收信人地址：", {5, 24, 90, 15});
+  Label3 = NewLabel(TabSheet1, "Label3", "收信人邮编：", {5, 48, 90, 15});
+  Label4 = NewLabel(TabSheet1, "Label4", "发信人姓名：", {5, 168, 90, 15});
+  Label5 = NewLabel(TabSheet1, "Label5", "发信人地址：", {5, 120, 90, 15});
+  Label6 = NewLabel(TabSheet1, "Label6", "发信人邮编：", {5, 144, 90, 15});
+  EdName1 = NewEdit(TabSheet1, "EdName1", {88, 64, 121, 23});
+  EdAddr1 = NewEdit(TabSheet1, "EdAddr1", {88, 16, 513, 23});
+  EdPostcode1 = NewEdit(TabSheet1, "EdPostcode1", {88, 40, 121, 23});
+  EdName2 = NewEdit(TabSheet1, "EdName2", {88, 160, 121, 23});
+  EdAddr2 = NewEdit(TabSheet1, "EdAddr2", {88, 112, 513, 23});
+  EdPostcode2 = NewEdit(TabSheet1, "EdPostcode2", {88, 136, 121, 23});
+  BtnPrint = NewButton(TabSheet1, "BtnPrint", "打印", {152, 208, 75, 25});
+  BtnPrint->setIcon(Glyph("print"));
+  BtnPrint->setFont(WindowFont());
+  QPalette red = BtnPrint->palette();
+  red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+  red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+  BtnPrint->setPalette(red);
+  BtnExit = NewButton(TabSheet1, "BtnExit", "退出", {384, 208, 75, 25});
+  BtnExit->setIcon(Glyph("exit"));
+
+  TabSheet2 = new QWidget;
+  TabSheet2->setObjectName("TabSheet2");
+  PageControl1->addTab(TabSheet2, QString::fromUtf8("信封格式"));
+  Label7 = NewLabel(TabSheet2, "Label7", "信封长度：", {24, 32, 75, 15});
+  Label8 = NewLabel(TabSheet2, "Label8", "信封宽度：", {24, 56, 75, 15});
+  Label10 = NewLabel(TabSheet2, "Label10", "以下单位均为：毫米", {24, 5, 135, 15});
+  Label11 = NewLabel(TabSheet2, "Label11", "收信邮编左边距：", {24, 96, 120, 15});
+  Label12 = NewLabel(TabSheet2, "Label12", "收信邮编上边距：", {24, 120, 120, 15});
+  Label13 = NewLabel(TabSheet2, "Label13", "收信邮编字间距：", {24, 144, 120, 15});
+  Label9 = NewLabel(TabSheet2, "Label9", "收信邮编字高：", {24, 168, 105, 15});
+  Label14 = NewLabel(TabSheet2, "Label14", "收信地址左边距：", {24, 200, 120, 15});
+  Label15 = NewLabel(TabSheet2, "Label15", "收信地址上边距：", {24, 216, 120, 15});
+  Label16 = NewLabel(TabSheet2, "Label16", "发信地址左边距：", {328, 96, 120, 15});
+  Label17 = NewLabel(TabSheet2, "Label17", "发信地址上边距：", {328, 120, 120, 15});
+  Label18 = NewLabel(TabSheet2, "Label18", "发信邮编左边距：", {328, 152, 120, 15});
+  Label19 = NewLabel(TabSheet2, "Label19", "发信邮编上边距：", {328, 176, 120, 15});
+  // A lowered line along the bottom edge of its box.
+  Bevel1 = new QFrame(TabSheet2);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setGeometry(16, 72, 577, 9);
+  Bevel1->setFrameShape(QFrame::HLine);
+  Bevel1->setFrameShadow(QFrame::Sunken);
+  Bevel1->setFrameRect({0, 7, 577, 2});
+  EdEnvelopeLength = NewEdit(TabSheet2, "EdEnvelopeLength", {144, 24, 121, 23});
+  EdEnvelopeWidth = NewEdit(TabSheet2, "EdEnvelopeWidth", {144, 48, 121, 23});
+  EdPostcode1Left = NewEdit(TabSheet2, "EdPostcode1Left", {144, 88, 121, 23});
+  EdPostcode1Up = NewEdit(TabSheet2, "EdPostcode1Up", {144, 112, 121, 23});
+  EdPostcode1Gap = NewEdit(TabSheet2, "EdPostcode1Gap", {144, 136, 121, 23});
+  EdPostcode1Height = NewEdit(TabSheet2, "EdPostcode1Height", {144, 160, 121, 23});
+  EdAddr1Left = NewEdit(TabSheet2, "EdAddr1Left", {144, 192, 121, 23});
+  EdAddr1Up = NewEdit(TabSheet2, "EdAddr1Up", {144, 216, 121, 23});
+  EdAddr2Left = NewEdit(TabSheet2, "EdAddr2Left", {448, 88, 121, 23});
+  EdAddr2Up = NewEdit(TabSheet2, "EdAddr2Up", {448, 112, 121, 23});
+  EdPostcode2Left = NewEdit(TabSheet2, "EdPostcode2Left", {448, 144, 121, 23});
+  EdPostcode2Up = NewEdit(TabSheet2, "EdPostcode2Up", {448, 168, 121, 23});
+  BtnAutoLeft = NewButton(TabSheet2, "BtnAutoLeft", "自动设置边距", {328, 48, 97, 25});
+
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName("MainMenu1");
+  MainMenu1->setNativeMenuBar(false);
+  auto* menuStyle = new MenuBarStyle;
+  menuStyle->setParent(MainMenu1);
+  MainMenu1->setStyle(menuStyle);
+  setMenuBar(MainMenu1);
+  N1 = new QAction(Picture("menu-print"), QString::fromUtf8("打印(&P)"), this);
+  N1->setObjectName("N1");
+  MainMenu1->addAction(N1);
+  X1 = new QAction(Picture("menu-exit"), QString::fromUtf8("退出(&X)"), this);
+  X1->setObjectName("X1");
+  MainMenu1->addAction(X1);
+
+  // The tab strip first, then each page's controls; Qt skips the hidden page.
+  QWidget* const tabOrder[] = {
+      PageControl1->tabBar(), EdName1, EdAddr1, EdPostcode1, EdName2, EdAddr2, EdPostcode2, BtnPrint, BtnExit,
+      EdEnvelopeLength, EdEnvelopeWidth, EdPostcode1Left, EdPostcode1Up, EdPostcode1Gap, EdPostcode1Height,
+      EdAddr1Left, EdAddr1Up, EdAddr2Left, EdAddr2Up, EdPostcode2Left, EdPostcode2Up, BtnAutoLeft,
+  };
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+
+  // The client area is the page control's 620 by 280 below the menu bar.
+  move(269, 175);
+  resize(620, MainMenu1->sizeHint().height() + 280);
+
+  OnCreate = [this](QObject* sender) { FormCreate(sender); };
+  OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
+  Bind(N1, &QAction::triggered, this, &TForm1::N1Click);
+  Bind(X1, &QAction::triggered, this, &TForm1::X1Click);
+  Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
+  Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
+  Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
+}
+
+void TForm1::FormCreate(QObject*) {
+  setWindowTitle(QString::fromStdString(FromTexts(AppTitle)));
+  const Application& application = Application::Instance();
+  const std::string program = application.ExeName();
+  AppPath = program.substr(0, program.rfind('/') + 1);
+  const std::vector<std::string> arguments = application.Arguments();
+  IniFileName = arguments.empty() ? AppPath + "QLR0.ini" : arguments.front();
+  LoadSettings(IniFileName);
+}
+
+void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
+
+void TForm1::X1Click(QObject*) { close(); }
+
+void TForm1::N1Click(QObject*) { PrintCommand(ReadFields(*this), ShowPrompt); }
+
+void TForm1::BtnAutoLeftClick(QObject*) {
+  EnvelopeFields fields = ReadFields(*this);
+  AutoMarginsCommand(fields, ShowPrompt);
+  WriteFields(*this, fields);
+}
+
+void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
+
+void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
+
+// Stand-ins until the settings file is wired in.
+void TForm1::LoadSettings(const Texts&) {}
+void TForm1::SaveSettings(const Texts&) {}
+
+EnvelopeFields ReadFields(const TForm1& form) {
+  EnvelopeFields fields;
+  for (const FieldKey& field : kFieldKeys) fields.*field.member = TextOf(*FieldEdit(form, field));
+  return fields;
+}
+
+void WriteFields(TForm1& form, const EnvelopeFields& fields) {
+  for (const FieldKey& field : kFieldKeys) {
+    QLineEdit& edit = *FieldEdit(form, field);
+    const Texts& text = fields.*field.member;
+    if (TextOf(edit) != text) edit.setText(QString::fromStdString(FromTexts(text)));
+  }
+}
+
+}  // namespace quillora

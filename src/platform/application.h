@@ -1,0 +1,84 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+
+#include "platform/form.h"
+
+namespace quillora {
+
+// The title shown as the caption of failure boxes: the program file's name
+// without folder and extension, its first letter upper case, the rest lower.
+QString ApplicationTitle(const QString& programPath);
+
+// A failure's message as its box shows it: a full stop is appended unless the
+// message is empty or ends in a character that sorts no later than one.
+QString FailureText(const QString& message);
+
+// The one application object: owns the forms, runs the event loop and shows
+// the failures that escape event handlers.
+class Application : public QApplication {
+  Q_OBJECT
+
+ public:
+  // argc and argv must outlive the object; Qt's own options are taken out.
+  Application(int& argc, char** argv);
+  ~Application() override;
+
+  static Application& Instance();
+
+  // Makes a form of class T into `reference` and runs its OnCreate. The
+  // first form made is the main form.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    auto form = std::make_unique<T>();
+    reference = form.get();
+    AddForm(std::move(form));
+  }
+
+  // Shows the main form and runs the event loop until it is closed.
+  void Run();
+
+  // Destroys every form, the last made first; see Form.
+  void DestroyForms();
+
+  Form* MainForm() const;
+
+  // The command-line arguments after the program's name, as given.
+  std::vector<std::string> Arguments() const;
+
+  // Full path of the running program file.
+  std::string ExeName() const;
+
+  // Shows a failure in an error box captioned with the application title.
+  static void ShowException(const std::exception& failure);
+
+  // Runs an event handler and shows a failure that escapes it. Qt Widgets is
+  // built without exception support, so no failure may unwind through it:
+  // every handler of the program is run inside this guard.
+  template <typename Handler>
+  static void Guard(Handler&& handler) noexcept {
+    try {
+      std::forward<Handler>(handler)();
+    } catch (const std::exception& failure) {
+      ShowException(failure);
+    }
+  }
+
+  // Last resort for a failure escaping an event handler outside Guard.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  void AddForm(std::unique_ptr<Form> form);
+
+  int& argc_;
+  char** argv_;
+  std::vector<std::unique_ptr<Form>> forms_;
+};
+
+}  // namespace quillora

@@ -1,0 +1,87 @@
+// Linked with the program's own main() into a copy of the program for the
+// exit-code test and the start-up benchmark. Boxes go to standard error
+// instead of waiting for a click. Once the window is shown and the event
+// loop idle, the probe prints the time since the process started and its
+// peak memory, then plays the scenario named by the second argument:
+//   close  closes the window with its menu item;
+//   fail   prints on a printer that fails, then closes the window.
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "app/unit1.h"
+#include "platform/message_boxes.h"
+#include "support/envelopes.h"
+#include "support/recording_printer.h"
+
+namespace quillora::testing {
+namespace {
+
+void WriteBox(const MessageBoxRequest& box) {
+  std::fprintf(stderr, "box %s|%s|%s\n", box.icon == MessageIcon::Error ? "error" : "information",
+               box.caption.toUtf8().constData(), box.text.toUtf8().constData());
+}
+
+double MillisecondsSinceStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string line;
+  std::getline(stat, line);
+  // Field 22, counted after the parenthesised command name.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) fields >> field;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return (now.tv_sec + now.tv_nsec / 1e9 - std::stod(field) / sysconf(_SC_CLK_TCK)) * 1000;
+}
+
+std::string PeakMemory() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return line.substr(6);
+  }
+  return "?";
+}
+
+void Play(const QString& scenario) {
+  if (scenario == "fail") {
+    SetPrinterFactory([] {
+      auto printer = std::make_unique<RecordingPrinter>();
+      printer->failTextOutAfter = 0;
+      return printer;
+    });
+    WriteFields(*Form1, StandardEnvelope());
+    Form1->N1->trigger();
+  }
+  Form1->X1->trigger();
+}
+
+void Install() {
+  SetMessageSink(WriteBox);
+  auto idle = std::make_shared<QMetaObject::Connection>();
+  *idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                           QCoreApplication::instance(), [idle] {
+                             if (!Form1 || !Form1->isVisible()) return;
+                             QObject::disconnect(*idle);
+                             std::printf("startup_ms %.0f\npeak_memory %s\n", MillisecondsSinceStart(),
+                                         PeakMemory().c_str());
+                             std::fflush(stdout);
+                             QTimer::singleShot(0, [] { Play(QCoreApplication::arguments().value(2)); });
+                           });
+}
+
+Q_COREAPP_STARTUP_FUNCTION(Install)
+
+}  // namespace
+}  // namespace quillora::testing
