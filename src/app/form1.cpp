@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QPalette>
 #include <QTabBar>
 
@@ -12,10 +14,16 @@
 #include "app/unit1.h"
 #include "core/auto_margins.h"
 #include "core/print_command.h"
+#include "core/settings.h"
+#include "core/settings_path.h"
 #include "platform/application.h"
 
 namespace quillora {
 namespace {
+
+// The window's outer size as designed. Before the window is first shown the
+// window manager's frame is unknown, so the default place is reckoned with it.
+constexpr PixelSize kOuterSize{628, 326};
 
 // "宋体" at a character height of 15 pixels. Qt has no character sets; the
 // face it is mapped to is the simplified Chinese one.
@@ -185,10 +193,10 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
 void TForm1::FormCreate(QObject*) {
   setWindowTitle(QString::fromStdString(FromTexts(AppTitle)));
   const Application& application = Application::Instance();
-  const std::string program = application.ExeName();
-  AppPath = program.substr(0, program.rfind('/') + 1);
-  const std::vector<std::string> arguments = application.Arguments();
-  IniFileName = arguments.empty() ? AppPath + "QLR0.ini" : arguments.front();
+  AppPath = AppPathOf(application.ExeName());
+  std::vector<std::string> argv = application.Arguments();
+  argv.insert(argv.begin(), application.ExeName());
+  IniFileName = ChooseIniFileName(AppPath, argv);
   LoadSettings(IniFileName);
 }
 
@@ -208,9 +216,21 @@ void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
 
 void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
-// Stand-ins until the settings file is wired in.
-void TForm1::LoadSettings(const Texts&) {}
-void TForm1::SaveSettings(const Texts&) {}
+void TForm1::LoadSettings(const Texts& fileName) {
+  EnvelopeFields fields = ReadFields(*this);
+  WindowPosition position{x(), y()};
+  const QRect primary = QGuiApplication::primaryScreen()->geometry();
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    screens.push_back({area.left(), area.top(), area.width(), area.height()});
+  }
+  quillora::LoadSettings(fileName, fields, position, {primary.width(), primary.height()}, kOuterSize, screens);
+  WriteFields(*this, fields);
+  move(position.left, position.top);
+}
+
+void TForm1::SaveSettings(const Texts& fileName) { quillora::SaveSettings(fileName, ReadFields(*this), x(), y()); }
 
 EnvelopeFields ReadFields(const TForm1& form) {
   EnvelopeFields fields;

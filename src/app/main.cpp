@@ -4,11 +4,11 @@
 #include "app/unit1.h"
 #include "core/printer.h"
 #include "platform/application.h"
+#include "platform/qt_printer.h"
 
 int main(int argc, char* argv[]) {
   quillora::Application application(argc, argv);
-  // TODO(lead): install the printing service here once QtPrinter exists:
-  //   quillora::SetPrinterFactory([] { return std::make_unique<quillora::QtPrinter>(); });
+  quillora::SetPrinterFactory([] { return std::make_unique<quillora::QtPrinter>(); });
   try {
     application.CreateForm(quillora::Form1);
     application.Run();

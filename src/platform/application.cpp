@@ -9,8 +9,8 @@
 namespace quillora {
 
 QString ApplicationTitle(const QString& programPath) {
-  const QString name = QFileInfo(programPath).baseName();
-  return name.left(1).toUpper() + name.mid(1).toLower();
+  const QString name = QFileInfo(programPath).completeBaseName();
+  return name.left(1) + name.mid(1).toLower();
 }
 
 QString FailureText(const QString& message) {

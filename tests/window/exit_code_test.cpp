@@ -28,7 +28,7 @@ TEST(ExitCode, IsZeroAfterANormalEndAndAfterAFailureShown) {
   const Outcome failed = RunProgram("fail");
   EXPECT_EQ(failed.status, QProcess::NormalExit);
   EXPECT_EQ(failed.exitCode, 0);
-  EXPECT_TRUE(failed.boxes.contains("box error|Quillora_exit_probe|Printer went away.\n"))
+  EXPECT_TRUE(failed.boxes.contains("box error|quillora_exit_probe|Printer went away.\n"))
       << failed.boxes.toStdString();
 }
 

@@ -105,16 +105,17 @@ TEST(FailureBox, FullStopUnlessTheMessageEndsInOneOrBefore) {
   for (const auto& c : cases) EXPECT_EQ(FailureText(Utf8(c.message)), Utf8(c.shown)) << c.message;
 }
 
-TEST(FailureBox, CaptionIsTheProgramNameWithOneCapital) {
+TEST(FailureBox, CaptionIsTheProgramNameWithTheLettersAfterTheFirstLowered) {
   const struct {
     const char* path;
     const char* title;
   } cases[] = {
-      {"/usr/bin/quillora", "Quillora"},
+      {"/usr/bin/quillora", "quillora"},
       {"/opt/QUILLORA", "Quillora"},
-      {"/home/li/bin/quillora.bin.old", "Quillora"},
-      {"build/tests/window/window_tests", "Window_tests"},
-      {"/quillora", "Quillora"},
+      {"/opt/QuilLora", "Quillora"},
+      {"/home/li/bin/quillora.bin.old", "quillora.bin"},
+      {"build/tests/window/window_tests", "window_tests"},
+      {"/quillora", "quillora"},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
