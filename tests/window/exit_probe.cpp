@@ -1,8 +1,9 @@
 // Linked with the program's own main() into a copy of the program for the
-// exit-code test and the start-up benchmark. Boxes go to standard error
-// instead of waiting for a click. Once the window is shown and the event
-// loop idle, the probe prints the time since the process started and its
-// peak memory, then plays the scenario named by the second argument:
+// exit-code test, the runs with settings files (tests/integration) and the
+// start-up benchmark. Boxes go to standard error instead of waiting for a
+// click. Once the window is shown and the event loop idle, the probe prints
+// the time since the process started and its peak memory, then plays the
+// scenario named by the second argument:
 //   close  closes the window with its menu item;
 //   fail   prints on a printer that fails, then closes the window;
 //   type   types "先生" after the recipient's name and replaces the sender
