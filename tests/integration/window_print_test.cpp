@@ -1,6 +1,5 @@
 // The window printing through the real printing service: to a private CUPS
 // scheduler, and to a PDF file compared with quillora-print's.
-#include <cmath>
 #include <filesystem>
 
 #include "core/settings.h"
@@ -67,6 +66,7 @@ TEST_F(WindowPrintTest, WindowAndCommandLinePrintTheSameSettingsAlike) {
   const std::filesystem::path fromWindow = cups.Folder() / "window.pdf";
   InstallPrinter({{}, fromWindow});
   ObservedForm* form = ShowForm();
+  // The window's own loading; the observed form keeps away from the default file.
   form->TForm1::LoadSettings(settings.string());
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
