@@ -1,10 +1,14 @@
 // Linked with the program's own main() into a copy of the program for the
-// exit-code test and the start-up benchmark. Boxes go to standard error
-// instead of waiting for a click. Once the window is shown and the event
-// loop idle, the probe prints the time since the process started and its
-// peak memory, then plays the scenario named by the second argument:
+// exit-code test, the runs with settings files (tests/integration) and the
+// start-up benchmark. Boxes go to standard error instead of waiting for a
+// click. Once the window is shown and the event loop idle, the probe prints
+// the time since the process started and its peak memory, then plays the
+// scenario named by the second argument:
 //   close  closes the window with its menu item;
-//   fail   prints on a printer that fails, then closes the window.
+//   fail   prints on a printer that fails, then closes the window;
+//   type   types "先生" after the recipient's name and replaces the sender
+//          postcode's top with "9x", then closes the window.
+// Any other second argument closes the window like close.
 
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "app/form1.h"
@@ -54,6 +59,20 @@ std::string PeakMemory() {
   return "?";
 }
 
+// Keys as the keyboard sends them to a field: first `move` (End, or Ctrl+A
+// to select all), then one key per character.
+void Type(QLineEdit& field, QKeyCombination move, const QString& text) {
+  field.setFocus();
+  const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& chars) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, chars);
+    QCoreApplication::sendEvent(&field, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, chars);
+    QCoreApplication::sendEvent(&field, &up);
+  };
+  press(move.key(), move.keyboardModifiers(), {});
+  for (const QChar c : text) press(c.toUpper().unicode(), Qt::NoModifier, c);
+}
+
 void Play(const QString& scenario) {
   if (scenario == "fail") {
     SetPrinterFactory([] {
@@ -63,6 +82,10 @@ void Play(const QString& scenario) {
     });
     WriteFields(*Form1, StandardEnvelope());
     Form1->N1->trigger();
+  } else if (scenario == "type") {
+    Type(*Form1->EdName1, Qt::Key_End, QString::fromUtf8("先生"));
+    Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
+    Type(*Form1->EdPostcode2Up, Qt::ControlModifier | Qt::Key_A, "9x");
   }
   Form1->X1->trigger();
 }
