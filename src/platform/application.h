@@ -13,7 +13,7 @@
 namespace quillora {
 
 // The title shown as the caption of failure boxes: the program file's name
-// without folder and extension, its first letter upper case, the rest lower.
+// without folder and extension, its letters after the first in lower case.
 QString ApplicationTitle(const QString& programPath);
 
 // A failure's message as its box shows it: a full stop is appended unless the
