@@ -123,12 +123,26 @@ void WriteList(const fs::path& path, const std::vector<Row>& rows) {
   WriteFile(path, csv);
 }
 
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 // The six texts where quillora-print puts them on the envelope of the
 // settings file (StandardEnvelope: 5 mm characters), on the same 220 by
 // 120 mm landscape sheet and in the same face. A glabels text box keeps 3 pt
 // between its edge and the text, so the boxes start that much earlier.
 // quillora-print sets the recipient's postcode a character to a box; glabels
-// has no letter spacing, so it is one text here.
+// has no letter spacing, so it is one text here. The merge source is the
+// list at its absolute path.
 std::string GlabelsDocument(const fs::path& list) {
   struct Item {
     double x, y;  // millimetres, the text's top-left corner
@@ -155,7 +169,8 @@ std::string GlabelsDocument(const fs::path& list) {
       "  <Objects id=\"0\" rotate=\"False\">\n";
   for (const Item& item : items) {
     char line[512];
-    // Without the affine attributes glabels reads a zero matrix and draws nothing.
+    // Without the affine attributes glabels reads a zero matrix and draws
+    // nothing. Each box reaches to 4 mm from the sheet's right edge.
     std::snprintf(line, sizeof line,
                   "    <Object-text x=\"%.3fmm\" y=\"%.3fmm\" w=\"%.3fmm\" h=\"8mm\" justify=\"Left\" valign=\"Top\"\n"
                   "                 auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">\n"
@@ -166,7 +181,8 @@ std::string GlabelsDocument(const fs::path& list) {
                   item.x - kInset, item.y, 216 - item.x, kEmPoints, item.field, item.after);
     xml += line;
   }
-  xml += "  </Objects>\n  <Merge type=\"Text/Comma/Line1Keys\" src=\"" + list.string() + "\"/>\n</Glabels-document>\n";
+  xml += "  </Objects>\n  <Merge type=\"Text/Comma/Line1Keys\" src=\"" + XmlAttribute(list.string()) +
+         "\"/>\n</Glabels-document>\n";
   return xml;
 }
 
@@ -235,7 +251,9 @@ void CheckPages(const fs::path& pdf, const std::vector<Row>& rows, const std::st
                              " rows");
   }
   const auto pages = quillora::testing::ReadPdfText(pdf);
-  if (pages.size() != rows.size()) throw std::runtime_error(what + ": pdftotext finds " + std::to_string(pages.size()) + " pages");
+  if (pages.size() != rows.size()) {
+    throw std::runtime_error(what + ": pdftotext finds " + std::to_string(pages.size()) + " pages");
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& words = pages[i].words;
     const auto has = [&](auto match) { return std::any_of(words.begin(), words.end(), match); };
@@ -302,8 +320,9 @@ int Run(int count, int runs) {
 
   std::vector<Measured> measured;
   for (int i = 0; i < runs; ++i) {
+    fs::remove(pdf);
     measured.push_back(Measure({QUILLORA_PRINT_EXE, "--csv", list, "--pdf", pdf, settings}, log));
-    if (i == 0) CheckPages(pdf, rows, "quillora-print --pdf");
+    CheckPages(pdf, rows, "quillora-print --pdf");
   }
   const Summary toPdf = Summarise(measured);
   Report("pdf:", toPdf, std::to_string(count) + " pages");
@@ -319,7 +338,8 @@ int Run(int count, int runs) {
     CheckPages(cups.SpooledDocument(jobs.back().id), rows, "job " + std::to_string(jobs.back().id));
   }
   const Summary toCups = Summarise(measured);
-  Report("cups:", toCups, std::to_string(runs) + (runs == 1 ? " job of " : " jobs of ") + std::to_string(count) + " pages");
+  Report("cups:", toCups,
+         std::to_string(runs) + (runs == 1 ? " job of " : " jobs of ") + std::to_string(count) + " pages");
 
   const auto glabels = FindProgram("glabels-3-batch");
   if (!glabels) {
@@ -328,11 +348,12 @@ int Run(int count, int runs) {
   }
   const fs::path document = folder / "list.glabels";
   const fs::path merged = folder / "glabels.pdf";
-  WriteFile(document, GlabelsDocument(list));
+  WriteFile(document, GlabelsDocument(fs::absolute(list)));
   measured.clear();
   for (int i = 0; i < runs; ++i) {
+    fs::remove(merged);
     measured.push_back(Measure({glabels->string(), "-o", merged, document}, log));
-    if (i == 0) CheckPages(merged, rows, "glabels-3-batch");
+    CheckPages(merged, rows, "glabels-3-batch");
   }
   const Summary withGlabels = Summarise(measured);
   Report("glabels:", withGlabels, std::to_string(count) + " pages");
