@@ -1,0 +1,380 @@
+// Prints a generated address list with quillora-print, to a PDF file and to a
+// private CUPS queue, several times each, and reports the wall time of the
+// command (median) and the peak memory of its process. Where glabels-3-batch
+// is installed, merges the same rows onto the same page with it for
+// comparison. Every output is checked for a page per row with that row's
+// texts. Run by list_bench.sh; not a test.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using quillora::testing::PrivateCups;
+
+constexpr char kQueue[] = "bench";
+
+// One envelope of the list, UTF-8, in the column order of the list.
+using Row = std::array<std::string, 6>;
+constexpr const char* kColumns[] = {"Name1", "Addr1", "Postcode1", "Name2", "Addr2", "Postcode2"};
+enum Column { kName1, kAddr1, kPostcode1, kName2, kAddr2, kPostcode2 };
+
+struct Place {
+  const char* city;
+  const char* postcode;  // the city's first four digits
+};
+
+// Varied but reproducible: the same rows for every run and every program.
+std::vector<Row> MakeRows(int count) {
+  static const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
+                                         "马", "朱", "胡", "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋",
+                                         "唐", "韩", "冯", "邓", "曹", "彭", "曾", "萧", "欧阳", "司马", "诸葛"};
+  static const char* const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
+                                      "艳", "杰", "娟", "涛", "明", "超", "霞", "平", "刚", "桂英", "建国",
+                                      "志强", "晓红", "玉兰", "海燕", "鹏飞", "子涵", "雨轩", "思远", "一鸣"};
+  static const Place places[] = {
+      {"北京市海淀区", "1000"}, {"北京市朝阳区", "1000"},   {"上海市浦东新区", "2001"}, {"上海市徐汇区", "2000"},
+      {"天津市和平区", "3000"}, {"重庆市渝中区", "4000"},   {"广州市天河区", "5106"},   {"深圳市南山区", "5180"},
+      {"杭州市西湖区", "3100"}, {"南京市鼓楼区", "2100"},   {"武汉市武昌区", "4300"},   {"成都市武侯区", "6100"},
+      {"西安市雁塔区", "7100"}, {"沈阳市和平区", "1100"},   {"哈尔滨市南岗区", "1500"}, {"昆明市五华区", "6500"},
+      {"乌鲁木齐市天山区", "8300"}, {"拉萨市城关区", "8500"}, {"厦门市思明区", "3610"},   {"青岛市市南区", "2660"}};
+  static const char* const streets[] = {"中山路", "人民路", "解放大道", "建设路", "和平街", "长江路", "黄河路",
+                                        "新华街", "胜利大街", "文化路", "青年路", "学府路", "科技园路", "滨江大道"};
+  static const char* const buildings[] = {"", "", "阳光花园", "翠苑小区", "国贸大厦", "第一中学", "市人民医院",
+                                          "软件园"};
+
+  std::mt19937 random(20261201);
+  const auto pick = [&](const auto& choices) -> const auto& { return choices[random() % std::size(choices)]; };
+  const auto name = [&] {
+    std::string text = pick(surnames);
+    text += pick(given);
+    if (random() % 3 == 0) text += pick(given);
+    return text;
+  };
+  // The sender's address starts half-way across the envelope, so it is kept
+  // short enough to end on it.
+  const auto address = [&](std::string& postcode, bool withBuilding) {
+    const Place& place = pick(places);
+    postcode = place.postcode + std::to_string(10 + random() % 90);
+    std::string text = std::string(place.city) + pick(streets) + std::to_string(1 + random() % 999) + "号";
+    const std::string building = pick(buildings);
+    if (withBuilding && !building.empty()) {
+      text += building + std::to_string(1 + random() % 30) + "栋" + std::to_string(1 + random() % 6) + "单元" +
+              std::to_string(101 + random() % 2800) + "室";
+    }
+    return text;
+  };
+
+  std::vector<Row> rows(static_cast<std::size_t>(count));
+  for (Row& row : rows) {
+    row[kName1] = name();
+    row[kAddr1] = address(row[kPostcode1], true);
+    row[kName2] = name();
+    row[kAddr2] = address(row[kPostcode2], false);
+  }
+  return rows;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// No field holds a comma or a quote, so no field is quoted.
+void WriteList(const fs::path& path, const std::vector<Row>& rows) {
+  std::string csv;
+  for (const char* key : kColumns) csv += std::string(csv.empty() ? "" : ",") + key;
+  csv += "\n";
+  for (const Row& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) csv += (c ? "," : "") + row[c];
+    csv += "\n";
+  }
+  WriteFile(path, csv);
+}
+
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The six texts where quillora-print puts them on the envelope of the
+// settings file (StandardEnvelope: 5 mm characters), on the same 220 by
+// 120 mm landscape sheet and in the same face. A glabels text box keeps 3 pt
+// between its edge and the text, so the boxes start that much earlier.
+// quillora-print sets the recipient's postcode a character to a box; glabels
+// has no letter spacing, so it is one text here. The merge source is the
+// list at its absolute path.
+std::string GlabelsDocument(const fs::path& list) {
+  struct Item {
+    double x, y;  // millimetres, the text's top-left corner
+    const char* field;
+    const char* after;  // literal text after the field
+  };
+  constexpr Item items[] = {
+      {14, 12, "Postcode1", ""}, {14, 30, "Addr1", ""},  {14, 41, "Name1", "　　收"},
+      {110, 80, "Addr2", ""},    {110, 87, "Name2", ""}, {195, 101, "Postcode2", ""},
+  };
+  constexpr double kInset = 3 * 25.4 / 72;
+  constexpr double kEmPoints = 5 * 72 / 25.4;
+
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+      "  <Template brand=\"Quillora\" part=\"Envelope-220x120\" size=\"Other\" width=\"220mm\" height=\"120mm\"\n"
+      "            description=\"Envelope 220 x 110 mm on a 220 x 120 mm sheet\">\n"
+      "    <Meta category=\"mail\"/>\n"
+      "    <Label-rectangle id=\"0\" width=\"220mm\" height=\"120mm\" round=\"0mm\" x_waste=\"0mm\" y_waste=\"0mm\">\n"
+      "      <Layout nx=\"1\" ny=\"1\" x0=\"0mm\" y0=\"0mm\" dx=\"220mm\" dy=\"120mm\"/>\n"
+      "    </Label-rectangle>\n"
+      "  </Template>\n"
+      "  <Objects id=\"0\" rotate=\"False\">\n";
+  for (const Item& item : items) {
+    char line[512];
+    // Without the affine attributes glabels reads a zero matrix and draws
+    // nothing. Each box reaches to 4 mm from the sheet's right edge.
+    std::snprintf(line, sizeof line,
+                  "    <Object-text x=\"%.3fmm\" y=\"%.3fmm\" w=\"%.3fmm\" h=\"8mm\" justify=\"Left\" valign=\"Top\"\n"
+                  "                 auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">\n"
+                  "      <Span font_family=\"Noto Serif CJK SC\" font_size=\"%.3f\" font_weight=\"Regular\"\n"
+                  "            font_italic=\"False\" color=\"0x000000ff\" line_spacing=\"1\">"
+                  "<Field name=\"%s\"/>%s</Span>\n"
+                  "    </Object-text>\n",
+                  item.x - kInset, item.y, 216 - item.x, kEmPoints, item.field, item.after);
+    xml += line;
+  }
+  xml += "  </Objects>\n  <Merge type=\"Text/Comma/Line1Keys\" src=\"" + XmlAttribute(list.string()) +
+         "\"/>\n</Glabels-document>\n";
+  return xml;
+}
+
+struct Measured {
+  double seconds = 0;     // wall time
+  double cpuSeconds = 0;  // user and system time of the process
+  double peakMegabytes = 0;
+};
+
+// Runs a program with its output in a log file and measures it from start to
+// exit; its peak resident memory comes from wait4.
+Measured Measure(const std::vector<std::string>& argv, const fs::path& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+    if (errno != EINTR) throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    throw std::runtime_error(argv[0] + " failed (status " + std::to_string(status) + "):\n" + output);
+  }
+  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+}
+
+int PageCount(const fs::path& pdf) {
+  const auto info = quillora::testing::RunCommand({"pdfinfo", pdf.string()}, true);
+  std::smatch match;
+  static const std::regex pages(R"(\nPages:\s+(\d+))");
+  if (info.exitCode != 0 || !std::regex_search(info.output, match, pages)) {
+    throw std::runtime_error("pdfinfo failed on " + pdf.string() + ":\n" + info.output);
+  }
+  return std::stoi(match[1]);
+}
+
+std::string Digits(const std::string& text) {
+  std::string digits;
+  std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+  return digits;
+}
+
+// A page per row, each with its row's sender postcode and the house numbers
+// of its recipient address. Only the digits are compared: Qt's PDF text maps
+// some ideographs back to look-alike radicals (鼓 comes out as ⿎).
+void CheckPages(const fs::path& pdf, const std::vector<Row>& rows, const std::string& what) {
+  const int count = PageCount(pdf);
+  if (count != static_cast<int>(rows.size())) {
+    throw std::runtime_error(what + ": " + std::to_string(count) + " pages for " + std::to_string(rows.size()) +
+                             " rows");
+  }
+  const auto pages = quillora::testing::ReadPdfText(pdf);
+  if (pages.size() != rows.size()) {
+    throw std::runtime_error(what + ": pdftotext finds " + std::to_string(pages.size()) + " pages");
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& words = pages[i].words;
+    const auto has = [&](auto match) { return std::any_of(words.begin(), words.end(), match); };
+    if (!has([&](const auto& word) { return word.text == rows[i][kPostcode2]; }) ||
+        !has([&](const auto& word) { return Digits(word.text) == Digits(rows[i][kAddr1]); })) {
+      throw std::runtime_error(what + ": page " + std::to_string(i + 1) + " is not the envelope of " +
+                               rows[i][kName1] + ", " + rows[i][kAddr1]);
+    }
+  }
+}
+
+struct Summary {
+  double median, min, max, cpuMedian, peakMegabytes;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+Summary Summarise(const std::vector<Measured>& runs) {
+  std::vector<double> wall, cpu;
+  double peak = 0;
+  for (const Measured& run : runs) {
+    wall.push_back(run.seconds);
+    cpu.push_back(run.cpuSeconds);
+    peak = std::max(peak, run.peakMegabytes);
+  }
+  const auto [min, max] = std::minmax_element(wall.begin(), wall.end());
+  return {Median(wall), *min, *max, Median(cpu), peak};
+}
+
+void Report(const char* label, const Summary& s, const std::string& checked) {
+  std::printf("%-8s median %.3f s (min %.3f, max %.3f; cpu %.3f s), peak %.1f MB, %s\n", label, s.median, s.min,
+              s.max, s.cpuMedian, s.peakMegabytes, checked.c_str());
+  std::fflush(stdout);
+}
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+int Run(int count, int runs) {
+  PrivateCups cups;  // its folder holds the files of the run too
+  cups.AddQueue(kQueue);
+  const fs::path folder = cups.Folder();
+  const fs::path list = folder / "list.csv";
+  const fs::path settings = folder / "QLR0.ini";
+  const fs::path pdf = folder / "list.pdf";
+  const fs::path log = folder / "run.log";
+  const std::vector<Row> rows = MakeRows(count);
+  WriteList(list, rows);
+  quillora::SaveSettings(settings.string(), quillora::testing::StandardEnvelope(), 0, 0);
+  std::printf("rows: %d, runs: %d each\n", count, runs);
+
+  std::vector<Measured> measured;
+  for (int i = 0; i < runs; ++i) {
+    fs::remove(pdf);
+    measured.push_back(Measure({QUILLORA_PRINT_EXE, "--csv", list, "--pdf", pdf, settings}, log));
+    CheckPages(pdf, rows, "quillora-print --pdf");
+  }
+  const Summary toPdf = Summarise(measured);
+  Report("pdf:", toPdf, std::to_string(count) + " pages");
+
+  measured.clear();
+  for (int i = 0; i < runs; ++i) {
+    measured.push_back(Measure({QUILLORA_PRINT_EXE, "--csv", list, "-P", kQueue, settings}, log));
+    // Untimed: the scheduler finishes the job before the next run starts.
+    const auto jobs = cups.WaitForCompletedJobs(static_cast<std::size_t>(i + 1), std::chrono::seconds(120));
+    if (jobs.size() != static_cast<std::size_t>(i + 1) || jobs.back().queue != kQueue) {
+      throw std::runtime_error("quillora-print -P: expected job " + std::to_string(i + 1) + " on " + kQueue);
+    }
+    CheckPages(cups.SpooledDocument(jobs.back().id), rows, "job " + std::to_string(jobs.back().id));
+  }
+  const Summary toCups = Summarise(measured);
+  Report("cups:", toCups,
+         std::to_string(runs) + (runs == 1 ? " job of " : " jobs of ") + std::to_string(count) + " pages");
+
+  const auto glabels = FindProgram("glabels-3-batch");
+  if (!glabels) {
+    std::printf("glabels: glabels-3-batch is not installed (Debian package glabels); comparison skipped\n");
+    return 0;
+  }
+  const fs::path document = folder / "list.glabels";
+  const fs::path merged = folder / "glabels.pdf";
+  WriteFile(document, GlabelsDocument(fs::absolute(list)));
+  measured.clear();
+  for (int i = 0; i < runs; ++i) {
+    fs::remove(merged);
+    measured.push_back(Measure({glabels->string(), "-o", merged, document}, log));
+    CheckPages(merged, rows, "glabels-3-batch");
+  }
+  const Summary withGlabels = Summarise(measured);
+  Report("glabels:", withGlabels, std::to_string(count) + " pages");
+  std::printf("glabels-3-batch takes %.1fx the time of quillora-print --pdf, %.1fx its memory\n",
+              withGlabels.median / toPdf.median, withGlabels.peakMegabytes / toPdf.peakMegabytes);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (count < 1 || runs < 1) {
+    std::fprintf(stderr, "usage: list_bench [ROWS [RUNS]]\n");
+    return 2;
+  }
+  try {
+    return Run(count, runs);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "list_bench: %s\n", e.what());
+    return 1;
+  }
+}
