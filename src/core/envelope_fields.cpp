@@ -1,7 +1,6 @@
 #include "core/envelope_fields.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace quillora {
 
@@ -27,11 +26,7 @@ const std::array<FieldKey, 18> kFieldKeys = {{
 }};
 
 std::optional<Texts EnvelopeFields::*> FieldByKey(std::string_view key) {
-  const auto same = [key](const FieldKey& field) {
-    return std::equal(field.key.begin(), field.key.end(), key.begin(), key.end(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-  };
+  const auto same = [key](const FieldKey& field) { return EqualIgnoringAsciiCase(field.key, key); };
   const auto it = std::find_if(kFieldKeys.begin(), kFieldKeys.end(), same);
   if (it == kFieldKeys.end()) return std::nullopt;
   return it->member;

@@ -1,8 +1,8 @@
 #include "core/envelope_sizes.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "core/texts.h"
 
 namespace quillora {
 namespace {
@@ -22,11 +22,7 @@ std::span<const EnvelopeSize> StandardEnvelopeSizes() { return kSizes; }
 
 std::optional<EnvelopeSize> FindEnvelopeSize(std::string_view name) {
   for (const EnvelopeSize& size : kSizes) {
-    if (std::equal(size.name.begin(), size.name.end(), name.begin(), name.end(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return size;
-    }
+    if (EqualIgnoringAsciiCase(size.name, name)) return size;
   }
   return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/texts.h"
+
 namespace quillora {
 namespace {
 
@@ -15,12 +17,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The name of a section header line.
@@ -42,7 +38,7 @@ bool IsEntry(std::string_view line) { return !Trim(line).empty() && !IsComment(l
 std::optional<std::size_t> ValueStart(std::string_view line, std::string_view key) {
   if (!IsEntry(line)) return std::nullopt;
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos || !SameName(Trim(line.substr(0, equals)), key)) return std::nullopt;
+  if (equals == std::string_view::npos || !EqualIgnoringAsciiCase(Trim(line.substr(0, equals)), key)) return std::nullopt;
   std::size_t start = equals + 1;
   while (start < line.size() && IsBlank(line[start])) ++start;
   return start;
@@ -125,7 +121,7 @@ std::optional<ProfileDocument::Section> ProfileDocument::FindSection(std::string
   const auto isHeader = [](const Line& line) { return HeaderName(line.text).has_value(); };
   const auto header = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
     const auto found = HeaderName(line.text);
-    return found && SameName(*found, name);
+    return found && EqualIgnoringAsciiCase(*found, name);
   });
   if (header == lines_.end()) return std::nullopt;
   const auto end = std::find_if(header + 1, lines_.end(), isHeader);

@@ -21,6 +21,10 @@ std::string FromTexts(std::string_view texts);
 // A byte that starts no valid sequence counts as a character of its own.
 std::size_t CharSize(std::string_view texts, std::size_t pos);
 
+// Equal but for the case of ASCII letters; other bytes compare as they are,
+// so the halves of a double-byte character are never folded.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Longest prefix of at most maxBytes bytes that ends on a character boundary.
 std::size_t WholeCharPrefix(std::string_view texts, std::size_t maxBytes);
 
