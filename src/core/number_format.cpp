@@ -1,8 +1,7 @@
 #include "core/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/number_conversion.h"
 
@@ -12,14 +11,16 @@ std::string FormatNumber(double value, std::string_view separator) {
   if (value == 0.0 || !std::isfinite(value)) return "0";
 
   // Round to 15 significant digits first; the form depends on the rounded value.
+  // to_chars, unlike printf, ignores the C locale that the toolkit sets.
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
   std::string digits;
   const char* p = buffer;
   for (; *p != 'e'; ++p) {
     if (*p != '.') digits += *p;
   }
-  const int exponent = std::atoi(p + 1);
+  int exponent = 0;
+  std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, written.ptr, exponent);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = value < 0 ? "-" : "";
