@@ -22,7 +22,9 @@ TEST(AddressList, QuotingAndRows) {
       "\r\n"
       "Li,Road 1,,Zhao\n"
       "\"\",\" padded \",x,y");
-  EXPECT_EQ(list.keys, (std::vector<std::string_view>{"Name1", "Addr1", "Postcode1", "Name2"}));
+  std::vector<std::string_view> keys;
+  for (const FieldKey* column : list.columns) keys.push_back(column->key);
+  EXPECT_EQ(keys, (std::vector<std::string_view>{"Name1", "Addr1", "Postcode1", "Name2"}));
   ASSERT_EQ(list.rows.size(), 3u);
   EXPECT_EQ(list.rows[0].line, 2u);
   EXPECT_EQ(list.rows[0].values, (std::vector<Texts>{"Wang, Wu", "Line one\nline \"two\"", "100080", ""}));

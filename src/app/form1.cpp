@@ -43,26 +43,26 @@ QIcon Glyph(const char* name) {
   return glyph;
 }
 
+// Names a new control and puts it at its place on the page.
+template <typename Control>
+Control* Placed(Control* control, const char* name, const QRect& bounds) {
+  control->setObjectName(name);
+  control->setGeometry(bounds);
+  return control;
+}
+
 QLabel* NewLabel(QWidget* page, const char* name, const char* text, const QRect& bounds) {
-  auto* label = new QLabel(QString::fromUtf8(text), page);
-  label->setObjectName(name);
-  label->setGeometry(bounds);
-  return label;
+  return Placed(new QLabel(QString::fromUtf8(text), page), name, bounds);
 }
 
 QLineEdit* NewEdit(QWidget* page, const char* name, const QRect& bounds) {
-  auto* edit = new QLineEdit(page);
-  edit->setObjectName(name);
-  edit->setGeometry(bounds);
+  QLineEdit* edit = Placed(new QLineEdit(page), name, bounds);
   edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
 
 QPushButton* NewButton(QWidget* page, const char* name, const char* caption, const QRect& bounds) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), page);
-  button->setObjectName(name);
-  button->setGeometry(bounds);
-  return button;
+  return Placed(new QPushButton(QString::fromUtf8(caption), page), name, bounds);
 }
 
 QLineEdit* FieldEdit(const TForm1& form, const FieldKey& field) {

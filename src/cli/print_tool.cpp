@@ -117,8 +117,8 @@ std::string DescribeRowRefusal(const std::string& csvFile, const AddressList& li
                                const Refusal& refusal) {
   std::string where = csvFile + ":" + std::to_string(row.line);
   std::string what = FromTexts(refusal.message);
-  for (std::size_t c = 0; c < list.keys.size(); ++c) {
-    if (list.keys[c] == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what + " (" + std::string(refusal.field) + ")";
+  for (std::size_t c = 0; c < list.columns.size(); ++c) {
+    if (list.columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what + " (" + std::string(refusal.field) + ")";
   }
   return where + ": " + what + " (" + std::string(refusal.field) + " from the settings file)";
 }

@@ -101,7 +101,7 @@ std::variant<std::vector<Record>, AddressListError> SplitRecords(std::string_vie
 
 EnvelopeFields AddressList::Apply(const EnvelopeFields& base, const Row& row) const {
   EnvelopeFields fields = base;
-  for (std::size_t c = 0; c < columns.size(); ++c) fields.*columns[c] = row.values[c];
+  for (std::size_t c = 0; c < columns.size(); ++c) fields.*columns[c]->member = row.values[c];
   return fields;
 }
 
@@ -120,15 +120,12 @@ std::variant<AddressList, AddressListError> ReadAddressList(std::string_view byt
   const Record& header = records.front();
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const std::string& name = header.fields[c];
-    const auto member = FieldByKey(name);
-    if (!member) return AddressListError{header.line, c + 1, "'" + name + "' is not a settings key"};
-    if (std::find(list.columns.begin(), list.columns.end(), *member) != list.columns.end()) {
+    const FieldKey* field = FindField(name);
+    if (!field) return AddressListError{header.line, c + 1, "'" + name + "' is not a settings key"};
+    if (std::find(list.columns.begin(), list.columns.end(), field) != list.columns.end()) {
       return AddressListError{header.line, c + 1, "column '" + name + "' appears twice"};
     }
-    list.columns.push_back(*member);
-    const auto key = std::find_if(kFieldKeys.begin(), kFieldKeys.end(),
-                                  [&](const FieldKey& field) { return field.member == *member; });
-    list.keys.push_back(key->key);
+    list.columns.push_back(field);
   }
   for (std::size_t r = 1; r < records.size(); ++r) {
     Record& record = records[r];

@@ -17,8 +17,7 @@ struct AddressList {
     std::size_t line;  // where the row starts, from 1
     std::vector<Texts> values;
   };
-  std::vector<std::string_view> keys;  // as in kFieldKeys
-  std::vector<Texts EnvelopeFields::*> columns;
+  std::vector<const FieldKey*> columns;  // into kFieldKeys
   std::vector<Row> rows;
 
   // base with the row's values in place of the listed fields.

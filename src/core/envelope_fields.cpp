@@ -25,11 +25,10 @@ const std::array<FieldKey, 18> kFieldKeys = {{
     {"Postcode2Up", &EnvelopeFields::Postcode2Up},
 }};
 
-std::optional<Texts EnvelopeFields::*> FieldByKey(std::string_view key) {
+const FieldKey* FindField(std::string_view key) {
   const auto same = [key](const FieldKey& field) { return EqualIgnoringAsciiCase(field.key, key); };
   const auto it = std::find_if(kFieldKeys.begin(), kFieldKeys.end(), same);
-  if (it == kFieldKeys.end()) return std::nullopt;
-  return it->member;
+  return it == kFieldKeys.end() ? nullptr : &*it;
 }
 
 }  // namespace quillora

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "core/texts.h"
@@ -31,7 +30,8 @@ struct FieldKey {
 // The eighteen fields in settings-file order.
 extern const std::array<FieldKey, 18> kFieldKeys;
 
-// The member for a key, compared without regard to letter case.
-std::optional<Texts EnvelopeFields::*> FieldByKey(std::string_view key);
+// The field of a key, compared without regard to letter case; nullptr when
+// no field has that key.
+const FieldKey* FindField(std::string_view key);
 
 }  // namespace quillora

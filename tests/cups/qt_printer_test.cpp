@@ -178,6 +178,18 @@ class PrintServiceTest : public ::testing::Test {
     PrintCommand(fields, [this](const Texts& text) { prompts.push_back(FromTexts(text)); });
   }
 
+  // Print raises a failure whose message starts with `message` and leaves
+  // the printer idle.
+  void ExpectPrintFails(const std::string& message) {
+    try {
+      Print();
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+  }
+
   PrivateCups cups;
   const std::filesystem::path temp = cups.Folder() / "tmp";
   std::optional<std::string> savedTemp;
@@ -220,13 +232,7 @@ TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
     SCOPED_TRACE(c.name);
     if (c.removeDefault) cups.RemoveDefault();
     Install(c.options);
-    try {
-      Print();
-      ADD_FAILURE() << "printed";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
-    EXPECT_FALSE(Printer()->Printing());
+    ExpectPrintFails(c.message);
     EXPECT_TRUE(cups.Jobs().empty());
   }
 }
@@ -252,13 +258,7 @@ TEST_F(PrintServiceTest, AFailedJobIsNotPrintedAndTheNextOneIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.fail();
-    try {
-      Print();
-      ADD_FAILURE() << "printed";
-    } catch (const Exception& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
-    EXPECT_FALSE(Printer()->Printing());
+    ExpectPrintFails(c.message);
     EXPECT_EQ(cups.Jobs().size(), printed);
 
     c.mend();
