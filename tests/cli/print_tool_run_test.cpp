@@ -54,7 +54,7 @@ TEST_F(PrintToolRunTest, AddressListIsOneJobWithAPagePerRow) {
   EXPECT_NE(result.output.find("3 envelopes"), std::string::npos);
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].attributes.at("media"), "Custom.120x220mm");
+  EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
   const auto pages = testing::ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 3u);
   const auto has = [](const testing::PdfPage& page, const std::string& word) {

@@ -97,11 +97,6 @@ double EmHeightMm(const PdfWord& word) {
   return (word.yMax - word.yMin) * kMmPerPoint * 1000 / (metrics.ascent() + metrics.descent());
 }
 
-std::string Attribute(const testing::CupsJob& job, const std::string& name) {
-  const auto found = job.attributes.find(name);
-  return found == job.attributes.end() ? "(none)" : found->second;
-}
-
 const PdfWord* FindWord(const PdfPage& page, const std::string& text) {
   for (const PdfWord& word : page.words) {
     if (Comparable(word.text) == FirstWord(text)) return &word;
@@ -202,8 +197,8 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, kQueue);
-  EXPECT_EQ(Attribute(jobs[0], "media"), "Custom.120x220mm");
-  EXPECT_EQ(Attribute(jobs[0], "landscape"), "true");
+  EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
+  EXPECT_EQ(jobs[0].Attribute("landscape"), "true");
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);

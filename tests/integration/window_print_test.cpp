@@ -43,7 +43,7 @@ TEST_F(WindowPrintTest, PrintButtonSendsOneEnvelopeToTheDestinationOfTheFirstPri
   auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, kQueue);
-  EXPECT_EQ(jobs[0].attributes.at("media"), "Custom.120x220mm");
+  EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
   EXPECT_EQ(ReadPdfText(cups.SpooledDocument(jobs[0].id)).size(), 1u);
 
   // The destination is kept for the run, whatever the default becomes.

@@ -257,36 +257,48 @@ void PrivateCups::SetAccepting(const std::string& queue, bool accepting) {
 std::vector<CupsJob> PrivateCups::Jobs() const {
   const Http http = Connect(Socket());
   if (!http) throw std::runtime_error("cannot reach the private scheduler:\n" + LogTail());
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-  const Ipp response(cupsDoRequest(http.get(), request, "/"));
-  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    throw std::runtime_error(std::string("Get-Jobs failed: ") + cupsLastErrorString());
-  }
-
-  std::vector<CupsJob> jobs;
-  bool inJob = false;
-  for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr; attr = ippNextAttribute(response.get())) {
-    const char* name = ippGetName(attr);
-    if (ippGetGroupTag(attr) != IPP_TAG_JOB || !name) {
-      inJob = false;
-      continue;
+  const auto ask = [&](ipp_t* request, const char* what) {
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    Ipp response(cupsDoRequest(http.get(), request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      throw std::runtime_error(std::string(what) + " failed: " + cupsLastErrorString());
     }
-    if (!inJob) jobs.emplace_back();
-    inJob = true;
-    CupsJob& job = jobs.back();
-    const std::string key = name;
-    char value[2048];
-    ippAttributeString(attr, value, sizeof value);
-    job.attributes[key] = value;
-    if (key == "job-id") job.id = ippGetInteger(attr, 0);
-    if (key == "job-state") job.state = ippGetInteger(attr, 0);
-    if (key == "job-printer-uri") job.queue = std::filesystem::path(value).filename().string();
+    return response;
+  };
+
+  ipp_t* list = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+  ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  const Ipp listed = ask(list, "Get-Jobs");
+  std::vector<int> ids;
+  for (ipp_attribute_t* attr = ippFindAttribute(listed.get(), "job-id", IPP_TAG_INTEGER); attr;
+       attr = ippFindNextAttribute(listed.get(), "job-id", IPP_TAG_INTEGER)) {
+    ids.push_back(ippGetInteger(attr, 0));
   }
-  std::sort(jobs.begin(), jobs.end(), [](const CupsJob& a, const CupsJob& b) { return a.id < b.id; });
+  std::sort(ids.begin(), ids.end());
+
+  // Get-Jobs answers with a bare summary for a finished job the scheduler has
+  // put out of memory; Get-Job-Attributes reads it back in first.
+  std::vector<CupsJob> jobs;
+  for (const int id : ids) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    const Ipp response = ask(request, "Get-Job-Attributes");
+    CupsJob& job = jobs.emplace_back();
+    job.id = id;
+    for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr; attr = ippNextAttribute(response.get())) {
+      const char* name = ippGetName(attr);
+      if (ippGetGroupTag(attr) != IPP_TAG_JOB || !name) continue;
+      const std::string key = name;
+      char value[2048];
+      ippAttributeString(attr, value, sizeof value);
+      job.attributes[key] = value;
+      if (key == "job-state") job.state = ippGetInteger(attr, 0);
+      if (key == "job-printer-uri") job.queue = std::filesystem::path(value).filename().string();
+    }
+  }
   return jobs;
 }
 

@@ -22,6 +22,11 @@ struct CupsJob {
   std::map<std::string, std::string> attributes;
 
   bool completed() const { return state == 9; }
+  // The attribute's text, or "(none)" when the job lacks it.
+  std::string Attribute(const std::string& name) const {
+    const auto found = attributes.find(name);
+    return found == attributes.end() ? "(none)" : found->second;
+  }
 };
 
 // A CUPS scheduler of the test's own: cupsd with its configuration, spool,
