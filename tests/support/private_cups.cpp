@@ -257,9 +257,9 @@ void PrivateCups::SetAccepting(const std::string& queue, bool accepting) {
 std::vector<CupsJob> PrivateCups::Jobs() const {
   const Http http = Connect(Socket());
   if (!http) throw std::runtime_error("cannot reach the private scheduler:\n" + LogTail());
-  const auto ask = [&](ipp_t* request, const char* what) {
+  const auto ask = [&](ipp_t* request, const char* what, const char* requested) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, requested);
     Ipp response(cupsDoRequest(http.get(), request, "/"));
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       throw std::runtime_error(std::string(what) + " failed: " + cupsLastErrorString());
@@ -270,7 +270,7 @@ std::vector<CupsJob> PrivateCups::Jobs() const {
   ipp_t* list = ippNewRequest(IPP_OP_GET_JOBS);
   ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
   ippAddString(list, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-  const Ipp listed = ask(list, "Get-Jobs");
+  const Ipp listed = ask(list, "Get-Jobs", "job-id");
   std::vector<int> ids;
   for (ipp_attribute_t* attr = ippFindAttribute(listed.get(), "job-id", IPP_TAG_INTEGER); attr;
        attr = ippFindNextAttribute(listed.get(), "job-id", IPP_TAG_INTEGER)) {
@@ -285,7 +285,7 @@ std::vector<CupsJob> PrivateCups::Jobs() const {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    const Ipp response = ask(request, "Get-Job-Attributes");
+    const Ipp response = ask(request, "Get-Job-Attributes", "all");
     CupsJob& job = jobs.emplace_back();
     job.id = id;
     for (ipp_attribute_t* attr = ippFirstAttribute(response.get()); attr; attr = ippNextAttribute(response.get())) {
