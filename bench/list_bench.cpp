@@ -40,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using quillora::testing::PrivateCups;
+using quillora::test::PrivateCups;
 
 constexpr char kQueue[] = "bench";
 
@@ -226,7 +226,7 @@ Measured Measure(const std::vector<std::string>& argv, const fs::path& log) {
 }
 
 int PageCount(const fs::path& pdf) {
-  const auto info = quillora::testing::RunCommand({"pdfinfo", pdf.string()}, true);
+  const auto info = quillora::test::RunCommand({"pdfinfo", pdf.string()}, true);
   std::smatch match;
   static const std::regex pages(R"(\nPages:\s+(\d+))");
   if (info.exitCode != 0 || !std::regex_search(info.output, match, pages)) {
@@ -250,7 +250,7 @@ void CheckPages(const fs::path& pdf, const std::vector<Row>& rows, const std::st
     throw std::runtime_error(what + ": " + std::to_string(count) + " pages for " + std::to_string(rows.size()) +
                              " rows");
   }
-  const auto pages = quillora::testing::ReadPdfText(pdf);
+  const auto pages = quillora::test::ReadPdfText(pdf);
   if (pages.size() != rows.size()) {
     throw std::runtime_error(what + ": pdftotext finds " + std::to_string(pages.size()) + " pages");
   }
@@ -315,7 +315,7 @@ int Run(int count, int runs) {
   const fs::path log = folder / "run.log";
   const std::vector<Row> rows = MakeRows(count);
   WriteList(list, rows);
-  quillora::SaveSettings(settings.string(), quillora::testing::StandardEnvelope(), 0, 0);
+  quillora::SaveSettings(settings.string(), quillora::test::StandardEnvelope(), 0, 0);
   std::printf("rows: %d, runs: %d each\n", count, runs);
 
   std::vector<Measured> measured;

@@ -27,12 +27,12 @@ double PeakMegabytes() {
 }
 
 int Run(int count) {
-  quillora::testing::PrivateCups cups;
+  quillora::test::PrivateCups cups;
   cups.AddQueue("bench");
   cups.SetDefault("bench");
   quillora::SetPrinterFactory([] { return std::make_unique<quillora::QtPrinter>(); });
 
-  const quillora::EnvelopeFields envelope = quillora::testing::StandardEnvelope();
+  const quillora::EnvelopeFields envelope = quillora::test::StandardEnvelope();
   bool prompted = false;
   std::vector<double> milliseconds;
   for (int i = 0; i < count; ++i) {

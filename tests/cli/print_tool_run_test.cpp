@@ -14,8 +14,8 @@ namespace quillora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PrivateCups;
-using testing::RunCommand;
+using test::PrivateCups;
+using test::RunCommand;
 
 constexpr char kQueue[] = "envelopes";
 
@@ -25,7 +25,7 @@ class PrintToolRunTest : public ::testing::Test {
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
     settings = (cups.Folder() / "QLR0.ini").string();
-    SaveSettings(settings, testing::StandardEnvelope(), 269, 175);
+    SaveSettings(settings, test::StandardEnvelope(), 269, 175);
   }
 
   std::string Write(const std::string& name, const std::string& bytes) const {
@@ -34,7 +34,7 @@ class PrintToolRunTest : public ::testing::Test {
     return path.string();
   }
 
-  static testing::CommandResult Run(std::vector<std::string> args) {
+  static test::CommandResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), QUILLORA_PRINT_EXE);
     return RunCommand(args, true);
   }
@@ -55,9 +55,9 @@ TEST_F(PrintToolRunTest, AddressListIsOneJobWithAPagePerRow) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
-  const auto pages = testing::ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  const auto pages = test::ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 3u);
-  const auto has = [](const testing::PdfPage& page, const std::string& word) {
+  const auto has = [](const test::PdfPage& page, const std::string& word) {
     for (const auto& w : page.words) {
       if (w.text == word) return true;
     }
@@ -98,7 +98,7 @@ TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
   const std::string pdf = (cups.Folder() / "list.pdf").string();
   const auto result = Run({"--csv", list, "--pdf", pdf, settings});
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  const auto pages = testing::ReadPdfText(pdf);
+  const auto pages = test::ReadPdfText(pdf);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_NEAR(pages[0].width * 25.4 / 72, 220, 0.5);
   EXPECT_NEAR(pages[0].height * 25.4 / 72, 120, 0.5);

@@ -13,7 +13,7 @@ namespace quillora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingPrinter;
+using test::RecordingPrinter;
 
 // The tool releases its printer object at the end; this one leaves its jobs behind.
 class KeptRecorder : public RecordingPrinter {
@@ -31,7 +31,7 @@ class PrintToolTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("quillora-print-tool-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     settings_ = (dir_ / "QLR0.ini").string();
-    SaveSettingsFile(testing::StandardEnvelope());
+    SaveSettingsFile(test::StandardEnvelope());
   }
   void TearDown() override {
     SetPrinterFactory(nullptr);
@@ -78,7 +78,7 @@ TEST_F(PrintToolTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(PrintToolTest, RefusedInputPrintsNothing) {
-  EnvelopeFields noAddress = testing::StandardEnvelope();
+  EnvelopeFields noAddress = test::StandardEnvelope();
   noAddress.Addr1 = "";
   SaveSettingsFile(noAddress);
   EXPECT_EQ(Run({settings_}), kRefused);
@@ -99,7 +99,7 @@ TEST_F(PrintToolTest, SizesSetLengthWidthAndMargins) {
       {"B6", 176, 125, "88", "116"},  {"DL", 220, 110, "110", "101"}, {"ZL", 230, 120, "115", "111"},
       {"C5", 229, 162, "114.5", "153"}, {"C4", 324, 229, "162", "220"}, {"C6", 162, 114, "81", "105"},
   };
-  EnvelopeFields blank = testing::StandardEnvelope();
+  EnvelopeFields blank = test::StandardEnvelope();
   blank.Postcode1Left = blank.Addr2Left = blank.Postcode2Up = "";
   SaveSettingsFile(blank);
   for (const auto& c : cases) {

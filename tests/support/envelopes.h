@@ -3,7 +3,7 @@
 #include "core/envelope_fields.h"
 #include "core/texts.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 
 // A 220 by 110 mm envelope with the standard positions and Chinese texts in
 // every field.
@@ -30,4 +30,4 @@ inline EnvelopeFields StandardEnvelope() {
   return f;
 }
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -6,7 +6,7 @@
 
 #include "support/run_command.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 std::string DecodeEntities(const std::string& text) {
@@ -59,4 +59,4 @@ std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf) {
   return pages;
 }
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quillora::testing {
+namespace quillora::test {
 
 // A word as pdftotext -bbox finds it: its box in points from the top-left
 // corner of the page. The box runs from the font's ascent above the
@@ -23,4 +23,4 @@ struct PdfPage {
 // pdftotext fails.
 std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf);
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

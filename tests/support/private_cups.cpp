@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -326,4 +326,4 @@ std::filesystem::path PrivateCups::SpooledDocument(int jobId) const {
   return folder_ / "spool" / name;
 }
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

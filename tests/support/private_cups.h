@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillora::testing {
+namespace quillora::test {
 
 // A job as the scheduler reports it.
 struct CupsJob {
@@ -76,4 +76,4 @@ class PrivateCups {
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

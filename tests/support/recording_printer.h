@@ -6,7 +6,7 @@
 #include "core/exception.h"
 #include "core/printer.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 
 // A printer object that records what it is asked to do. By default 600
 // pixels per inch both ways and printable-area offsets of 100 and 90.
@@ -123,4 +123,4 @@ class RecordingPrinterScope {
   RecordingPrinter* made_ = nullptr;
 };
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace quillora::testing {
+namespace quillora::test {
 
 CommandResult RunCommand(const std::vector<std::string>& argv, bool withErrors) {
   int pipeFds[2];
@@ -54,4 +54,4 @@ CommandResult RunCommand(const std::vector<std::string>& argv, bool withErrors) 
   return result;
 }
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace quillora::testing {
+namespace quillora::test {
 
 struct CommandResult {
   int exitCode = 0;     // 128 + signal when killed, 127 when it could not start
@@ -14,4 +14,4 @@ struct CommandResult {
 // between, standard input from /dev/null, and waits for it.
 CommandResult RunCommand(const std::vector<std::string>& argv, bool withErrors = false);
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

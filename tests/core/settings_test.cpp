@@ -6,7 +6,7 @@
 #include "core/exception.h"
 #include "core/settings.h"
 #include "core/texts.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {

@@ -8,7 +8,7 @@
 namespace quillora {
 namespace {
 
-using testing::StandardEnvelope;
+using test::StandardEnvelope;
 
 constexpr const char* kWeb = "www.example.com";
 const std::string kNotice = "（本信封打印软件可从www.example.com免费下载）";

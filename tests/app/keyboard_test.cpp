@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 #include <QTabBar>
 
-#include "window_test.h"
+#include "app/window_test.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 // The focus after each of `count` presses of `key`; "tabs" is the tab strip.
@@ -72,4 +72,4 @@ TEST_F(WindowTest, EnterAndEscPressNothing) {
 }
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test

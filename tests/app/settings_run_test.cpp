@@ -12,7 +12,7 @@
 #include <QProcess>
 
 #include "core/texts.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {

@@ -4,9 +4,9 @@
 #include <QWindow>
 
 #include "app/unit1.h"
-#include "window_test.h"
+#include "app/window_test.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 TEST_F(WindowTest, EveryWayOutSavesOnceWhenTheWindowIsDestroyed) {
@@ -144,4 +144,4 @@ TEST(Prompt, IsAnInformationBoxModalToEveryWindow) {
 }
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -24,11 +24,11 @@
 namespace quillora {
 namespace {
 
-using testing::PdfPage;
-using testing::PdfWord;
-using testing::PrivateCups;
-using testing::ReadPdfText;
-using testing::StandardEnvelope;
+using test::PdfPage;
+using test::PdfWord;
+using test::PrivateCups;
+using test::ReadPdfText;
+using test::StandardEnvelope;
 
 constexpr double kMmPerPoint = 25.4 / 72;
 constexpr double kTolerance = 0.3;  // mm

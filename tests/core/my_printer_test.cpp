@@ -6,8 +6,8 @@
 namespace quillora {
 namespace {
 
-using testing::RecordingPrinter;
-using testing::RecordingPrinterScope;
+using test::RecordingPrinter;
+using test::RecordingPrinterScope;
 
 TEST(TMyPrinter, StartsAsPortraitA4WithOneCopy) {
   RecordingPrinterScope scope;

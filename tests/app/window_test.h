@@ -14,7 +14,7 @@
 #include "platform/application.h"
 #include "platform/message_boxes.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 
 // Records the boxes instead of showing them, for as long as it lives.
 class MessageLog {
@@ -96,4 +96,4 @@ class WindowTest : public ::testing::Test {
 
 inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -30,7 +30,7 @@
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 void WriteBox(const MessageBoxRequest& box) {
@@ -107,4 +107,4 @@ void Install() {
 Q_COREAPP_STARTUP_FUNCTION(Install)
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -8,9 +8,9 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
-#include "window/window_test.h"
+#include "app/window_test.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 constexpr char kQueue[] = "envelopes";
@@ -96,4 +96,4 @@ TEST_F(WindowPrintTest, WindowAndCommandLinePrintTheSameSettingsAlike) {
 }
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test

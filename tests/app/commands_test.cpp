@@ -3,9 +3,9 @@
 #include "core/print_command.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
-#include "window_test.h"
+#include "app/window_test.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 TEST_F(WindowTest, PrintButtonPrintsTheFieldsThroughTheMenuItem) {
@@ -90,4 +90,4 @@ TEST_F(WindowTest, AutoMarginsFillTheTenFieldsOrRefuseAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/settings_path.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -25,7 +25,7 @@ TEST(SettingsPath, AppPathIsTheFolderThroughItsLastSlash) {
   EXPECT_EQ(AppPathOf("/quillora"), "/");
   EXPECT_EQ(AppPathOf("/opt/my programs/quillora"), "/opt/my programs/");
   EXPECT_EQ(AppPathOf("quillora"), "");
-  EXPECT_EQ(AppPathOf(ExecutablePath()) + "settings_tests", ExecutablePath());
+  EXPECT_EQ(AppPathOf(ExecutablePath()) + "core_tests", ExecutablePath());
 }
 
 TEST(SettingsPath, FirstArgumentIsUsedUnchanged) {

@@ -8,8 +8,8 @@
 namespace quillora {
 namespace {
 
-using testing::RecordingPrinterScope;
-using testing::StandardEnvelope;
+using test::RecordingPrinterScope;
+using test::StandardEnvelope;
 
 struct Prompts {
   std::vector<std::string> shown;  // UTF-8
@@ -34,7 +34,7 @@ TEST(PrintCommand, PrintsOneLandscapePage) {
   ASSERT_EQ(job.pages.size(), 1u);
   const auto& texts = job.pages[0];
   ASSERT_EQ(texts.size(), 12u);
-  EXPECT_EQ(texts[0], (testing::RecordingPrinter::Text{230, 193, -118, "1"}));
+  EXPECT_EQ(texts[0], (test::RecordingPrinter::Text{230, 193, -118, "1"}));
   EXPECT_EQ(texts[10].height, -82);  // the notice line
   EXPECT_EQ(texts[11].height, -118);
   EXPECT_EQ(texts[11].text, "200120");

@@ -15,7 +15,7 @@
 #include "core/exception.h"
 #include "core/profile_file.h"
 #include "core/texts.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "app/unit1.h"
 #include "core/build_info.h"
-#include "window_test.h"
+#include "app/window_test.h"
 
-namespace quillora::testing {
+namespace quillora::test {
 namespace {
 
 TEST_F(WindowTest, EveryControlIsWhereItsPageLaysItOut) {
@@ -155,4 +155,4 @@ TEST_F(WindowTest, CreationSetsCaptionFolderAndSettingsFileThenLoads) {
 }
 
 }  // namespace
-}  // namespace quillora::testing
+}  // namespace quillora::test
