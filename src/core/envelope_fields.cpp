@@ -31,4 +31,10 @@ const FieldKey* FindField(std::string_view key) {
   return it == kFieldKeys.end() ? nullptr : &*it;
 }
 
+std::string_view KeyOf(Texts EnvelopeFields::*member) {
+  const auto it = std::find_if(kFieldKeys.begin(), kFieldKeys.end(),
+                               [member](const FieldKey& field) { return field.member == member; });
+  return it->key;  // every member is in the table
+}
+
 }  // namespace quillora

@@ -34,4 +34,7 @@ extern const std::array<FieldKey, 18> kFieldKeys;
 // no field has that key.
 const FieldKey* FindField(std::string_view key);
 
+// The settings key of a field.
+std::string_view KeyOf(Texts EnvelopeFields::*member);
+
 }  // namespace quillora

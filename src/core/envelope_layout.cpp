@@ -3,7 +3,6 @@
 #include <cmath>
 #include <optional>
 
-#include "core/my_printer.h"
 #include "core/number_conversion.h"
 
 namespace quillora {
@@ -33,23 +32,23 @@ struct Geometry {
 struct NumberField {
   Texts EnvelopeFields::*text;
   double Geometry::*value;
-  std::string_view key;
   bool mayBeEmpty;  // an empty sender position is -1; blanks are not empty
 };
 
+// In the order they are converted; each field's key comes from kFieldKeys.
 constexpr NumberField kNumberFields[] = {
-    {&EnvelopeFields::EnvelopeLength, &Geometry::EnvelopeLength, "EnvelopeLength", false},
-    {&EnvelopeFields::EnvelopeWidth, &Geometry::EnvelopeWidth, "EnvelopeWidth", false},
-    {&EnvelopeFields::Postcode1Left, &Geometry::Postcode1Left, "Postcode1Left", false},
-    {&EnvelopeFields::Postcode1Up, &Geometry::Postcode1Up, "Postcode1Up", false},
-    {&EnvelopeFields::Postcode1Gap, &Geometry::Postcode1Gap, "Postcode1Gap", false},
-    {&EnvelopeFields::Postcode1Height, &Geometry::Postcode1Height, "Postcode1Height", false},
-    {&EnvelopeFields::Addr1Left, &Geometry::Addr1Left, "Addr1Left", false},
-    {&EnvelopeFields::Addr1Up, &Geometry::Addr1Up, "Addr1Up", false},
-    {&EnvelopeFields::Addr2Left, &Geometry::Addr2Left, "Addr2Left", true},
-    {&EnvelopeFields::Addr2Up, &Geometry::Addr2Up, "Addr2Up", true},
-    {&EnvelopeFields::Postcode2Left, &Geometry::Postcode2Left, "Postcode2Left", true},
-    {&EnvelopeFields::Postcode2Up, &Geometry::Postcode2Up, "Postcode2Up", true},
+    {&EnvelopeFields::EnvelopeLength, &Geometry::EnvelopeLength, false},
+    {&EnvelopeFields::EnvelopeWidth, &Geometry::EnvelopeWidth, false},
+    {&EnvelopeFields::Postcode1Left, &Geometry::Postcode1Left, false},
+    {&EnvelopeFields::Postcode1Up, &Geometry::Postcode1Up, false},
+    {&EnvelopeFields::Postcode1Gap, &Geometry::Postcode1Gap, false},
+    {&EnvelopeFields::Postcode1Height, &Geometry::Postcode1Height, false},
+    {&EnvelopeFields::Addr1Left, &Geometry::Addr1Left, false},
+    {&EnvelopeFields::Addr1Up, &Geometry::Addr1Up, false},
+    {&EnvelopeFields::Addr2Left, &Geometry::Addr2Left, true},
+    {&EnvelopeFields::Addr2Up, &Geometry::Addr2Up, true},
+    {&EnvelopeFields::Postcode2Left, &Geometry::Postcode2Left, true},
+    {&EnvelopeFields::Postcode2Up, &Geometry::Postcode2Up, true},
 };
 
 // All twelve in order; the first failure stops the conversion and names its field.
@@ -63,7 +62,7 @@ std::variant<Geometry, std::string_view> Convert(const EnvelopeFields& f) {
       continue;
     }
     const auto value = ParseNumber(text, separator);
-    if (!value) return field.key;
+    if (!value) return KeyOf(field.text);
     g.*field.value = *value;
   }
   return g;
@@ -72,9 +71,9 @@ std::variant<Geometry, std::string_view> Convert(const EnvelopeFields& f) {
 class PageBuilder {
  public:
   explicit PageBuilder(std::vector<PageStep>& steps) : steps_(steps) {}
-  void Height(double mm) { steps_.push_back({PageStep::Kind::FontHeight, static_cast<float>(mm), 0.0f, {}}); }
+  void Height(double mm) { steps_.emplace_back(FontHeight{static_cast<float>(mm)}); }
   void Text(double x, double y, Texts text) {
-    steps_.push_back({PageStep::Kind::Text, static_cast<float>(x), static_cast<float>(y), std::move(text)});
+    steps_.emplace_back(TextItem{static_cast<float>(x), static_cast<float>(y), std::move(text)});
   }
 
  private:
@@ -84,7 +83,7 @@ class PageBuilder {
 }  // namespace
 
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
-  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！"), "Addr1"};
+  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1)};
   const auto badFormat = [](std::string_view key) { return Refusal{ToTexts("信封格式有误"), key}; };
   const auto converted = Convert(f);
   if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key);
@@ -92,9 +91,9 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
 
   EnvelopePage page;
   const auto length = Tenths(g.EnvelopeLength);
-  if (!length) return badFormat("EnvelopeLength");
+  if (!length) return badFormat(KeyOf(&EnvelopeFields::EnvelopeLength));
   const auto width = Tenths(static_cast<long double>(g.EnvelopeWidth) + 10);
-  if (!width) return badFormat("EnvelopeWidth");
+  if (!width) return badFormat(KeyOf(&EnvelopeFields::EnvelopeWidth));
   page.paperLength = *length;
   page.paperWidth = *width;
 
@@ -133,22 +132,6 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
   }
   if (g.Postcode2Up > 0 && g.Postcode2Up < noticeY) drawNotice();
   return page;
-}
-
-void SetUpPage(TMyPrinter& printer, const EnvelopePage& page) {
-  printer.Orientation = DMORIENT_LANDSCAPE;
-  printer.PaperLength = page.paperLength;
-  printer.PaperWidth = page.paperWidth;
-}
-
-void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
-  for (const PageStep& step : page.steps) {
-    if (step.kind == PageStep::Kind::FontHeight) {
-      printer.SetFontHeightMM(step.x);
-    } else {
-      printer.TextOutMM(step.x, step.y, step.text);
-    }
-  }
 }
 
 }  // namespace quillora

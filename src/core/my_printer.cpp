@@ -1,22 +1,10 @@
 #include "core/my_printer.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
+#include "core/device_units.h"
+
 namespace quillora {
-namespace {
-
-// Pixel values beyond int are out of range anyway; clamp instead of UB.
-int TruncateToInt(long double value) {
-  constexpr long double lo = std::numeric_limits<int>::min();
-  constexpr long double hi = std::numeric_limits<int>::max();
-  if (!(value >= lo)) return value != value ? 0 : std::numeric_limits<int>::min();
-  if (value > hi) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
-}
-
-}  // namespace
 
 TMyPrinter::TMyPrinter() : Printer(quillora::Printer()) {}
 
@@ -25,20 +13,8 @@ int TMyPrinter::GetPhysicalOffsetY() { return Printer->GetDeviceCaps(PHYSICALOFF
 int TMyPrinter::GetPixelsPerInchX() { return Printer->GetDeviceCaps(LOGPIXELSX); }
 int TMyPrinter::GetPixelsPerInchY() { return Printer->GetDeviceCaps(LOGPIXELSY); }
 
-// The quotient is rounded to single precision before the offset is taken
-// off, and only then truncated: 38.1 mm at 600 dpi must give 900, not 899.
-int TMyPrinter::ToDevice(float mm, float offsetMm, int pixelsPerInch, int physicalOffset) {
-  const long double quotient =
-      (static_cast<long double>(mm) + offsetMm) * pixelsPerInch / static_cast<long double>(kMmPerInch);
-  const float single = static_cast<float>(quotient);
-  return TruncateToInt(static_cast<long double>(single) - physicalOffset);
-}
-
 void TMyPrinter::SetFontHeightMM(float mm) {
-  const int pixelsPerInch = GetPixelsPerInchY();
-  const long double quotient =
-      static_cast<long double>(pixelsPerInch) * mm / static_cast<long double>(kMmPerInch);
-  const int height = TruncateToInt(static_cast<float>(quotient));
+  const int height = HeightToPixels(mm, GetPixelsPerInchY());
   PrinterFont& font = Printer->Font();
   font.PixelsPerInch = GetPixelsPerInchY();
   font.Height = height < 0 ? height : -height;  // -|n| without overflow at INT_MIN
@@ -49,7 +25,7 @@ int TMyPrinter::TextOutMM(float x, float y, const Texts& text) {
   const int ox = GetPhysicalOffsetX();
   const int ry = GetPixelsPerInchY();
   const int oy = GetPhysicalOffsetY();
-  Printer->TextOut(ToDevice(x, OffsetX, rx, ox), ToDevice(y, OffsetY, ry, oy), text);
+  Printer->TextOut(MillimetresToPixels(x, OffsetX, rx, ox), MillimetresToPixels(y, OffsetY, ry, oy), text);
   return 0;
 }
 

@@ -7,9 +7,6 @@
 
 namespace quillora {
 
-// Millimetres per inch, held in single precision as the conversions need it.
-inline constexpr float kMmPerInch = 25.4f;
-
 // Works in millimetres from the top-left corner of the physical paper on top
 // of the application-wide printer object, and carries the page setup that is
 // written into its device mode before the job starts.
@@ -42,9 +39,6 @@ class TMyPrinter {
   std::int16_t PaperLength = 2970;
   std::int16_t PaperWidth = 2100;
   std::int16_t Copies = 1;
-
- private:
-  static int ToDevice(float mm, float offsetMm, int pixelsPerInch, int physicalOffset);
 };
 
 }  // namespace quillora

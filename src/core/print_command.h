@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/envelope_fields.h"
@@ -19,8 +20,12 @@ void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt);
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
 
+// The next envelope to print, or nothing after the last.
+using PageSource = std::function<std::optional<EnvelopePage>()>;
+
 // Prints laid-out envelopes as one job, a page each, on the sheet of the
-// first; the job is aborted on any failure.
+// first; the job is aborted on any failure, one from the source included.
+void PrintEnvelopes(const PageSource& next, const PageProgress& progress = {});
 void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress = {});
 
 }  // namespace quillora

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/printer.h"
@@ -11,6 +10,8 @@ class QPainter;
 class QPrinter;
 
 namespace quillora {
+
+class JobOutput;
 
 // Where QtPrinter sends its pages.
 struct QtPrinterOptions {
@@ -21,10 +22,10 @@ struct QtPrinterOptions {
   std::filesystem::path pdfFile;
 };
 
-// The application-wide printer object on Qt PrintSupport and CUPS. The
-// destination is looked up at the first need and kept for the object's life.
-// A job is drawn into a private PDF file and handed to CUPS when it ends, so
-// an aborted job never reaches the scheduler. Needs a QGuiApplication.
+// The application-wide printer object on Qt PrintSupport: keeps the device
+// mode, sets up the device from it and draws each job with the page painter's
+// text; where the job goes is its output's business (a CUPS queue, or a PDF
+// file when one is named). Needs a QGuiApplication.
 class QtPrinter : public TPrinter {
  public:
   explicit QtPrinter(QtPrinterOptions options = {});
@@ -57,23 +58,16 @@ class QtPrinter : public TPrinter {
     int offsetX = 0, offsetY = 0;
   };
 
-  const std::string& Destination();
   QPrinter& Device();
   std::unique_ptr<QPrinter> MakeDevice();
-  void Submit(const std::filesystem::path& document);
   int EmPixels() const;
 
-  struct CupsDestination;
-
-  const QtPrinterOptions options_;
-  std::optional<std::string> destination_;  // the CUPS name, or the PDF file
-  std::unique_ptr<CupsDestination> cups_;
+  const std::unique_ptr<JobOutput> output_;
   DeviceMode mode_;
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context
   Caps caps_;
   std::unique_ptr<QPainter> painter_;  // set while a job is open
-  std::filesystem::path jobFile_;      // what the open job is drawn into
 };
 
 }  // namespace quillora

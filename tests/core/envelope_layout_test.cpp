@@ -17,10 +17,11 @@ const std::string kNotice = "（本信封打印软件可从www.example.com免费
 std::string Describe(const EnvelopePage& page) {
   std::ostringstream out;
   for (const PageStep& step : page.steps) {
-    if (step.kind == PageStep::Kind::FontHeight) {
-      out << "H" << step.x << "\n";
+    if (const auto* height = std::get_if<FontHeight>(&step)) {
+      out << "H" << height->millimetres << "\n";
     } else {
-      out << step.x << "," << step.y << " " << FromTexts(step.text) << "\n";
+      const auto& item = std::get<TextItem>(step);
+      out << item.x << "," << item.y << " " << FromTexts(item.text) << "\n";
     }
   }
   return out.str();

@@ -45,10 +45,11 @@ std::vector<ExpectedText> ExpectedTexts(const EnvelopeFields& fields) {
   std::vector<ExpectedText> texts;
   double height = 0;
   for (const PageStep& step : std::get<EnvelopePage>(layout).steps) {
-    if (step.kind == PageStep::Kind::FontHeight) {
-      height = step.x;
+    if (const auto* fontHeight = std::get_if<FontHeight>(&step)) {
+      height = fontHeight->millimetres;
     } else {
-      texts.push_back({step.x, step.y, height, FromTexts(step.text)});
+      const auto& item = std::get<TextItem>(step);
+      texts.push_back({item.x, item.y, height, FromTexts(item.text)});
     }
   }
   return texts;

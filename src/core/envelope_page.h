@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "core/texts.h"
+
+namespace quillora {
+
+// The character height, in millimetres, for the texts that follow.
+struct FontHeight {
+  float millimetres = 0.0f;
+  bool operator==(const FontHeight&) const = default;
+};
+
+// A text with the top-left corner of its cell at x, y millimetres from the
+// sheet's top-left corner.
+struct TextItem {
+  float x = 0.0f;
+  float y = 0.0f;
+  Texts text;
+  bool operator==(const TextItem&) const = default;
+};
+
+using PageStep = std::variant<FontHeight, TextItem>;
+
+// An envelope ready to print: the custom sheet, portrait as the printer
+// feeds it and turned to landscape, and what goes on it in drawing order.
+// In landscape the sheet is paperLength wide and paperWidth high.
+struct EnvelopePage {
+  std::int16_t paperLength = 0;  // tenths of a millimetre
+  std::int16_t paperWidth = 0;
+  std::vector<PageStep> steps;
+};
+
+}  // namespace quillora

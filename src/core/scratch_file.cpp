@@ -1,0 +1,34 @@
+#include "core/scratch_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/exception.h"
+
+namespace quillora {
+
+ScratchFile::ScratchFile(const std::string& folder) {
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this filesystem: a named one, unlinked at once.
+    std::string name = folder + "/quillora-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) ::unlink(name.c_str());
+  }
+  if (fd_ < 0) throw Exception("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+}
+
+ScratchFile::~ScratchFile() { ::close(fd_); }
+
+std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
+}
+
+}  // namespace quillora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/job_output.h"
+
+namespace quillora {
+
+// A CUPS destination: looked up by name (the default one for an empty name)
+// at the first need and kept. A job's document is drawn into a private
+// temporary file and streamed to the scheduler when it ends, so an aborted
+// job never reaches it.
+class CupsQueue : public JobOutput {
+ public:
+  explicit CupsQueue(std::string name);
+  ~CupsQueue() override;
+  CupsQueue(const CupsQueue&) = delete;
+  CupsQueue& operator=(const CupsQueue&) = delete;
+
+  const std::string& Name() override;
+  std::unique_ptr<QPrinter> NewDevice() override;
+  std::string BeginDocument() override;
+  void Deliver(const QPrinter& device) override;
+  void Discard() noexcept override;
+
+ private:
+  struct Destination;
+  Destination& Found();
+
+  const std::string requested_;
+  std::unique_ptr<Destination> destination_;
+  std::filesystem::path document_;
+};
+
+}  // namespace quillora

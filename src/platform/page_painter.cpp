@@ -1,0 +1,53 @@
+#include "platform/page_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <variant>
+
+#include "core/device_units.h"
+
+namespace quillora {
+namespace {
+
+// A Song face with Simplified Chinese glyph forms; left to itself, Qt's
+// fallback picks the Japanese variants of some characters.
+constexpr char kFace[] = "Noto Serif CJK SC";
+
+}  // namespace
+
+QFont EnvelopeFont(int emPixels) {
+  QFont font(QString::fromLatin1(kFace));
+  font.setStyleHint(QFont::Serif);
+  font.setPixelSize(std::max(1, emPixels));
+  return font;
+}
+
+void TextPainter::SetEmPixels(int pixels) { emPixels_ = pixels; }
+
+void TextPainter::Draw(QPointF corner, const Texts& text) {
+  const QString drawn = QString::fromStdString(FromTexts(text));
+  const QFont font = EnvelopeFont(emPixels_);
+  painter_.setFont(font);
+  const QFontMetricsF metrics(font, painter_.device());
+  painter_.fillRect(QRectF(corner, QSizeF(metrics.horizontalAdvance(drawn), metrics.ascent() + metrics.descent())),
+                    Qt::white);
+  painter_.setPen(Qt::black);
+  painter_.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), drawn);
+}
+
+void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution) {
+  TextPainter texts(painter);
+  for (const PageStep& step : page.steps) {
+    if (const auto* height = std::get_if<FontHeight>(&step)) {
+      const int pixels = HeightToPixels(height->millimetres, resolution.y);
+      texts.SetEmPixels(pixels < 0 ? -pixels : pixels);
+    } else {
+      const auto& item = std::get<TextItem>(step);
+      texts.Draw(QPointF(MillimetresToPixels(item.x, 0, resolution.x, 0), MillimetresToPixels(item.y, 0, resolution.y, 0)),
+                 item.text);
+    }
+  }
+}
+
+}  // namespace quillora
