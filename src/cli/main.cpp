@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/print_tool.h"
+#include "platform/preview_image.h"
 #include "platform/qt_printer.h"
 
 int main(int argc, char** argv) {
@@ -15,13 +16,16 @@ int main(int argc, char** argv) {
   QGuiApplication app(qtArgc, argv);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const quillora::OutputFactory output = [](const quillora::PrintOutput& choice) -> quillora::PrinterFactory {
-    return [choice] {
-      return std::make_unique<quillora::QtPrinter>(quillora::QtPrinterOptions{choice.printer, choice.pdfFile});
-    };
+  const quillora::PrintToolServices services{
+      [](const quillora::PrintOutput& choice) -> quillora::PrinterFactory {
+        return [choice] {
+          return std::make_unique<quillora::QtPrinter>(quillora::QtPrinterOptions{choice.printer, choice.pdfFile});
+        };
+      },
+      quillora::WritePreview,
   };
   try {
-    return quillora::RunPrintTool(args, output, {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
+    return quillora::RunPrintTool(args, services, {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
   } catch (const std::exception& e) {
     std::cerr << "quillora-print: " << e.what() << "\n";
     return quillora::kServiceFailed;

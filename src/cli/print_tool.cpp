@@ -1,5 +1,6 @@
 #include "cli/print_tool.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,21 +19,43 @@
 namespace quillora {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: quillora-print [options] SETTINGS.ini\n"
-    "Prints the envelope that a Quillora settings file describes.\n"
-    "\n"
-    "  -P, --printer NAME  print on that CUPS destination instead of the default one\n"
-    "  -o, --pdf FILE      write a PDF file instead of printing\n"
-    "      --csv FILE      one envelope per row of an address list\n"
-    "      --size NAME     envelope size with standard margins: B6, DL, ZL, C5, C4, C6\n"
-    "  -h, --help          show this help\n"
-    "      --version       show the version\n"
-    "\n"
-    "Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.\n";
+constexpr int kDefaultPreviewDpi = 150;
+// A C4 sheet is then about 170 MB in memory.
+constexpr int kMaxPreviewDpi = 600;
+
+// "B6, DL, ..." from the size table.
+std::string SizeNames() {
+  std::string names;
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    names += (names.empty() ? "" : ", ") + std::string(size.name);
+  }
+  return names;
+}
+
+std::string Usage() {
+  return "Usage: quillora-print [options] SETTINGS.ini\n"
+         "Prints the envelope that a Quillora settings file describes.\n"
+         "\n"
+         "  -P, --printer NAME  print on that CUPS destination instead of the default one\n"
+         "  -o, --pdf FILE      write a PDF file instead of printing\n"
+         "      --png FILE      write a preview image instead of printing (numbered for a list)\n"
+         "      --dpi N         resolution of the preview, 1 to " + std::to_string(kMaxPreviewDpi) +
+         " (default " + std::to_string(kDefaultPreviewDpi) + ")\n"
+         "      --outline       draw the envelope's edges and postcode boxes into the preview\n"
+         "      --csv FILE      one envelope per row of an address list\n"
+         "      --size NAME     envelope size with standard margins: " + SizeNames() + "\n"
+         "  -h, --help          show this help\n"
+         "      --version       show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.\n";
+}
 
 struct Options {
   PrintOutput output;
+  std::string pngFile;
+  std::string dpiText;
+  int dpi = kDefaultPreviewDpi;
+  bool outline = false;
   std::string csvFile;
   std::string size;
   std::string settingsFile;
@@ -54,6 +77,8 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   } valued[] = {
       {"-P", "--printer", [](Options& o) -> std::string& { return o.output.printer; }},
       {"-o", "--pdf", [](Options& o) -> std::string& { return o.output.pdfFile; }},
+      {nullptr, "--png", [](Options& o) -> std::string& { return o.pngFile; }},
+      {nullptr, "--dpi", [](Options& o) -> std::string& { return o.dpiText; }},
       {nullptr, "--csv", [](Options& o) -> std::string& { return o.csvFile; }},
       {nullptr, "--size", [](Options& o) -> std::string& { return o.size; }},
   };
@@ -65,6 +90,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
     }
     if (arg == "--version") {
       options.version = true;
+      continue;
+    }
+    if (arg == "--outline") {
+      options.outline = true;
       continue;
     }
     if (arg == "--") {
@@ -95,8 +124,17 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   }
   if (options.help || options.version) return options;
   if (positional.size() != 1) return UsageError{"give exactly one settings file"};
-  if (!options.output.printer.empty() && !options.output.pdfFile.empty()) {
-    return UsageError{"--printer and --pdf exclude each other"};
+  const int outputs = !options.output.printer.empty() + !options.output.pdfFile.empty() + !options.pngFile.empty();
+  if (outputs > 1) return UsageError{"--printer, --pdf and --png exclude each other"};
+  if (options.pngFile.empty() && (options.outline || !options.dpiText.empty())) {
+    return UsageError{"--dpi and --outline go with --png"};
+  }
+  if (!options.dpiText.empty()) {
+    const std::string& text = options.dpiText;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.dpi);
+    if (error != std::errc() || end != text.data() + text.size() || options.dpi < 1 || options.dpi > kMaxPreviewDpi) {
+      return UsageError{"--dpi takes a whole number from 1 to " + std::to_string(kMaxPreviewDpi)};
+    }
   }
   options.settingsFile = positional.front();
   return options;
@@ -125,15 +163,15 @@ std::string DescribeRowRefusal(const std::string& csvFile, const AddressList& li
 
 }  // namespace
 
-int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& makeOutput, PrintToolStreams io) {
+int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams io) {
   const auto parsed = ParseArguments(args);
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    io.err << "quillora-print: " << usage->message << "\n" << kUsage;
+    io.err << "quillora-print: " << usage->message << "\n" << Usage();
     return kBadUsage;
   }
   const Options& options = std::get<Options>(parsed);
   if (options.help) {
-    io.out << kUsage;
+    io.out << Usage();
     return kDone;
   }
   if (options.version) {
@@ -157,7 +195,7 @@ int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& make
 
   if (!options.size.empty()) {
     const auto size = FindEnvelopeSize(options.size);
-    if (!size) return refuse("unknown envelope size " + options.size + " (B6, DL, ZL, C5, C4, C6)");
+    if (!size) return refuse("unknown envelope size " + options.size + " (" + SizeNames() + ")");
     fields.EnvelopeLength = std::to_string(size->length);
     fields.EnvelopeWidth = std::to_string(size->width);
     AutoMarginsCommand(fields, [](const Texts&) {});
@@ -191,7 +229,21 @@ int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& make
     if (pages.empty()) return refuse(options.csvFile + ": the address list has no envelopes");
   }
 
-  SetPrinterFactory(makeOutput(options.output));
+  if (!options.pngFile.empty()) {
+    try {
+      for (std::size_t i = 0; i < pages.size(); ++i) {
+        services.preview(pages[i], PreviewFileName(options.pngFile, i + 1, pages.size()), options.dpi,
+                         options.outline);
+      }
+    } catch (const Exception& e) {
+      io.err << "quillora-print: " << e.what() << "\n";
+      return kServiceFailed;
+    }
+    io.out << pages.size() << (pages.size() == 1 ? " preview\n" : " previews\n");
+    return kDone;
+  }
+
+  SetPrinterFactory(services.printer(options.output));
   try {
     PrintEnvelopes(pages, [&](std::size_t done) {
       if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << pages.size() << std::flush;
@@ -206,6 +258,18 @@ int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& make
   if (io.errIsTerminal) io.err << "\n";
   io.out << pages.size() << (pages.size() == 1 ? " envelope\n" : " envelopes\n");
   return kDone;
+}
+
+std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count) {
+  if (count == 1) return file;
+  const std::size_t slash = file.rfind('/');
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1 || dot == 0) {
+    dot = file.size();
+  }
+  std::string number = std::to_string(index);
+  number.insert(0, std::to_string(count).size() - number.size(), '0');
+  return file.substr(0, dot) + "-" + number + file.substr(dot);
 }
 
 }  // namespace quillora

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/envelope_page.h"
 #include "core/printer.h"
 
 namespace quillora {
@@ -20,6 +21,17 @@ struct PrintOutput {
 // printing service, tests a stand-in.
 using OutputFactory = std::function<PrinterFactory(const PrintOutput& output)>;
 
+// Writes one envelope as a PNG image at dpi; with outline, the envelope's
+// edges and postcode boxes are drawn in. Raises Exception.
+using PreviewWriter =
+    std::function<void(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
+
+// What quillora-print draws with.
+struct PrintToolServices {
+  OutputFactory printer;
+  PreviewWriter preview;
+};
+
 struct PrintToolStreams {
   std::ostream& out;
   std::ostream& err;
@@ -30,7 +42,11 @@ struct PrintToolStreams {
 enum ExitStatus { kDone = 0, kRefused = 1, kBadUsage = 2, kServiceFailed = 3 };
 
 // quillora-print [options] SETTINGS.ini; args exclude the program name.
-int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& makeOutput,
+int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services,
                  PrintToolStreams streams);
+
+// The file of the index-th (from 1) of count preview images: file itself for
+// one, otherwise numbered before the extension ("env.png" -> "env-07.png").
+std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count);
 
 }  // namespace quillora

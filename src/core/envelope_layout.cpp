@@ -9,6 +9,10 @@ namespace quillora {
 namespace {
 
 constexpr double kNoticeHeightMm = 3.5;
+// The postcode boxes of the national envelope standard.
+constexpr int kPostcodeBoxes = 6;
+constexpr double kPostcodeBoxWidthMm = 8;
+constexpr double kPostcodeBoxHeightMm = 10;
 
 // Sums and products are formed in extended precision and stored as double.
 double Sum(long double a, long double b) { return static_cast<double>(a + b); }
@@ -80,6 +84,20 @@ class PageBuilder {
   std::vector<PageStep>& steps_;
 };
 
+EnvelopeOutline OutlineOf(const Geometry& g) {
+  EnvelopeOutline outline;
+  outline.envelope = {0, 0, static_cast<float>(g.EnvelopeLength), static_cast<float>(g.EnvelopeWidth)};
+  const long double half = static_cast<long double>(g.Postcode1Height) / 2;
+  for (int i = 0; i < kPostcodeBoxes; ++i) {
+    const long double centreX = g.Postcode1Left + i * static_cast<long double>(g.Postcode1Gap) + half;
+    const long double centreY = g.Postcode1Up + half;
+    outline.postcodeBoxes.push_back({static_cast<float>(centreX - kPostcodeBoxWidthMm / 2),
+                                     static_cast<float>(centreY - kPostcodeBoxHeightMm / 2),
+                                     static_cast<float>(kPostcodeBoxWidthMm), static_cast<float>(kPostcodeBoxHeightMm)});
+  }
+  return outline;
+}
+
 }  // namespace
 
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
@@ -131,6 +149,7 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
     draw.Text(g.Postcode2Left, g.Postcode2Up, f.Postcode2);
   }
   if (g.Postcode2Up > 0 && g.Postcode2Up < noticeY) drawNotice();
+  page.outline = OutlineOf(g);
   return page;
 }
 

@@ -25,6 +25,24 @@ struct TextItem {
 
 using PageStep = std::variant<FontHeight, TextItem>;
 
+// Millimetres from the sheet's top-left corner.
+struct MmRect {
+  float left = 0.0f;
+  float top = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  bool operator==(const MmRect&) const = default;
+};
+
+// What the envelope itself carries, for previews and test pages; never
+// printed. The envelope lies in the sheet's top-left corner.
+struct EnvelopeOutline {
+  MmRect envelope;
+  // The six boxes the recipient postcode is spread over, each centred on
+  // the em square of the character the positions put there.
+  std::vector<MmRect> postcodeBoxes;
+};
+
 // An envelope ready to print: the custom sheet, portrait as the printer
 // feeds it and turned to landscape, and what goes on it in drawing order.
 // In landscape the sheet is paperLength wide and paperWidth high.
@@ -32,6 +50,7 @@ struct EnvelopePage {
   std::int16_t paperLength = 0;  // tenths of a millimetre
   std::int16_t paperWidth = 0;
   std::vector<PageStep> steps;
+  EnvelopeOutline outline;
 };
 
 }  // namespace quillora

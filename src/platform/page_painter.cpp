@@ -20,6 +20,8 @@ QFont EnvelopeFont(int emPixels) {
   QFont font(QString::fromLatin1(kFace));
   font.setStyleHint(QFont::Serif);
   font.setPixelSize(std::max(1, emPixels));
+  // Unhinted, a text is as wide on a screen image as in a PDF file.
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/print_tool.h"
+#include "core/envelope_sizes.h"
 #include "core/settings.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
@@ -55,7 +56,11 @@ class PrintToolTest : public ::testing::Test {
       outputs_.push_back(output);
       return [this] { return std::make_unique<KeptRecorder>(jobs_); };
     };
-    return RunPrintTool(args, factory, {out_, err_, false});
+    const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+      previews_.push_back({page.paperLength, file, dpi, outline});
+    };
+    previews_.clear();
+    return RunPrintTool(args, {factory, preview}, {out_, err_, false});
   }
 
   fs::path dir_;
@@ -63,11 +68,22 @@ class PrintToolTest : public ::testing::Test {
   std::ostringstream out_, err_;
   std::vector<RecordingPrinter::Job> jobs_;
   std::vector<PrintOutput> outputs_;
+  struct Preview {
+    int paperLength;
+    std::string file;
+    int dpi;
+    bool outline;
+    bool operator==(const Preview&) const = default;
+  };
+  std::vector<Preview> previews_;
 };
 
 TEST_F(PrintToolTest, UsageErrorsExitTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"a.ini", "b.ini"}, {"--colour", "a.ini"}, {"--pdf"}, {"-P", "x", "-o", "y", "a.ini"}}) {
+           {}, {"a.ini", "b.ini"}, {"--colour", "a.ini"}, {"--pdf"}, {"-P", "x", "-o", "y", "a.ini"},
+           {"--png", "a.png", "-o", "y", "a.ini"}, {"--outline", "a.ini"}, {"--dpi", "100", "a.ini"},
+           {"--png", "a.png", "--dpi", "0", "a.ini"}, {"--png", "a.png", "--dpi", "601", "a.ini"},
+           {"--png", "a.png", "--dpi", "9x", "a.ini"}}) {
     EXPECT_EQ(Run(args), kBadUsage);
     EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
   }
@@ -147,6 +163,44 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
   const std::string broken = Write("broken.csv", "Name1,Addr1\n\"a,b\n");
   EXPECT_EQ(Run({"--csv", broken, settings_}), kRefused);
   EXPECT_NE(err_.str().find("broken.csv:2:1:"), std::string::npos) << err_.str();
+}
+
+TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
+  ASSERT_EQ(Run({"--png", "one.png", settings_}), kDone) << err_.str();
+  EXPECT_EQ(previews_, (std::vector<Preview>{{2200, "one.png", 150, false}}));
+  EXPECT_TRUE(outputs_.empty());
+
+  const std::string list = Write("list.csv", "Name1,Addr1\n" + std::string(10, 'x') + ",a\n" + [] {
+    std::string rows;
+    for (int i = 0; i < 9; ++i) rows += "n,b\n";
+    return rows;
+  }());
+  ASSERT_EQ(Run({"--csv", list, "--png", "out/env.png", "--dpi", "300", "--outline", settings_}), kDone) << err_.str();
+  ASSERT_EQ(previews_.size(), 10u);
+  EXPECT_EQ(previews_[0], (Preview{2200, "out/env-01.png", 300, true}));
+  EXPECT_EQ(previews_[9].file, "out/env-10.png");
+  EXPECT_EQ(out_.str(), "10 previews\n");
+}
+
+TEST(PreviewFileName, NumbersBeforeTheExtension) {
+  EXPECT_EQ(PreviewFileName("env.png", 1, 1), "env.png");
+  EXPECT_EQ(PreviewFileName("env.png", 3, 120), "env-003.png");
+  EXPECT_EQ(PreviewFileName("a.b/env", 2, 2), "a.b/env-2");
+  EXPECT_EQ(PreviewFileName(".png", 2, 2), ".png-2");
+}
+
+// The help and the man page list the sizes of the size table.
+TEST_F(PrintToolTest, HelpAndManualListEverySize) {
+  ASSERT_EQ(Run({"--help"}), kDone);
+  std::ifstream manual(QUILLORA_MANUAL);
+  std::stringstream page;
+  page << manual.rdbuf();
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    SCOPED_TRACE(size.name);
+    EXPECT_NE(out_.str().find(std::string(size.name)), std::string::npos);
+    const std::string entry = std::string(size.name) + " " + std::to_string(size.length) + "\\(mu" + std::to_string(size.width);
+    EXPECT_NE(page.str().find(entry), std::string::npos) << entry;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -16,7 +18,9 @@
 #include "core/envelope_layout.h"
 #include "core/exception.h"
 #include "core/print_command.h"
+#include "platform/preview_image.h"
 #include "platform/qt_printer.h"
+#include "support/run_command.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
@@ -160,10 +164,7 @@ class PrintServiceTest : public ::testing::Test {
 
   std::vector<std::string> JobFilesLeft() const {
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("quillora-job-", 0) == 0) left.push_back(name);
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) left.push_back(entry.path().filename().string());
     return left;
   }
 
@@ -328,6 +329,86 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
   printer.EndDoc();
   EXPECT_EQ(content().rfind("%PDF", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// The box of the rows and columns of region that hold at least two pixels'
+// worth of ink; empty when there are none. Rasterisers differ in the faint
+// edge pixels of thin strokes, not in where the strokes lie.
+QRect InkIn(const QImage& image, const QRect& region) {
+  const QRect inside = region & image.rect();
+  std::vector<int> rows(static_cast<std::size_t>(inside.height())), columns(static_cast<std::size_t>(inside.width()));
+  for (int y = 0; y < inside.height(); ++y) {
+    for (int x = 0; x < inside.width(); ++x) {
+      const int ink = 255 - qGray(image.pixel(inside.left() + x, inside.top() + y));
+      rows[static_cast<std::size_t>(y)] += ink;
+      columns[static_cast<std::size_t>(x)] += ink;
+    }
+  }
+  const auto inked = [](int sum) { return sum >= 2 * 255; };
+  const auto first = [&](const std::vector<int>& sums) {
+    return static_cast<int>(std::find_if(sums.begin(), sums.end(), inked) - sums.begin());
+  };
+  const auto last = [&](const std::vector<int>& sums) {
+    return static_cast<int>(sums.rend() - std::find_if(sums.rbegin(), sums.rend(), inked)) - 1;
+  };
+  if (first(rows) == inside.height()) return {};
+  return QRect(QPoint(inside.left() + first(columns), inside.top() + first(rows)),
+               QPoint(inside.left() + last(columns), inside.top() + last(rows)));
+}
+
+QImage Rasterise(const std::filesystem::path& pdf, int dpi) {
+  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
+  const auto result = test::RunCommand(
+      {"pdftoppm", "-r", std::to_string(dpi), "-gray", "-png", "-singlefile", pdf.string(), prefix.string()}, true);
+  if (result.exitCode != 0) ADD_FAILURE() << "pdftoppm: " << result.output;
+  return QImage(QString::fromStdString(prefix.string() + ".png"));
+}
+
+// The printer's job, a PDF file and a preview of one envelope put every text
+// in the same place, to the pixel of the preview's resolution.
+TEST_F(PrintServiceTest, PrinterPdfAndPreviewDrawTheSamePage) {
+  constexpr int kDpi = 300;
+  const EnvelopeFields fields = StandardEnvelope();
+  Print(fields);
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  Print(fields);
+
+  const auto layout = LayOutEnvelope(fields, kWebAddress);
+  const QImage preview = RenderPreview(std::get<EnvelopePage>(layout), kDpi, false);
+  const struct {
+    const char* name;
+    QImage image;
+  } printed[] = {{"job", Rasterise(cups.SpooledDocument(jobs[0].id), kDpi)}, {"PDF file", Rasterise(file, kDpi)}};
+
+  const auto pages = ReadPdfText(file);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].words.size(), 10u);
+  const double pixelsPerPoint = kDpi / 72.0;
+  for (const auto& [name, image] : printed) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), preview.width(), 1);
+    EXPECT_NEAR(image.height(), preview.height(), 1);
+    for (const PdfWord& word : pages[0].words) {
+      SCOPED_TRACE(word.text);
+      // The word's box with a little room for ink beyond its advance.
+      const int room = 4;
+      const QRect region(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
+                                static_cast<int>(word.yMin * pixelsPerPoint) - room),
+                         QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
+                                static_cast<int>(word.yMax * pixelsPerPoint) + room));
+      const QRect expected = InkIn(preview, region);
+      const QRect found = InkIn(image, region);
+      ASSERT_FALSE(expected.isEmpty());
+      EXPECT_NEAR(found.left(), expected.left(), 1);
+      EXPECT_NEAR(found.top(), expected.top(), 1);
+      EXPECT_NEAR(found.right(), expected.right(), 1);
+      EXPECT_NEAR(found.bottom(), expected.bottom(), 1);
+    }
+  }
 }
 
 }  // namespace
