@@ -8,9 +8,18 @@
 #include "platform/preview_image.h"
 #include "platform/qt_printer.h"
 
+namespace {
+
+// Standard error carries our own messages only; cron, sudo and services run
+// without XDG_RUNTIME_DIR, and the toolkit would say so at every start.
+void DropToolkitMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Headless by default: scripts and servers have no display.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Always headless: a printer needs no display, whatever the session has.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(DropToolkitMessages);
   // Qt sees only the program name, so no argument of ours is taken for one of its own.
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);

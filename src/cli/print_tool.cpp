@@ -1,9 +1,10 @@
 #include "cli/print_tool.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -13,6 +14,8 @@
 #include "core/envelope_layout.h"
 #include "core/envelope_sizes.h"
 #include "core/exception.h"
+#include "core/excerpt.h"
+#include "core/number_format.h"
 #include "core/print_command.h"
 #include "core/settings.h"
 
@@ -36,16 +39,20 @@ std::string Usage() {
   return "Usage: quillora-print [options] SETTINGS.ini\n"
          "Prints the envelope that a Quillora settings file describes.\n"
          "\n"
-         "  -P, --printer NAME  print on that CUPS destination instead of the default one\n"
-         "  -o, --pdf FILE      write a PDF file instead of printing\n"
-         "      --png FILE      write a preview image instead of printing (numbered for a list)\n"
-         "      --dpi N         resolution of the preview, 1 to " + std::to_string(kMaxPreviewDpi) +
+         "  -P, --printer NAME     print on that CUPS destination instead of the default one\n"
+         "  -o, --pdf FILE         write a PDF file instead of printing\n"
+         "      --png FILE         write a preview image instead of printing (numbered for a list)\n"
+         "      --dpi N            resolution of the preview, 1 to " + std::to_string(kMaxPreviewDpi) +
          " (default " + std::to_string(kDefaultPreviewDpi) + ")\n"
-         "      --outline       draw the envelope's edges and postcode boxes into the preview\n"
-         "      --csv FILE      one envelope per row of an address list\n"
-         "      --size NAME     envelope size with standard margins: " + SizeNames() + "\n"
-         "  -h, --help          show this help\n"
-         "      --version       show the version\n"
+         "      --outline          draw the envelope's edges and postcode boxes into the preview\n"
+         "      --csv FILE         one envelope per row of an address list\n"
+         "      --size NAME        envelope size with standard margins: " + SizeNames() + "\n"
+         "      --set KEY=VALUE    use VALUE for the field KEY (repeatable)\n"
+         "      --write-settings FILE\n"
+         "                         write the fields, after --size and --set, to a new settings\n"
+         "                         file and print nothing; SETTINGS.ini is then optional\n"
+         "  -h, --help             show this help\n"
+         "      --version          show the version\n"
          "\n"
          "Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.\n";
 }
@@ -53,11 +60,12 @@ std::string Usage() {
 struct Options {
   PrintOutput output;
   std::string pngFile;
-  std::string dpiText;
   int dpi = kDefaultPreviewDpi;
   bool outline = false;
   std::string csvFile;
   std::string size;
+  std::vector<std::pair<const FieldKey*, Texts>> sets;
+  std::string writeSettings;
   std::string settingsFile;
   bool help = false;
   bool version = false;
@@ -67,76 +75,76 @@ struct UsageError {
   std::string message;
 };
 
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+  const QCommandLineOption printer({"P", "printer"}, {}, "NAME");
+  const QCommandLineOption pdf({"o", "pdf"}, {}, "FILE");
+  const QCommandLineOption png("png", {}, "FILE");
+  const QCommandLineOption dpi("dpi", {}, "N");
+  const QCommandLineOption outline("outline");
+  const QCommandLineOption csv("csv", {}, "FILE");
+  const QCommandLineOption size("size", {}, "NAME");
+  const QCommandLineOption set("set", {}, "KEY=VALUE");
+  const QCommandLineOption writeSettings("write-settings", {}, "FILE");
+  const QCommandLineOption help(QStringList{"h", "help"});
+  const QCommandLineOption version("version");
+  parser.addOptions({printer, pdf, png, dpi, outline, csv, size, set, writeSettings, help, version});
+
+  QStringList arguments{QStringLiteral("quillora-print")};
+  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+  if (!parser.parse(arguments)) return UsageError{Utf8(parser.errorText())};
+
   Options options;
-  std::vector<std::string> positional;
-  const struct {
-    const char* shortName;
-    const char* longName;
-    std::string& (*target)(Options&);
-  } valued[] = {
-      {"-P", "--printer", [](Options& o) -> std::string& { return o.output.printer; }},
-      {"-o", "--pdf", [](Options& o) -> std::string& { return o.output.pdfFile; }},
-      {nullptr, "--png", [](Options& o) -> std::string& { return o.pngFile; }},
-      {nullptr, "--dpi", [](Options& o) -> std::string& { return o.dpiText; }},
-      {nullptr, "--csv", [](Options& o) -> std::string& { return o.csvFile; }},
-      {nullptr, "--size", [](Options& o) -> std::string& { return o.size; }},
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    if (arg == "--outline") {
-      options.outline = true;
-      continue;
-    }
-    if (arg == "--") {
-      positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-      break;
-    }
-    if (arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
-    }
-    bool known = false;
-    for (const auto& option : valued) {
-      std::optional<std::string> value;
-      const std::string longPrefix = std::string(option.longName) + "=";
-      if (arg == option.longName || (option.shortName && arg == option.shortName)) {
-        if (i + 1 >= args.size()) return UsageError{"option " + arg + " needs a value"};
-        value = args[++i];
-      } else if (arg.rfind(longPrefix, 0) == 0) {
-        value = arg.substr(longPrefix.size());
-      } else {
-        continue;
-      }
-      known = true;
-      option.target(options) = *value;
-      break;
-    }
-    if (!known) return UsageError{"unknown option " + arg};
-  }
+  options.help = parser.isSet(help);
+  options.version = parser.isSet(version);
   if (options.help || options.version) return options;
-  if (positional.size() != 1) return UsageError{"give exactly one settings file"};
+
+  // A value given twice is a slip, not a choice of the last one.
+  for (const QCommandLineOption* single : {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings}) {
+    if (parser.values(*single).size() > 1) return UsageError{"--" + Utf8(single->names().last()) + " is given twice"};
+    if (parser.isSet(*single) && parser.value(*single).isEmpty()) {
+      return UsageError{"--" + Utf8(single->names().last()) + " needs a value"};
+    }
+  }
+  options.output.printer = Utf8(parser.value(printer));
+  options.output.pdfFile = Utf8(parser.value(pdf));
+  options.pngFile = Utf8(parser.value(png));
+  options.outline = parser.isSet(outline);
+  options.csvFile = Utf8(parser.value(csv));
+  options.size = Utf8(parser.value(size));
+  options.writeSettings = Utf8(parser.value(writeSettings));
+  for (const QString& assignment : parser.values(set)) {
+    const qsizetype equals = assignment.indexOf('=');
+    const FieldKey* field = equals > 0 ? FindField(Utf8(assignment.left(equals))) : nullptr;
+    if (!field) return UsageError{"--set takes KEY=VALUE with a field's key, not '" + Excerpt(Utf8(assignment)) + "'"};
+    options.sets.emplace_back(field, ToTexts(Utf8(assignment.mid(equals + 1))));
+  }
+
+  const QStringList positional = parser.positionalArguments();
+  const bool settingsOptional = !options.writeSettings.empty();
+  if (positional.size() > 1 || (positional.isEmpty() && !settingsOptional)) {
+    return UsageError{"give exactly one settings file"};
+  }
+  if (!positional.isEmpty()) options.settingsFile = Utf8(positional.front());
+
   const int outputs = !options.output.printer.empty() + !options.output.pdfFile.empty() + !options.pngFile.empty();
   if (outputs > 1) return UsageError{"--printer, --pdf and --png exclude each other"};
-  if (options.pngFile.empty() && (options.outline || !options.dpiText.empty())) {
+  if (settingsOptional && (outputs > 0 || !options.csvFile.empty())) {
+    return UsageError{"--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"};
+  }
+  if (options.pngFile.empty() && (options.outline || parser.isSet(dpi))) {
     return UsageError{"--dpi and --outline go with --png"};
   }
-  if (!options.dpiText.empty()) {
-    const std::string& text = options.dpiText;
+  if (parser.isSet(dpi)) {
+    const std::string text = Utf8(parser.value(dpi));
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.dpi);
     if (error != std::errc() || end != text.data() + text.size() || options.dpi < 1 || options.dpi > kMaxPreviewDpi) {
       return UsageError{"--dpi takes a whole number from 1 to " + std::to_string(kMaxPreviewDpi)};
     }
   }
-  options.settingsFile = positional.front();
   return options;
 }
 
@@ -149,16 +157,31 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return bytes.str();
 }
 
-// A refused envelope of an address list, named by line and, where the list
-// holds the field, by column.
-std::string DescribeRowRefusal(const std::string& csvFile, const AddressList& list, const AddressList::Row& row,
-                               const Refusal& refusal) {
-  std::string where = csvFile + ":" + std::to_string(row.line);
-  std::string what = FromTexts(refusal.message);
-  for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    if (list.columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what + " (" + std::string(refusal.field) + ")";
+// "Postcode2Up: '1O1' is not a number (信封格式有误)": the field, its text and
+// the message the window would show.
+std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields) {
+  const std::string prompt = " (" + FromTexts(refusal.message) + ")";
+  const std::string key(refusal.field);
+  const FieldKey* field = FindField(key);
+  const std::string text = field ? Excerpt(FromTexts(fields.*field->member)) : std::string();
+  switch (refusal.fault) {
+    case Refusal::Fault::Empty: return key + " is empty" + prompt;
+    case Refusal::Fault::NotANumber: return key + ": '" + text + "' is not a number" + prompt;
+    case Refusal::Fault::OutOfRange: return key + ": '" + text + "' is out of range" + prompt;
   }
-  return where + ": " + what + " (" + std::string(refusal.field) + " from the settings file)";
+  return key + prompt;
+}
+
+// A refused envelope of an address list, named by line and, where the list
+// holds the field, by column; otherwise by the settings file.
+std::string DescribeRowRefusal(const Options& options, const AddressList& list, const AddressList::Row& row,
+                               const EnvelopeFields& fields, const Refusal& refusal) {
+  const std::string what = DescribeRefusal(refusal, fields);
+  const std::string where = options.csvFile + ":" + std::to_string(row.line);
+  for (std::size_t c = 0; c < list.columns.size(); ++c) {
+    if (list.columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
+  }
+  return where + ": " + what + ", from " + options.settingsFile;
 }
 
 }  // namespace
@@ -166,7 +189,7 @@ std::string DescribeRowRefusal(const std::string& csvFile, const AddressList& li
 int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams io) {
   const auto parsed = ParseArguments(args);
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    io.err << "quillora-print: " << usage->message << "\n" << Usage();
+    io.err << "quillora-print: " << usage->message << " (see quillora-print --help)\n";
     return kBadUsage;
   }
   const Options& options = std::get<Options>(parsed);
@@ -184,27 +207,46 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     return kRefused;
   };
 
-  // The window starts empty without its file; a printer without one has nothing to print.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
-    return refuse("cannot read the settings file " + options.settingsFile);
-  }
   EnvelopeFields fields;
-  WindowPosition unused;
-  LoadSettings(options.settingsFile, fields, unused, {}, {}, {});
+  if (!options.settingsFile.empty()) {
+    // The window starts empty without its file; a printer without one has nothing to print.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
+      return refuse("cannot read the settings file " + options.settingsFile);
+    }
+    WindowPosition unused;
+    LoadSettings(options.settingsFile, fields, unused, {}, {}, {});
+  }
 
   if (!options.size.empty()) {
     const auto size = FindEnvelopeSize(options.size);
-    if (!size) return refuse("unknown envelope size " + options.size + " (" + SizeNames() + ")");
+    if (!size) return refuse("unknown envelope size " + Excerpt(options.size) + " (" + SizeNames() + ")");
     fields.EnvelopeLength = std::to_string(size->length);
     fields.EnvelopeWidth = std::to_string(size->width);
     AutoMarginsCommand(fields, [](const Texts&) {});
+  }
+  for (const auto& [field, value] : options.sets) fields.*field->member = value;
+
+  if (!options.writeSettings.empty()) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(options.writeSettings, error).type() != std::filesystem::file_type::not_found) {
+      return refuse(options.writeSettings + " exists already; --write-settings makes a new file");
+    }
+    try {
+      SaveSettings(options.writeSettings, fields, 0, 0);
+    } catch (const Exception& e) {
+      io.err << "quillora-print: " << e.what() << "\n";
+      return kServiceFailed;
+    }
+    return kDone;
   }
 
   std::vector<EnvelopePage> pages;
   if (options.csvFile.empty()) {
     auto layout = LayOutEnvelope(fields, kWebAddress);
-    if (const auto* refusal = std::get_if<Refusal>(&layout)) return refuse(FromTexts(refusal->message));
+    if (const auto* refusal = std::get_if<Refusal>(&layout)) {
+      return refuse(options.settingsFile + ": " + DescribeRefusal(*refusal, fields));
+    }
     pages.push_back(std::get<EnvelopePage>(std::move(layout)));
   } else {
     const auto bytes = ReadWholeFile(options.csvFile);
@@ -216,9 +258,10 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     }
     const AddressList& list = std::get<AddressList>(read);
     for (const AddressList::Row& row : list.rows) {
-      auto layout = LayOutEnvelope(list.Apply(fields, row), kWebAddress);
+      const EnvelopeFields rowFields = list.Apply(fields, row);
+      auto layout = LayOutEnvelope(rowFields, kWebAddress);
       if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-        return refuse(DescribeRowRefusal(options.csvFile, list, row, *refusal));
+        return refuse(DescribeRowRefusal(options, list, row, rowFields, *refusal));
       }
       EnvelopePage& page = pages.emplace_back(std::get<EnvelopePage>(std::move(layout)));
       if (page.paperLength != pages.front().paperLength || page.paperWidth != pages.front().paperWidth) {

@@ -101,17 +101,21 @@ EnvelopeOutline OutlineOf(const Geometry& g) {
 }  // namespace
 
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
-  if (f.Addr1.empty()) return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1)};
-  const auto badFormat = [](std::string_view key) { return Refusal{ToTexts("信封格式有误"), key}; };
+  if (f.Addr1.empty()) {
+    return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1), Refusal::Fault::Empty};
+  }
+  const auto badFormat = [](std::string_view key, Refusal::Fault fault) {
+    return Refusal{ToTexts("信封格式有误"), key, fault};
+  };
   const auto converted = Convert(f);
-  if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key);
+  if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key, Refusal::Fault::NotANumber);
   const Geometry& g = std::get<Geometry>(converted);
 
   EnvelopePage page;
   const auto length = Tenths(g.EnvelopeLength);
-  if (!length) return badFormat(KeyOf(&EnvelopeFields::EnvelopeLength));
+  if (!length) return badFormat(KeyOf(&EnvelopeFields::EnvelopeLength), Refusal::Fault::OutOfRange);
   const auto width = Tenths(static_cast<long double>(g.EnvelopeWidth) + 10);
-  if (!width) return badFormat(KeyOf(&EnvelopeFields::EnvelopeWidth));
+  if (!width) return badFormat(KeyOf(&EnvelopeFields::EnvelopeWidth), Refusal::Fault::OutOfRange);
   page.paperLength = *length;
   page.paperWidth = *width;
 

@@ -9,11 +9,13 @@
 
 namespace quillora {
 
-// Why an envelope cannot be printed: the message shown to the user, and the
-// settings key of the field at fault.
+// Why an envelope cannot be printed: the message shown to the user, the
+// settings key of the field at fault and what is wrong with its text.
 struct Refusal {
+  enum class Fault { Empty, NotANumber, OutOfRange };
   Texts message;
   std::string_view field;
+  Fault fault = Fault::NotANumber;
 };
 
 // Checks and converts the fields and lays the envelope out; nothing is

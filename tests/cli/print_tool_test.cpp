@@ -83,9 +83,15 @@ TEST_F(PrintToolTest, UsageErrorsExitTwo) {
            {}, {"a.ini", "b.ini"}, {"--colour", "a.ini"}, {"--pdf"}, {"-P", "x", "-o", "y", "a.ini"},
            {"--png", "a.png", "-o", "y", "a.ini"}, {"--outline", "a.ini"}, {"--dpi", "100", "a.ini"},
            {"--png", "a.png", "--dpi", "0", "a.ini"}, {"--png", "a.png", "--dpi", "601", "a.ini"},
-           {"--png", "a.png", "--dpi", "9x", "a.ini"}}) {
+           {"--png", "a.png", "--dpi", "9x", "a.ini"}, {"-o", "", "a.ini"}, {"--csv=", "a.ini"},
+           {"-o", "x.pdf", "--pdf=y.pdf", "a.ini"}, {"--set", "Colour=red", "a.ini"}, {"--set", "=1", "a.ini"},
+           {"--write-settings", "new.ini", "-o", "x.pdf"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(Run(args), kBadUsage);
-    EXPECT_NE(err_.str().find("Usage:"), std::string::npos);
+    // One line that says what is wrong, and where help is.
+    const std::string err = err_.str();
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(err.find("(see quillora-print --help)"), std::string::npos) << err;
   }
   EXPECT_EQ(Run({"--help"}), kDone);
   EXPECT_NE(out_.str().find("--csv"), std::string::npos);
@@ -157,12 +163,66 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
                                 "a,b,\n"
                                 "c,d,1O1\n");
   EXPECT_EQ(Run({"--csv", bad, settings_}), kRefused);
-  EXPECT_NE(err_.str().find("bad.csv:3:3: 信封格式有误 (Postcode2Up)"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("bad.csv:3:3: Postcode2Up: '1O1' is not a number (信封格式有误)"), std::string::npos)
+      << err_.str();
   EXPECT_TRUE(outputs_.empty());
 
   const std::string broken = Write("broken.csv", "Name1,Addr1\n\"a,b\n");
   EXPECT_EQ(Run({"--csv", broken, settings_}), kRefused);
   EXPECT_NE(err_.str().find("broken.csv:2:1:"), std::string::npos) << err_.str();
+}
+
+TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-oout.pdf", settings_}, {"--pdf=out.pdf", settings_}, {settings_, "-o", "out.pdf"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ASSERT_EQ(Run(args), kDone) << err_.str();
+    ASSERT_EQ(outputs_.size(), 1u);
+    EXPECT_EQ(outputs_[0].pdfFile, "out.pdf");
+  }
+}
+
+// A refusal names the file, the field and its text, escaped and cut short.
+TEST_F(PrintToolTest, RefusalsNameTheFieldAndItsText) {
+  const struct {
+    const char* name;
+    std::vector<std::string> sets;
+    std::string message;
+  } cases[] = {
+      {"full-width digits", {"EnvelopeWidth=１１０"}, "EnvelopeWidth: '１１０' is not a number (信封格式有误)"},
+      {"no sheet", {"EnvelopeLength=0"}, "EnvelopeLength: '0' is out of range (信封格式有误)"},
+      {"no address", {"Addr1="}, "Addr1 is empty (收信人地址不能为空白！)"},
+      {"terminal escapes", {"Postcode1Gap=\x1b]0;owned\x07\r" + std::string(100, '9')},
+       "Postcode1Gap: '\\x1B]0;owned\\x07\\x0D" + std::string(29, '9') + "…' is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args;
+    for (const std::string& set : c.sets) args.insert(args.end(), {"--set", set});
+    args.push_back(settings_);
+    EXPECT_EQ(Run(args), kRefused);
+    EXPECT_NE(err_.str().find(settings_ + ": " + c.message), std::string::npos) << err_.str();
+    EXPECT_TRUE(outputs_.empty());
+  }
+}
+
+TEST_F(PrintToolTest, SettingsAreWrittenAfterSizeAndSet) {
+  const std::string made = (dir_ / "made.ini").string();
+  ASSERT_EQ(Run({"--size", "DL", "--set", "Addr1=北京市", "--set", "name1=张三", "--write-settings", made}), kDone)
+      << err_.str();
+  EXPECT_TRUE(outputs_.empty());
+  EnvelopeFields fields;
+  WindowPosition unused;
+  LoadSettings(made, fields, unused, {}, {}, {});
+  EXPECT_EQ(fields.EnvelopeLength, "220");
+  EXPECT_EQ(fields.Postcode2Up, "101");
+  EXPECT_EQ(FromTexts(fields.Addr1), "北京市");
+  EXPECT_EQ(FromTexts(fields.Name1), "张三");
+  EXPECT_EQ(Run({"--pdf", "out.pdf", made}), kDone) << err_.str();
+
+  // Never over a file that is there.
+  EXPECT_EQ(Run({"--write-settings", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("exists already"), std::string::npos);
 }
 
 TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
