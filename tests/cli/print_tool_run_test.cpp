@@ -76,8 +76,8 @@ TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {"bad number in a row", {"--csv", badRow, settings}, 1, "bad.csv:3:3: 信封格式有误 (Addr1Up)"},
-      {"bad usage", {"--printer"}, 2, "Usage:"},
+      {"bad number in a row", {"--csv", badRow, settings}, 1, "bad.csv:3:3: Addr1Up: '3O' is not a number (信封格式有误)"},
+      {"bad usage", {"--printer"}, 2, "(see quillora-print --help)"},
       {"unknown destination", {"-P", "nowhere", settings}, 3, "nowhere"},
   };
   for (const auto& c : cases) {
