@@ -168,6 +168,7 @@ std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields
     case Refusal::Fault::Empty: return key + " is empty" + prompt;
     case Refusal::Fault::NotANumber: return key + ": '" + text + "' is not a number" + prompt;
     case Refusal::Fault::OutOfRange: return key + ": '" + text + "' is out of range" + prompt;
+    case Refusal::Fault::TooLong: return key + ": '" + text + "' is too long to print" + prompt;
   }
   return key + prompt;
 }
