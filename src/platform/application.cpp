@@ -75,7 +75,6 @@ SessionSignals::~SessionSignals() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-
 QString ApplicationTitle(const QString& programPath) {
   const QString name = QFileInfo(programPath).completeBaseName();
   return name.left(1) + name.mid(1).toLower();
