@@ -25,10 +25,10 @@ QString FailureText(const QString& message);
 std::string NoDisplayMessage(const char* platform, const char* display, const char* waylandDisplay);
 
 // The signals with which a session ends a program: SIGTERM, SIGHUP, SIGINT.
-// While the object lives they are held back from every thread started after
-// it and can be read from descriptor(), so make it before the application
-// object, which starts threads. Programs started meanwhile would inherit the
-// held-back signals; this one starts none.
+// From its making on they are held back from this thread and every thread
+// started after it, and can be read from descriptor() while it lives; so
+// make it before the application object, which starts threads. Programs
+// started from here would inherit the held-back signals; this one starts none.
 class SessionSignals {
  public:
   SessionSignals();
