@@ -215,8 +215,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
       return refuse("cannot read the settings file " + options.settingsFile);
     }
-    WindowPosition unused;
-    LoadSettings(options.settingsFile, fields, unused, {}, {}, {});
+    if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
   }
 
   if (!options.size.empty()) {
