@@ -25,6 +25,11 @@ std::string Hex(unsigned char byte) {
   return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
 }
 
+std::string Size(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GB";
+  return std::to_string(bytes) + " bytes";
+}
+
 const char* Name(ListEncoding encoding) { return encoding == ListEncoding::kUtf8 ? "UTF-8" : "GB18030"; }
 
 // The list's bytes, read from the start twice.
@@ -226,7 +231,8 @@ struct Stop {
 // exactly the bytes parsed so far.
 class Parser {
  public:
-  Parser(Source& source, Utf8Check* utf8, Gb18030Check* gb) : source_(source), utf8_(utf8), gb_(gb) {}
+  Parser(Source& source, AddressListLimits limits, Utf8Check* utf8, Gb18030Check* gb)
+      : source_(source), limits_(limits), utf8_(utf8), gb_(gb) {}
 
   // Set before parsing, to find out where a bad byte lies: parsing then stops there.
   std::size_t stopAt = kNone;
@@ -261,6 +267,7 @@ class Parser {
         }
         ++record.count;
         valueSize_ = 0;
+        valueLine_ = line_;
         if (Peek() == '"') {
           blank = false;
           ReadQuoted(value);
@@ -339,13 +346,19 @@ class Parser {
 
   void Append(std::string* value, char c) {
     if (offset() - 1 == stopAt) throw Stop{{line_, column_, "the value's byte " + std::to_string(valueSize_ + 1)}, true};
-    if (++valueSize_ > kMaxValueBytes) {
-      throw Stop{{line_, column_, "a value is longer than " + std::to_string(kMaxValueBytes) + " bytes"}};
+    if (++valueSize_ > limits_.valueBytes) {
+      throw Stop{{valueLine_, column_, "a value is longer than " + std::to_string(limits_.valueBytes) + " bytes"}};
     }
     if (value) value->push_back(c);
   }
 
-  int Peek() { return Ensure(1) ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  int Peek() {
+    if (!Ensure(1)) return -1;
+    if (base_ + pos_ >= limits_.listBytes) {
+      throw Stop{{line_, 0, "the list is larger than " + Size(limits_.listBytes)}};
+    }
+    return static_cast<unsigned char>(buffer_[pos_]);
+  }
   int Get() {
     const int c = Peek();
     if (c >= 0) ++pos_;
@@ -365,18 +378,18 @@ class Parser {
       pos_ -= keep;
       end_ -= keep;
       checked_ -= keep;
-      const ssize_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+      // Never more than one byte past the bound.
+      const std::size_t room = std::min(buffer_.size() - end_, limits_.listBytes + 1 - std::min(base_ + end_, limits_.listBytes));
+      const ssize_t got = room ? source_.Read(buffer_.data() + end_, room) : 0;
       if (got < 0) throw Stop{{line_, 0, "cannot read the list: " + Reason(errno)}};
       if (got == 0) atEnd_ = true;
       end_ += static_cast<std::size_t>(got);
-      if (base_ + end_ > kMaxListBytes) {
-        throw Stop{{line_, 0, "the list is larger than " + std::to_string(kMaxListBytes >> 30) + " GB"}};
-      }
     }
     return end_ - pos_ >= n;
   }
 
   Source& source_;
+  const AddressListLimits limits_;
   Utf8Check* utf8_;
   Gb18030Check* gb_;
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
@@ -386,6 +399,7 @@ class Parser {
   std::size_t line_ = 1;
   std::size_t column_ = 0;
   std::size_t valueSize_ = 0;  // bytes of the value being read, kept or not
+  std::size_t valueLine_ = 0;
 };
 
 EnvelopeFields ApplyRow(const std::vector<const FieldKey*>& columns, const EnvelopeFields& base,
@@ -419,6 +433,7 @@ std::optional<AddressListError> CheckWidth(const Record& record, std::size_t col
 
 struct AddressListReader::State {
   std::unique_ptr<Source> source;
+  AddressListLimits limits;
   std::vector<const FieldKey*> columns;
   ListEncoding encoding = ListEncoding::kUtf8;
   std::size_t rows = 0;
@@ -434,11 +449,12 @@ struct AddressListReader::State {
   std::optional<AddressListError> Check() {
     Utf8Check utf8Check;
     Gb18030Check gbCheck;
-    Parser first(*source, &utf8Check, &gbCheck);
-    const bool bom = first.SkipBom();
+    Parser first(*source, limits, &utf8Check, &gbCheck);
+    bool bom = false;
     std::optional<AddressListError> fault;
     std::size_t faultOffset = kNone;
     try {
+      bom = first.SkipBom();
       Record header;
       if (!first.NextRecord(header, kFieldKeys.size() + 1)) {
         throw Stop{{1, 0, "the list is empty: its first row must name the columns"}};
@@ -464,10 +480,10 @@ struct AddressListReader::State {
     // Where the bad byte lies, by line and column.
     const unsigned char byte = utf8 ? utf8Check.faultByte : gbCheck.faultByte;
     if (!source->Rewind()) return AddressListError{0, 0, "cannot read the list again: " + Reason(errno)};
-    Parser locate(*source, nullptr, nullptr);
+    Parser locate(*source, limits, nullptr, nullptr);
     locate.stopAt = bad;
-    locate.SkipBom();
     try {
+      locate.SkipBom();
       Record record;
       while (locate.NextRecord(record, kFieldKeys.size() + 1)) {
       }
@@ -489,9 +505,9 @@ struct AddressListReader::State {
     } else {
       gb = std::make_unique<Gb18030Check>();
     }
-    parser = std::make_unique<Parser>(*source, utf8.get(), gb.get());
-    parser->SkipBom();
+    parser = std::make_unique<Parser>(*source, limits, utf8.get(), gb.get());
     try {
+      parser->SkipBom();
       parser->NextRecord(record, columns.size());
     } catch (const Stop& stop) {
       return stop.error;
@@ -561,18 +577,22 @@ std::variant<AddressListReader, AddressListError> AddressListReader::Start(std::
   return AddressListReader(std::move(state));
 }
 
-std::variant<AddressListReader, AddressListError> AddressListReader::FromBytes(std::string_view bytes) {
+std::variant<AddressListReader, AddressListError> AddressListReader::FromBytes(std::string_view bytes,
+                                                                               AddressListLimits limits) {
   auto state = std::make_unique<State>();
+  state->limits = limits;
   state->source = std::make_unique<MemorySource>(bytes);
   return Start(std::move(state));
 }
 
-std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(const std::string& path) {
+std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(const std::string& path,
+                                                                              AddressListLimits limits) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto source = std::make_unique<FileSource>(std::move(fd));
   if (!source->Prepare()) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto state = std::make_unique<State>();
+  state->limits = limits;
   state->source = std::move(source);
   return Start(std::move(state));
 }

@@ -15,9 +15,12 @@ namespace quillora {
 enum class ListEncoding { kUtf8, kGb18030 };
 
 // Bounds that keep a hostile or mistaken list (a device, a runaway export)
-// from filling memory: the whole list, and one value as written in it.
-inline constexpr std::size_t kMaxListBytes = std::size_t{1} << 30;
-inline constexpr std::size_t kMaxValueBytes = 4096;
+// from filling memory or the disk: the whole list, and one value as written
+// in it (one printed text).
+struct AddressListLimits {
+  std::size_t listBytes = std::size_t{1} << 30;
+  std::size_t valueBytes = 4096;
+};
 
 // An address list: the first row names the columns by settings keys, each
 // further row gives one envelope's values for them (as Texts).
@@ -53,9 +56,11 @@ struct AddressListError {
 // refused with its line and column.
 class AddressListReader {
  public:
-  static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path);
+  static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
+                                                                    AddressListLimits limits = {});
   // bytes must outlive the reader.
-  static std::variant<AddressListReader, AddressListError> FromBytes(std::string_view bytes);
+  static std::variant<AddressListReader, AddressListError> FromBytes(std::string_view bytes,
+                                                                     AddressListLimits limits = {});
 
   AddressListReader(AddressListReader&&) noexcept;
   AddressListReader& operator=(AddressListReader&&) noexcept;
