@@ -102,15 +102,6 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   return options;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
-}
-
 // A refused envelope of an address list, named by line and, where the list
 // holds the field, by column.
 std::string DescribeRowRefusal(const std::string& csvFile, const AddressList& list, const AddressList::Row& row,
@@ -169,11 +160,9 @@ int RunPrintTool(const std::vector<std::string>& args, const OutputFactory& make
     if (const auto* refusal = std::get_if<Refusal>(&layout)) return refuse(FromTexts(refusal->message));
     pages.push_back(std::get<EnvelopePage>(std::move(layout)));
   } else {
-    const auto bytes = ReadWholeFile(options.csvFile);
-    if (!bytes) return refuse("cannot read the address list " + options.csvFile);
-    const auto read = ReadAddressList(*bytes);
+    const auto read = ReadAddressListFile(options.csvFile);
     if (const auto* error = std::get_if<AddressListError>(&read)) {
-      return refuse(options.csvFile + ":" + std::to_string(error->line) +
+      return refuse(options.csvFile + (error->line ? ":" + std::to_string(error->line) : std::string()) +
                     (error->column ? ":" + std::to_string(error->column) : std::string()) + ": " + error->message);
     }
     const AddressList& list = std::get<AddressList>(read);
