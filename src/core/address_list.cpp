@@ -471,8 +471,10 @@ struct AddressListReader::State {
       faultOffset = first.offset();
     }
 
-    encoding = bom || utf8Check.fault == kNone || utf8Check.good > utf8Check.bad ? ListEncoding::kUtf8
-                                                                                   : ListEncoding::kGb18030;
+    // GB18030 text passes for UTF-8 now and then, one character in ten or so;
+    // a UTF-8 list with a stray Latin-1 row passes almost throughout.
+    encoding = bom || utf8Check.fault == kNone || utf8Check.good >= 4 * utf8Check.bad ? ListEncoding::kUtf8
+                                                                                       : ListEncoding::kGb18030;
     const bool utf8 = encoding == ListEncoding::kUtf8;
     const std::size_t bad = utf8 ? utf8Check.fault : gbCheck.fault;
     if (bad == kNone || bad >= faultOffset) return fault;
@@ -515,7 +517,8 @@ struct AddressListReader::State {
     return std::nullopt;
   }
 
-  void ToTexts(std::string& value) const {
+  // UTF-8 to Texts with the one descriptor of the pass.
+  void Convert(std::string& value) const {
     if (std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
     std::string out;
     char* in = value.data();
@@ -560,7 +563,7 @@ struct AddressListReader::State {
     row.values.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
       row.values[c].swap(record.values[c]);
-      if (utf8) ToTexts(row.values[c]);
+      if (utf8) Convert(row.values[c]);
     }
     return true;
   }

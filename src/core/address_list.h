@@ -50,8 +50,9 @@ struct AddressListError {
 // The format is comma-separated values with RFC 4180 quoting; blank lines
 // are skipped, a line break inside quotes becomes one space. The encoding is
 // UTF-8 when the list starts with a byte-order mark, is valid UTF-8, or holds
-// more valid multi-byte UTF-8 characters than bytes that are not UTF-8 (a
-// UTF-8 list with a stray row in another encoding); otherwise GB18030. The
+// at least four times as many valid multi-byte UTF-8 characters as faults
+// against UTF-8 (a UTF-8 list with a stray row in another encoding);
+// otherwise GB18030. The
 // list must be valid in that encoding throughout: the first bad byte is
 // refused with its line and column.
 class AddressListReader {

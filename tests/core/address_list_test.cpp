@@ -123,14 +123,19 @@ TEST(AddressList, OneEncodingThroughout) {
     const char* says;
   } cases[] = {
       {"ASCII", "Addr1\nRoad 1\n", ListEncoding::kUtf8, 0, 0, ""},
+      {"GB18030 addresses", ToTexts("Name1,Addr1\n王五,北京市海淀区中关村大街1号\n李四,上海市浦东新区世纪大道100号\n"
+                                    "赵六,广东省深圳市南山区科技园\n"),
+       ListEncoding::kGb18030, 0, 0, ""},
       {"GB18030 with a four-byte character", "Addr1\n" + gb + ToTexts("\u00A0") + "\n", ListEncoding::kGb18030, 0, 0, ""},
-      {"UTF-8 with a Latin-1 row, valid GB18030 as a whole", "Addr1\n北京\nCaf\xE9s\n", ListEncoding::kUtf8, 3, 1,
+      {"UTF-8 with a Latin-1 row, valid GB18030 as a whole", "Addr1\n北京市朝阳区\nCaf\xE9s\n", ListEncoding::kUtf8, 3, 1,
        "byte 4 (0xE9) is not valid UTF-8"},
+      {"a short UTF-8 list with a Latin-1 row, read as GB18030", "Addr1\n北京\nCaf\xE9s\n", ListEncoding::kGb18030,
+       0, 0, ""},
       {"UTF-8 with a Latin-1 row", "Name1,Addr1\n王五,北京市海淀区\nRen\xE9,x\n", ListEncoding::kUtf8, 3, 1,
        "byte 4 (0xE9) is not valid UTF-8"},
-      {"overlong UTF-8", "Addr1\n北京市\n\"a\xC0\xAF\"\n", ListEncoding::kUtf8, 3, 1, "byte 2 (0xC0)"},
-      {"UTF-8 surrogate", "Name1,Addr1\n北京市,\xED\xA0\x80\n", ListEncoding::kUtf8, 2, 2, "byte 1 (0xED)"},
-      {"UTF-8 cut short at the end", "Addr1\n北京\xE5\x8C", ListEncoding::kUtf8, 2, 1, "byte 7 (0xE5)"},
+      {"overlong UTF-8", "Addr1\n北京市海淀区\n\"a\xC0\xAF\"\n", ListEncoding::kUtf8, 3, 1, "byte 2 (0xC0)"},
+      {"UTF-8 surrogate", "Name1,Addr1\n北京市海淀区,\xED\xA0\x80\n", ListEncoding::kUtf8, 2, 2, "byte 1 (0xED)"},
+      {"UTF-8 cut short at the end", "Addr1\n北京市海淀区\xE5\x8C", ListEncoding::kUtf8, 2, 1, "byte 19 (0xE5)"},
       {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF" "Addr1\n" + gb + "\n", ListEncoding::kUtf8, 2, 1,
        "byte 1 (0xB1) is not valid UTF-8"},
       {"GB18030 lead byte without its second", "Addr1\n" + gb + "\n\x81\n", ListEncoding::kGb18030, 3, 1,
