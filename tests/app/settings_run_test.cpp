@@ -105,7 +105,7 @@ TEST(SettingsRun, UnwritableFolderIsReportedAtExitAndKeepsTheOldFile) {
   ::chmod(closed.c_str(), 0755);
   if (outcome.exitCode == 77) GTEST_SKIP() << "cannot switch to another user";
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|Unable to write to " + path + ".\n");
+  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|Unable to write to " + path + ": Permission denied.\n");
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(Tree(closed), std::set<std::string>{"QLR0.ini"});
 }

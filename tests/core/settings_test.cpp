@@ -204,7 +204,7 @@ TEST(Settings, SaveFailureNamesThePath) {
     SaveSettings(path, EnvelopeFields{}, 0, 0);
     ADD_FAILURE() << "no failure raised";
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": Not a directory");
   }
   EXPECT_EQ(ReadFile(folder.Path("file")), "a file");
 }
