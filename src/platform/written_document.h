@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace quillora {
+
+// Checks that the PDF document Qt wrote into fd is complete: Qt does not
+// report a failed write (a full disk), and a truncated document must never
+// take a file's place or reach a printer. Raises Exception naming shownPath.
+void CheckWrittenDocument(int fd, const std::string& shownPath);
+
+}  // namespace quillora
