@@ -103,7 +103,7 @@ void CupsQueue::Deliver(const QPrinter& device) {
   Destination& found = Found();
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
   if (!document) throw Exception("Printer is not currently printing");
-  CheckWrittenDocument(document->fd(), "the print job in " + TemporaryFolder());
+  CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
 
   // The options Qt itself sends with a document, except that Qt's empty
   // value for landscape reaches the scheduler as false.

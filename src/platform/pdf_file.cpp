@@ -27,7 +27,7 @@ std::string PdfFile::BeginDocument() {
 
 void PdfFile::Deliver(const QPrinter&) {
   const std::unique_ptr<ReplacementFile> document = std::move(document_);
-  CheckWrittenDocument(document->fd(), name_);
+  CheckWrittenDocument(document->writablePath(), name_);
   document->Commit();
 }
 

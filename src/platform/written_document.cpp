@@ -1,5 +1,6 @@
 #include "platform/written_document.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "core/exception.h"
+#include "core/unique_fd.h"
 
 namespace quillora {
 namespace {
@@ -47,8 +49,9 @@ bool Complete(int fd) {
 
 }  // namespace
 
-void CheckWrittenDocument(int fd, const std::string& shownPath) {
-  if (!Complete(fd)) {
+void CheckWrittenDocument(const std::string& path, const std::string& shownPath) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd || !Complete(fd.get())) {
     throw Exception("Unable to write to " + shownPath + ": the document is incomplete (is the disk full?)");
   }
 }
