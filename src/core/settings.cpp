@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/exception.h"
 #include "core/profile_file.h"
 
 namespace quillora {
@@ -22,6 +23,7 @@ void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPositio
                   PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens) {
   if (!FileExists(path)) return;
   const ProfileFile ini(path);
+  if (ini.TooLarge()) throw Exception("The settings file is larger than 16 MB and was not read: " + path);
   for (const auto& [key, member] : kFieldKeys) {
     fields.*member = ini.ReadString(kSettingsSection, key, "");
   }

@@ -37,6 +37,9 @@ struct ScreenRect {
 // screen. A saved place from which no part of the window would lie on any
 // of screens (say a monitor since unplugged) is replaced by that default too.
 // window is the window's outer size now; screens may be empty (no check).
+// A file over kProfileFileLimit is not read: raises
+// Exception("The settings file is larger than 16 MB and was not read: " + path),
+// nothing changed; SaveSettings then refuses to replace it.
 void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPosition& position,
                   PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens);
 
