@@ -20,13 +20,16 @@ std::string FromTexts(std::string_view texts);
 
 enum class TextEncoding { Gb18030, Utf8 };
 
-// The encoding of a file's text: UTF-8 when it starts with a UTF-8 byte-order
-// mark, or when it is well-formed UTF-8 with a character from U+0800 up and
-// does not also read as GB2312 text whose UTF-8 reading strays outside
-// GB2312; otherwise GB18030. GB2312 text forms UTF-8 only by chance: a pair of
-// C2-DF and A1-BF as one character below U+0800, a rare chain of pairs as
-// odd ideographs, mostly outside GB2312. Chinese in UTF-8 has characters from
-// U+0800 up, nearly all of them in GB2312.
+// The encoding of a file's text. UTF-8 when it starts with a UTF-8
+// byte-order mark, or when it is well-formed UTF-8 that
+// - holds a character from U+0800 up, as Chinese in UTF-8 does;
+// - holds no C1 control, private-use character or character from U+40000
+//   up, which GB text read as UTF-8 may give and text does not;
+// - and is not GB2312 as well with a UTF-8 reading GB2312 lacks characters
+//   of: a chain of GB2312 pairs may read as odd ideographs, while Chinese
+//   UTF-8 that happens to read as GB2312 is made of common characters.
+// Otherwise GB18030: ASCII text and so new files, and text whose non-ASCII
+// characters all lie below U+0800, as GB2312 pairs C2-DF A1-BF read too.
 TextEncoding DetectEncoding(std::string_view text);
 
 // Byte count of the GB18030 character starting at pos: 1, 2 or 4.
