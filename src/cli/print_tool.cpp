@@ -283,7 +283,11 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
       return refuse("cannot read the settings file " + options.settingsFile);
     }
-    if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
+    try {
+      if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
+    } catch (const Exception& e) {
+      return refuse(e.what());
+    }
   }
 
   if (!options.size.empty()) {

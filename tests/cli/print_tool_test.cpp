@@ -222,9 +222,7 @@ TEST_F(PrintToolTest, SettingsAreWrittenAfterSizeAndSet) {
   ASSERT_EQ(Run({"--size", "DL", "--set", "Addr1=北京市", "--set", "name1=张三", "--write-settings", made}), kDone)
       << err_.str();
   EXPECT_TRUE(outputs_.empty());
-  EnvelopeFields fields;
-  WindowPosition unused;
-  LoadSettings(made, fields, unused, {}, {}, {});
+  const EnvelopeFields fields = ReadSettings(made).value_or(StoredSettings{}).fields;
   EXPECT_EQ(fields.EnvelopeLength, "220");
   EXPECT_EQ(fields.Postcode2Up, "101");
   EXPECT_EQ(FromTexts(fields.Addr1), "北京市");
