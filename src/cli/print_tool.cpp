@@ -1,8 +1,11 @@
 #include "cli/print_tool.h"
 
+#include <QChar>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -184,6 +187,26 @@ std::string DescribeRowRefusal(const Options& options, const AddressList& list, 
   return where + ": " + what + ", from " + options.settingsFile;
 }
 
+// "Addr1: U+2F24 (⼤) is not in the printing font", "Name1 runs 4.2 mm past
+// the envelope's right edge".
+std::string DescribeWarning(const ItemWarning& warning) {
+  const std::string item = warning.field.empty() ? "the notice line" : std::string(warning.field);
+  if (warning.kind == ItemWarning::Kind::MissingCharacter) {
+    char hex[8] = {};
+    const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(warning.character), 16).ptr;
+    std::string code(hex, end);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    code.insert(0, code.size() < 4 ? 4 - code.size() : 0, '0');
+    const char32_t character = warning.character;
+    const std::string shown =
+        QChar::isPrint(character) ? " (" + Utf8(QString::fromUcs4(&character, 1)) + ")" : std::string();
+    return item + ": U+" + code + shown + " is not in the printing font";
+  }
+  const char* edge = warning.kind == ItemWarning::Kind::PastRightEdge ? "right" : "bottom";
+  return item + " runs " + FormatNumber(std::round(warning.millimetres * 10) / 10, ".") + " mm past the envelope's " +
+         edge + " edge";
+}
+
 }  // namespace
 
 int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams io) {
@@ -242,12 +265,14 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   }
 
   std::vector<EnvelopePage> pages;
+  std::vector<std::string> origins;  // where each page's fields come from, for warnings
   if (options.csvFile.empty()) {
     auto layout = LayOutEnvelope(fields, kWebAddress);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return refuse(options.settingsFile + ": " + DescribeRefusal(*refusal, fields));
     }
     pages.push_back(std::get<EnvelopePage>(std::move(layout)));
+    origins.push_back(options.settingsFile);
   } else {
     const auto bytes = ReadWholeFile(options.csvFile);
     if (!bytes) return refuse("cannot read the address list " + options.csvFile);
@@ -264,12 +289,27 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
         return refuse(DescribeRowRefusal(options, list, row, rowFields, *refusal));
       }
       EnvelopePage& page = pages.emplace_back(std::get<EnvelopePage>(std::move(layout)));
+      origins.push_back(options.csvFile + ":" + std::to_string(row.line));
       if (page.paperLength != pages.front().paperLength || page.paperWidth != pages.front().paperWidth) {
         return refuse(options.csvFile + ":" + std::to_string(row.line) +
                       ": the envelope size differs from the first row's; one list prints on one size");
       }
     }
     if (pages.empty()) return refuse(options.csvFile + ": the address list has no envelopes");
+  }
+
+  // Warnings only: the envelope still prints as the window would print it.
+  if (services.check) {
+    try {
+      for (std::size_t i = 0; i < pages.size(); ++i) {
+        for (const ItemWarning& warning : services.check(pages[i])) {
+          io.err << "quillora-print: warning: " << origins[i] << ": " << DescribeWarning(warning) << "\n";
+        }
+      }
+    } catch (const Exception& e) {
+      io.err << "quillora-print: " << e.what() << "\n";
+      return kServiceFailed;
+    }
   }
 
   if (!options.pngFile.empty()) {
