@@ -40,9 +40,12 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page) {
         warnings.push_back({ItemWarning::Kind::MissingCharacter, item.field, c, 0});
       }
     }
-    // Ink, not the white cell: an ideographic space at the end prints nothing.
+    // Ink, not the white cell: blanks at the end print nothing, and Qt counts
+    // each blank into the box as a line at its origin.
+    qsizetype inked = text.size();
+    while (inked > 0 && text.at(inked - 1).isSpace()) --inked;
     const QFontMetricsF metrics(EnvelopeFont(emPixels));
-    const QRectF ink = metrics.tightBoundingRect(text);
+    const QRectF ink = metrics.tightBoundingRect(text.left(inked));
     if (ink.isEmpty()) continue;
     const double left = MillimetresToPixels(item.x, 0, kJobDpi, 0);
     const double top = MillimetresToPixels(item.y, 0, kJobDpi, 0);
