@@ -9,6 +9,9 @@
 
 namespace quillora {
 
+// Read and written here: FreeType reads a face's character map but writes
+// none, and we need one without some entries.
+
 // Unicode code points and their glyph ids, sorted by code point; glyph 0
 // (no glyph) is never listed.
 using CharacterMap = std::vector<std::pair<char32_t, std::uint32_t>>;

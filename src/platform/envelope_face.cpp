@@ -63,7 +63,8 @@ const EnvelopeFace* EnvelopeFace::Load() {
 }
 
 bool EnvelopeFace::CanDraw(char32_t character) const {
-  const auto found = std::lower_bound(coverage_.begin(), coverage_.end(), std::pair<char32_t, std::uint32_t>(character, 0));
+  const auto found =
+      std::lower_bound(coverage_.begin(), coverage_.end(), std::pair<char32_t, std::uint32_t>(character, 0));
   return found != coverage_.end() && found->first == character;
 }
 

@@ -14,7 +14,9 @@ std::string WriteNameTable(const std::string& family, const std::string& postscr
   std::string records, strings;
   for (const auto& [id, text] : names) {
     std::string utf16;
-    for (const char c : text) Append16(utf16, static_cast<unsigned char>(c) < 0x80 ? static_cast<std::uint32_t>(c) : '?');
+    for (const char c : text) {
+      Append16(utf16, static_cast<unsigned char>(c) < 0x80 ? static_cast<std::uint32_t>(c) : '?');
+    }
     Append16(records, 3);       // Windows
     Append16(records, 1);       // Unicode BMP
     Append16(records, 0x0409);  // English (United States)

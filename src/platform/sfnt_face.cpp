@@ -63,7 +63,8 @@ std::string SfntFace::StandalonePrefix(const std::map<std::uint32_t, std::string
   }
   std::size_t length = kDirectoryHeader + (tables.size() + replacements.size()) * kDirectoryEntry;
   for (const auto& [tag, bytes] : replacements) {
-    tables.push_back({tag, Checksum(bytes), static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(bytes.size())});
+    tables.push_back(
+        {tag, Checksum(bytes), static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(bytes.size())});
     length += Padded(bytes.size());
   }
   const std::size_t prefixLength = (length + alignment - 1) / alignment * alignment;
