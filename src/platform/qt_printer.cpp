@@ -94,9 +94,9 @@ void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::st
 
 void QtPrinter::BeginDoc() {
   if (Printing()) throw Exception("Printing in progress");
+  QPrinter& device = Device();
   // Without the face every character would print as a box.
   EnvelopeFace::Chosen();
-  QPrinter& device = Device();
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
