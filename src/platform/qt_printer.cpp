@@ -11,6 +11,7 @@
 
 #include "core/exception.h"
 #include "platform/cups_queue.h"
+#include "platform/envelope_face.h"
 #include "platform/page_painter.h"
 #include "platform/pdf_file.h"
 
@@ -94,6 +95,8 @@ void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::st
 void QtPrinter::BeginDoc() {
   if (Printing()) throw Exception("Printing in progress");
   QPrinter& device = Device();
+  // Without the face every character would print as a box.
+  EnvelopeFace::Chosen();
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
