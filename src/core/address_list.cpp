@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/excerpt.h"
 #include "core/unique_fd.h"
 
 namespace quillora {
@@ -236,11 +237,14 @@ class Parser {
   // Set before parsing, to find out where a bad byte lies: parsing then stops there.
   std::size_t stopAt = kNone;
 
-  bool SkipBom() {
+  // Skips a byte-order mark, true when there is one, and takes the
+  // separator from the header line.
+  bool Begin() {
     Ensure(kBom.size());
-    if (std::string_view(buffer_.data() + pos_, std::min(end_ - pos_, kBom.size())) != kBom) return false;
-    pos_ += kBom.size();
-    return true;
+    const bool bom = std::string_view(buffer_.data() + pos_, std::min(end_ - pos_, kBom.size())) == kBom;
+    if (bom) pos_ += kBom.size();
+    DetectSeparator();
+    return bom;
   }
 
   // The next record that is not blank; false at the end. At most maxKept
@@ -273,7 +277,7 @@ class Parser {
         } else {
           blank = ReadUnquoted(value) && blank;
         }
-        if (Peek() == ',') {
+        if (Peek() == separator_) {
           Get();
           blank = false;
           continue;
@@ -288,6 +292,7 @@ class Parser {
     }
   }
 
+  char separator() const { return separator_; }
   std::size_t line() const { return line_; }
   std::size_t offset() const { return base_ + pos_; }  // of the next byte
 
@@ -300,6 +305,27 @@ class Parser {
   }
 
  private:
+  // The header names fields, so whichever of comma, semicolon and tab it
+  // holds outside quotes, the most often, separates; a comma by default.
+  void DetectSeparator() {
+    Ensure(buffer_.size() / 2);
+    std::size_t commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (std::size_t i = pos_; i < end_ && (quoted || buffer_[i] != '\n'); ++i) {
+      const char c = buffer_[i];
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      commas += c == ',';
+      semicolons += c == ';';
+      tabs += c == '\t';
+    }
+    if (semicolons > commas && semicolons >= tabs) {
+      separator_ = ';';
+    } else if (tabs > commas && tabs > semicolons) {
+      separator_ = '\t';
+    }
+  }
+
   void ReadQuoted(std::string* value) {
     const std::size_t openLine = line_;
     Get();
@@ -323,7 +349,7 @@ class Parser {
     if (next == '\r') {
       Get();
       if (Peek() == '\n') return;
-    } else if (next < 0 || next == ',' || next == '\n') {
+    } else if (next < 0 || next == separator_ || next == '\n') {
       return;
     }
     throw Stop{{line_, column_, "unexpected text after a closing quote"}};
@@ -334,7 +360,7 @@ class Parser {
     bool empty = true;
     for (;;) {
       const int c = Peek();
-      if (c < 0 || c == ',' || c == '\n') return empty;
+      if (c < 0 || c == separator_ || c == '\n') return empty;
       Get();
       if (c == '\r' && Peek() == '\n') return empty;
       empty = false;
@@ -399,6 +425,7 @@ class Parser {
   std::size_t column_ = 0;
   std::size_t valueSize_ = 0;  // bytes of the value being read, kept or not
   std::size_t valueLine_ = 0;
+  char separator_ = ',';
 };
 
 EnvelopeFields ApplyRow(const std::vector<const FieldKey*>& columns, const EnvelopeFields& base,
@@ -408,13 +435,38 @@ EnvelopeFields ApplyRow(const std::vector<const FieldKey*>& columns, const Envel
   return fields;
 }
 
+// The names people give the text columns, beside the settings keys.
+constexpr struct {
+  std::string_view name;  // UTF-8
+  Texts EnvelopeFields::*member;
+} kColumnNames[] = {
+    {"收信人姓名", &EnvelopeFields::Name1}, {"收信人地址", &EnvelopeFields::Addr1},
+    {"收信人邮编", &EnvelopeFields::Postcode1}, {"发信人姓名", &EnvelopeFields::Name2},
+    {"发信人地址", &EnvelopeFields::Addr2}, {"发信人邮编", &EnvelopeFields::Postcode2},
+    {"姓名", &EnvelopeFields::Name1}, {"地址", &EnvelopeFields::Addr1}, {"邮编", &EnvelopeFields::Postcode1},
+};
+
+// The field a header names, by settings key or by its Chinese name in
+// either encoding (the list's is not known yet); blanks around it ignored.
+const FieldKey* ColumnField(std::string_view name) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  if (const FieldKey* field = FindField(name)) return field;
+  for (const auto& column : kColumnNames) {
+    if (name == column.name || name == ToTexts(column.name)) return FindField(KeyOf(column.member));
+  }
+  return nullptr;
+}
+
 std::optional<AddressListError> CheckHeader(const Record& header, std::vector<const FieldKey*>& columns) {
   for (std::size_t c = 0; c < std::min(header.count, header.values.size()); ++c) {
     const std::string& name = header.values[c];
-    const FieldKey* field = FindField(name);
-    if (!field) return AddressListError{header.line, c + 1, "'" + name + "' is not a settings key"};
+    const FieldKey* field = ColumnField(name);
+    if (!field) return AddressListError{header.line, c + 1, "'" + Excerpt(name) + "' names no field"};
     if (std::find(columns.begin(), columns.end(), field) != columns.end()) {
-      return AddressListError{header.line, c + 1, "column '" + name + "' appears twice"};
+      return AddressListError{header.line, c + 1, "column '" + Excerpt(name) + "' names " + std::string(field->key) +
+                                                      " a second time"};
     }
     columns.push_back(field);
   }
@@ -453,7 +505,7 @@ struct AddressListReader::State {
     std::optional<AddressListError> fault;
     std::size_t faultOffset = kNone;
     try {
-      bom = first.SkipBom();
+      bom = first.Begin();
       Record header;
       if (!first.NextRecord(header, kFieldKeys.size() + 1)) {
         throw Stop{{1, 0, "the list is empty: its first row must name the columns"}};
@@ -484,7 +536,7 @@ struct AddressListReader::State {
     Parser locate(*source, limits, nullptr, nullptr);
     locate.stopAt = bad;
     try {
-      locate.SkipBom();
+      locate.Begin();
       Record record;
       while (locate.NextRecord(record, kFieldKeys.size() + 1)) {
       }
@@ -508,7 +560,7 @@ struct AddressListReader::State {
     }
     parser = std::make_unique<Parser>(*source, limits, utf8.get(), gb.get());
     try {
-      parser->SkipBom();
+      parser->Begin();
       parser->NextRecord(record, columns.size());
     } catch (const Stop& stop) {
       return stop.error;

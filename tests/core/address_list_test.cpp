@@ -7,6 +7,7 @@
 
 #include "core/address_list.h"
 #include "core/envelope_sizes.h"
+#include "core/texts.h"
 #include "support/temp_folder.h"
 
 namespace quillora {
@@ -46,6 +47,40 @@ TEST(AddressList, QuotingAndRows) {
   EXPECT_EQ(applied.Postcode1, "");
   EXPECT_EQ(applied.Name2, "Zhao");
   EXPECT_EQ(applied.EnvelopeLength, "220");
+}
+
+// Headers by key or by the Chinese names people use, in either encoding,
+// with blanks around them; the separator taken from the header line.
+TEST(AddressList, HeadersAndSeparators) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string_view> keys;
+    std::vector<Texts> firstRow;
+  } cases[] = {
+      {"Chinese names, UTF-8", "收信人姓名,收信人地址,收信人邮编,发信人姓名,发信人地址,发信人邮编\n张三,北京,1,李四,上海,2\n",
+       {"Name1", "Addr1", "Postcode1", "Name2", "Addr2", "Postcode2"},
+       {ToTexts("张三"), ToTexts("北京"), "1", ToTexts("李四"), ToTexts("上海"), "2"}},
+      {"short names, GB18030", ToTexts("姓名,地址,邮编\n张三,北京,100080\n"), {"Name1", "Addr1", "Postcode1"},
+       {ToTexts("张三"), ToTexts("北京"), "100080"}},
+      {"blanks around headers", " Name1 , Addr1\t\na, b\n", {"Name1", "Addr1"}, {"a", " b"}},
+      {"semicolons", "Name1;Addr1;Postcode2Up\n\"a;b\";1,5;x\n", {"Name1", "Addr1", "Postcode2Up"}, {"a;b", "1,5", "x"}},
+      {"tabs", "Name1\tAddr1\na,b\tc;d\n", {"Name1", "Addr1"}, {"a,b", "c;d"}},
+      {"a quoted header keeps its separator", "\"Name1\";Addr1\na;b\n", {"Name1", "Addr1"}, {"a", "b"}},
+      {"one column: commas by default", "Addr1\na;b\tc\n", {"Addr1"}, {"a;b\tc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AddressList list = Read(c.bytes);
+    std::vector<std::string_view> keys;
+    for (const FieldKey* column : list.columns) keys.push_back(column->key);
+    EXPECT_EQ(keys, c.keys);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].values, c.firstRow);
+  }
+  const auto refused = ReadAddressList("Name1,姓名\na,b\n");
+  ASSERT_TRUE(std::holds_alternative<AddressListError>(refused));
+  EXPECT_EQ(std::get<AddressListError>(refused).message, "column '姓名' names Name1 a second time");
 }
 
 TEST(AddressList, EncodingsByContent) {
