@@ -15,10 +15,13 @@
 #include "core/exception.h"
 #include "core/profile_file.h"
 #include "core/texts.h"
+#include "support/in_child.h"
 #include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
+
+using test::InChild;
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -36,28 +39,6 @@ std::string SaveError(const std::string& path, std::string_view value) {
     return e.what();
   }
   return "";
-}
-
-// Runs body in a child process, for limits and users the test process must
-// keep out of; returns what body returned.
-std::string InChild(const std::function<std::string()>& body) {
-  int out[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(out[0]);
-    const std::string result = body();
-    const bool written = ::write(out[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(out[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return result;
 }
 
 TEST(ProfileFile, MissingFileReadsAsEmptyAndIsCreatedBySave) {
