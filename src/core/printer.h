@@ -29,6 +29,9 @@ struct DeviceMode {
   std::int16_t dmScale = 100;
   std::int16_t dmCopies = 1;
   std::uint32_t dmFields = 0;
+  // The page drawn upside down, for a feed that takes envelopes the other
+  // way round.
+  bool turned = false;
 };
 
 // Identifies a device-mode block; 0 means none.

@@ -39,6 +39,9 @@ std::unique_ptr<QPrinter> PdfFile::NewDevice() {
   return printer;
 }
 
+// A PDF page takes any size and has no margins.
+SheetMargins PdfFile::Negotiate(const SheetSize&) { return {}; }
+
 std::string PdfFile::BeginDocument() {
   Discard();
   // Never named *.pdf: Qt would switch a printer to its PDF engine.

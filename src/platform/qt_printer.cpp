@@ -8,7 +8,9 @@
 #include <QPrinter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
+#include "core/excerpt.h"
 #include "core/exception.h"
 #include "platform/cups_queue.h"
 #include "platform/page_painter.h"
@@ -22,7 +24,7 @@ constexpr int kDefaultPoints = 12;
 
 std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options) {
   if (!options.pdfFile.empty()) return std::make_unique<PdfFile>(options.pdfFile);
-  return std::make_unique<CupsQueue>(options.destination);
+  return std::make_unique<CupsQueue>(options.destination, options.followUp);
 }
 
 // The sheet the device mode asks for; invalid when the printer's own default
@@ -37,9 +39,16 @@ QPageSize SheetOf(const DeviceMode& mode) {
   return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
 }
 
+// The sheet as it is fed, portrait.
+SheetSize FedSheet(const QPrinter& device) {
+  const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
+  return {static_cast<int>(std::lround(mm.width() * 100)), static_cast<int>(std::lround(mm.height() * 100))};
+}
+
 }  // namespace
 
-QtPrinter::QtPrinter(QtPrinterOptions options) : output_(OutputFor(options)) {}
+QtPrinter::QtPrinter(QtPrinterOptions options)
+    : output_(OutputFor(options)), warning_(std::move(options.followUp.warning)) {}
 
 QtPrinter::~QtPrinter() { Abort(); }
 
@@ -94,6 +103,12 @@ void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::st
 void QtPrinter::BeginDoc() {
   if (Printing()) throw Exception("Printing in progress");
   QPrinter& device = Device();
+  // Settled before anything is drawn: a sheet the printer cannot take is
+  // refused with nothing sent.
+  const SheetMargins fed = output_->Negotiate(FedSheet(device));
+  const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned,
+                         page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
@@ -102,11 +117,21 @@ void QtPrinter::BeginDoc() {
     throw Exception("Printer selected is not valid");
   }
   painter_ = std::move(painter);
+  TurnPage();
+}
+
+void QtPrinter::TurnPage() {
+  if (!mode_.turned) return;
+  const QRect page = device_->pageLayout().fullRectPixels(device_->resolution());
+  painter_->resetTransform();
+  painter_->translate(page.width(), page.height());
+  painter_->rotate(180);
 }
 
 void QtPrinter::NewPage() {
   if (!Printing()) throw Exception("Printer is not currently printing");
   if (!device_->newPage()) throw Exception("Cannot start a new page");
+  TurnPage();
 }
 
 void QtPrinter::EndDoc() {
@@ -161,7 +186,14 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception("Printer is not currently printing");
   TextPainter painter(*painter_);
   painter.SetEmPixels(EmPixels());
-  painter.Draw(QPointF(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY), text);
+  const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
+  if (warning_) {
+    const std::string warning = margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX,
+                                               corner.y() * 25.4 / caps_.pixelsPerInchY,
+                                               "\"" + Excerpt(FromTexts(text), 24) + "\"");
+    if (!warning.empty()) warning_(warning);
+  }
+  painter.Draw(corner, text);
 }
 
 }  // namespace quillora

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/printer.h"
+#include "platform/job_follow_up.h"
+#include "platform/margin_watch.h"
 
 class QPainter;
 class QPrinter;
@@ -20,6 +22,9 @@ struct QtPrinterOptions {
   // When set, each job is written to this PDF file instead of being printed
   // (destination is then ignored). The file is replaced only when a job ends.
   std::filesystem::path pdfFile;
+  // For jobs sent to a queue: their name, the wait for their outcome, and
+  // who hears of it; warnings also name texts in the unprintable margins.
+  JobFollowUp followUp;
 };
 
 // The application-wide printer object on Qt PrintSupport: keeps the device
@@ -61,13 +66,16 @@ class QtPrinter : public TPrinter {
   QPrinter& Device();
   std::unique_ptr<QPrinter> MakeDevice();
   int EmPixels() const;
+  void TurnPage();
 
   const std::unique_ptr<JobOutput> output_;
+  const std::function<void(const std::string&)> warning_;
   DeviceMode mode_;
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context
   Caps caps_;
   std::unique_ptr<QPainter> painter_;  // set while a job is open
+  MarginWatch margins_;  // the open job's
 };
 
 }  // namespace quillora

@@ -142,6 +142,18 @@ class FailingPrinter : public TPrinter {
   int texts_ = 0;
 };
 
+QtPrinterOptions ToQueue(std::string name) {
+  QtPrinterOptions options;
+  options.destination = std::move(name);
+  return options;
+}
+
+QtPrinterOptions ToPdf(std::filesystem::path file) {
+  QtPrinterOptions options;
+  options.pdfFile = std::move(file);
+  return options;
+}
+
 class PrintServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,7 +212,10 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, kQueue);
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
-  EXPECT_EQ(jobs[0].Attribute("landscape"), "true");
+  EXPECT_EQ(jobs[0].Attribute("orientation-requested"), "landscape");
+  EXPECT_EQ(jobs[0].Attribute("print-scaling"), "none");
+  EXPECT_EQ(jobs[0].Attribute("landscape"), "(none)");
+  EXPECT_EQ(jobs[0].Attribute("job-name"), "");
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);
@@ -222,7 +237,7 @@ TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
     bool removeDefault;
     const char* message;
   } cases[] = {
-      {"unknown destination", {"no-such-queue", {}}, false, "The printer \"no-such-queue\" cannot be found"},
+      {"unknown destination", ToQueue("no-such-queue"), false, "The printer \"no-such-queue\" cannot be found"},
       {"no default", {}, true, "There is no default printer currently selected"},
   };
   for (const auto& c : cases) {
@@ -295,7 +310,7 @@ TEST_F(PrintServiceTest, JobStateIsChecked) {
 
 TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
   const auto file = cups.Folder() / "envelope.pdf";
-  Install({{}, file});
+  Install(ToPdf(file));
   Print();
   EXPECT_TRUE(cups.Jobs().empty());
   const auto pages = ReadPdfText(file);
@@ -317,7 +332,7 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
     return s.str();
   };
 
-  QtPrinter printer({{}, file});
+  QtPrinter printer(ToPdf(file));
   printer.BeginDoc();
   printer.TextOut(0, 0, "1");
   printer.Abort();
@@ -373,7 +388,7 @@ TEST_F(PrintServiceTest, PrinterPdfAndPreviewDrawTheSamePage) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   const auto file = cups.Folder() / "envelope.pdf";
-  Install({{}, file});
+  Install(ToPdf(file));
   Print(fields);
 
   const auto layout = LayOutEnvelope(fields, kWebAddress);
