@@ -17,6 +17,11 @@ struct DestInfoDeleter {
 };
 using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoDeleter>;
 
+struct HttpCloser {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+using Http = std::unique_ptr<http_t, HttpCloser>;
+
 struct IppDeleter {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };

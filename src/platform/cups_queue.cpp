@@ -22,12 +22,15 @@ Dest LookUpDestination(const std::string& name) {
   Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
     // Not having a default printer and not reaching the scheduler at all
-    // want different remedies.
-    if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-      throw Exception(std::string("The print scheduler cannot be reached: ") + cupsLastErrorString());
+    // want different remedies; libcups reports both as a missing printer.
+    const std::string missing = cupsLastErrorString();
+    const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+    if (!scheduler) {
+      throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+                      cupsLastErrorString());
     }
     if (name.empty()) throw Exception("There is no default printer currently selected");
-    throw Exception("The printer \"" + name + "\" cannot be found: " + cupsLastErrorString());
+    throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
   }
   return dest;
 }

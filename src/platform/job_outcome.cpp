@@ -50,7 +50,8 @@ JobOutcome AskOnce(int job) {
   }
   JobOutcome outcome;
   outcome.completed = state == IPP_JSTATE_COMPLETED;
-  outcome.finished = state >= IPP_JSTATE_CANCELED;
+  // A stopped job waits for someone to mend the printer.
+  outcome.finished = state >= IPP_JSTATE_STOPPED;
   outcome.description = StateName(state) + (why.empty() ? "" : " (" + why + ")");
   return outcome;
 }

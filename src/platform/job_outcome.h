@@ -9,14 +9,14 @@ namespace quillora {
 // the wait for that ran out.
 struct JobOutcome {
   bool completed = false;
-  bool finished = false;  // completed, aborted or cancelled
+  bool finished = false;  // completed, aborted, cancelled, or stopped on a printer fault
   // The state and its reasons as the scheduler words them: "aborted
   // (job-aborted-by-system; Filter failed)".
   std::string description;
 };
 
-// Asks the scheduler about job until it is completed, aborted or cancelled,
-// for at most limit. Throws Exception when the scheduler cannot be asked.
+// Asks the scheduler about job until it is finished with it, for at most
+// limit. Throws Exception when the scheduler cannot be asked.
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit);
 
 }  // namespace quillora

@@ -121,7 +121,8 @@ TEST_F(DeviceOutputTest, EveryEnvelopeSizeComesOutTheSameOnEveryDriver) {
   cups.AddDriverQueue("postscript", kPostScriptModel);
   // A queue default that would shrink the page.
   cups.SetQueueOption("postscript", "print-scaling-default=fit");
-  test::IppEverywherePrinter printer(cups.Folder() / "ipp", {"iso_a4_210x297mm", "iso_dl_110x220mm"}, true);
+  test::IppEverywherePrinter printer(cups.Folder() / "ipp", {"iso_a4_210x297mm", "iso_dl_110x220mm"},
+                                     test::IppEverywherePrinter::CustomSizes::taken);
   cups.AddEverywhereQueue("everywhere", printer.Uri());
 
   for (const EnvelopeSize& size : StandardEnvelopeSizes()) {

@@ -97,28 +97,29 @@ std::string Read(const std::filesystem::path& file) {
 }
 
 // ippeveprinter's attribute file for a monochrome raster printer.
-std::string Attributes(const std::vector<std::string>& sizes, bool customRange) {
+std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrinter::CustomSizes custom) {
   const std::string margins =
       " MEMBER integer media-left-margin 423 MEMBER integer media-right-margin 423"
       " MEMBER integer media-top-margin 423 MEMBER integer media-bottom-margin 423";
   const std::string range = "MEMBER rangeOfInteger x-dimension 7620-21590 MEMBER rangeOfInteger y-dimension 12700-35560";
   std::string names, dimensions, database, first;
-  const auto add = [&](const std::string& name, const std::string& size) {
+  const auto add = [&](const std::string& name, const std::string& size, bool taken) {
     const std::string entry = "{MEMBER collection media-size {" + size + "}" + margins + "}";
     if (first.empty()) first = entry;
     if (!name.empty()) names += (names.empty() ? "" : ",") + name;
-    dimensions += (dimensions.empty() ? "{" : ",{") + size + "}";
+    // What the printer checks a job's size against.
+    if (taken) dimensions += (dimensions.empty() ? "{" : ",{") + size + "}";
     database += (database.empty() ? "" : ",") + entry;
   };
   for (const std::string& name : sizes) {
     const pwg_media_t* pwg = pwgMediaForPWG(name.c_str());
     if (!pwg) throw std::runtime_error("unknown size " + name);
     add(name, "MEMBER integer x-dimension " + std::to_string(pwg->width) + " MEMBER integer y-dimension " +
-                  std::to_string(pwg->length));
+                  std::to_string(pwg->length), true);
   }
-  if (customRange) {
+  if (custom != IppEverywherePrinter::CustomSizes::none) {
     names += ",custom_min_76.2x127mm,custom_max_215.9x355.6mm";
-    add({}, range);
+    add({}, range, custom == IppEverywherePrinter::CustomSizes::taken);
   }
   return "ATTR mimeMediaType document-format-supported image/pwg-raster\n"
          "ATTR mimeMediaType document-format-default image/pwg-raster\n"
@@ -155,10 +156,10 @@ std::string Attributes(const std::vector<std::string>& sizes, bool customRange) 
 }  // namespace
 
 IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes,
-                                           bool customRange)
+                                           CustomSizes custom)
     : folder_(folder) {
   std::filesystem::create_directories(folder_ / "spool");
-  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, customRange);
+  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom);
   try {
     const std::string bus = "unix:path=" + (folder_ / "bus").string();
     bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + bus}, folder_ / "bus.log", {});

@@ -11,13 +11,21 @@ namespace quillora::test {
 // An IPP Everywhere printer of the test's own: ippeveprinter on localhost,
 // on a free port, taking PWG raster, keeping every document it receives
 // and completing each job at once. It offers the named sizes (PWG names),
-// with margins of 4.23 mm, and when asked a custom size range from 76.2 x
-// 127 to 215.9 x 355.6 mm. ippeveprinter insists on a DNS-SD client; it gets
+// with margins of 4.23 mm, and may have a custom size range from 76.2 x 127
+// to 215.9 x 355.6 mm. ippeveprinter insists on a DNS-SD client; it gets
 // a message bus of its own with no daemon behind it, and advertises nothing.
 // Failures throw std::runtime_error.
 class IppEverywherePrinter {
  public:
-  IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, bool customRange);
+  enum class CustomSizes {
+    none,
+    taken,
+    // Listed among its media, which CUPS goes by, but refused in a job, as
+    // some printers do.
+    claimed,
+  };
+
+  IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, CustomSizes custom);
   ~IppEverywherePrinter();
   IppEverywherePrinter(const IppEverywherePrinter&) = delete;
   IppEverywherePrinter& operator=(const IppEverywherePrinter&) = delete;
