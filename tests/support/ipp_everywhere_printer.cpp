@@ -25,6 +25,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// ippeveprinter lives in sbin, which a user's PATH may lack.
+std::string Program(const std::string& name) {
+  for (const char* dir : {"/usr/sbin/", "/usr/bin/"}) {
+    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
+  }
+  return name;
+}
+
 int FreePort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -162,14 +170,14 @@ IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, 
   std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom);
   try {
     const std::string bus = "unix:path=" + (folder_ / "bus").string();
-    bus_ = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + bus}, folder_ / "bus.log", {});
+    bus_ = Spawn({Program("dbus-daemon"), "--session", "--nofork", "--address=" + bus}, folder_ / "bus.log", {});
     const auto busDeadline = Clock::now() + 10s;
     while (!std::filesystem::exists(folder_ / "bus")) {
       if (Clock::now() > busDeadline) throw std::runtime_error("no message bus:\n" + Read(folder_ / "bus.log"));
       std::this_thread::sleep_for(10ms);
     }
     port_ = FreePort();
-    printer_ = Spawn({"ippeveprinter", "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
+    printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
                       (folder_ / "spool").string(), "-k", "-c", "/bin/true", "-a", (folder_ / "printer.conf").string(), "Envelope Printer"},
                      folder_ / "printer.log", {"DBUS_SYSTEM_BUS_ADDRESS=" + bus});
     const auto deadline = Clock::now() + 15s;
