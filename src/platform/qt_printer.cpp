@@ -22,9 +22,9 @@ namespace {
 constexpr DeviceModeHandle kModeHandle = 1;
 constexpr int kDefaultPoints = 12;
 
-std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options) {
+std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobFollowUp& followUp) {
   if (!options.pdfFile.empty()) return std::make_unique<PdfFile>(options.pdfFile);
-  return std::make_unique<CupsQueue>(options.destination, options.followUp);
+  return std::make_unique<CupsQueue>(options.destination, followUp);
 }
 
 // The sheet the device mode asks for; invalid when the printer's own default
@@ -47,8 +47,8 @@ SheetSize FedSheet(const QPrinter& device) {
 
 }  // namespace
 
-QtPrinter::QtPrinter(QtPrinterOptions options)
-    : output_(OutputFor(options)), warning_(std::move(options.followUp.warning)) {}
+QtPrinter::QtPrinter(QtPrinterOptions options, JobFollowUp followUp)
+    : output_(OutputFor(options, followUp)), warning_(std::move(followUp.warning)) {}
 
 QtPrinter::~QtPrinter() { Abort(); }
 

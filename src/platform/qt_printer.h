@@ -22,9 +22,6 @@ struct QtPrinterOptions {
   // When set, each job is written to this PDF file instead of being printed
   // (destination is then ignored). The file is replaced only when a job ends.
   std::filesystem::path pdfFile;
-  // For jobs sent to a queue: their name, the wait for their outcome, and
-  // who hears of it; warnings also name texts in the unprintable margins.
-  JobFollowUp followUp;
 };
 
 // The application-wide printer object on Qt PrintSupport: keeps the device
@@ -33,7 +30,10 @@ struct QtPrinterOptions {
 // file when one is named). Needs a QGuiApplication.
 class QtPrinter : public TPrinter {
  public:
-  explicit QtPrinter(QtPrinterOptions options = {});
+  // followUp is for jobs sent to a queue: their name, the wait for their
+  // outcome, and who hears of it; its warnings also name texts that start in
+  // the printer's unprintable margins.
+  explicit QtPrinter(QtPrinterOptions options = {}, JobFollowUp followUp = {});
   ~QtPrinter() override;
   QtPrinter(const QtPrinter&) = delete;
   QtPrinter& operator=(const QtPrinter&) = delete;

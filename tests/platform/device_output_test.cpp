@@ -105,8 +105,9 @@ class DeviceOutputTest : public ::testing::Test {
   std::filesystem::path Print(const std::string& queue, const EnvelopePage& page) {
     QtPrinterOptions options;
     options.destination = queue;
-    options.followUp.wait = 60s;
-    SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
+    JobFollowUp followUp;
+    followUp.wait = 60s;
+    SetPrinterFactory([options, followUp] { return std::make_unique<QtPrinter>(options, followUp); });
     PrintEnvelopes({page});
     SetPrinterFactory(nullptr);
     const auto jobs = cups.Jobs();

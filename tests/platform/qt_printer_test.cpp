@@ -145,18 +145,6 @@ class FailingPrinter : public TPrinter {
   int texts_ = 0;
 };
 
-QtPrinterOptions ToQueue(std::string name) {
-  QtPrinterOptions options;
-  options.destination = std::move(name);
-  return options;
-}
-
-QtPrinterOptions ToPdf(std::filesystem::path file) {
-  QtPrinterOptions options;
-  options.pdfFile = std::move(file);
-  return options;
-}
-
 class PrintServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -240,7 +228,7 @@ TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
     bool removeDefault;
     const char* message;
   } cases[] = {
-      {"unknown destination", ToQueue("no-such-queue"), false, "The printer \"no-such-queue\" cannot be found"},
+      {"unknown destination", {"no-such-queue", {}}, false, "The printer \"no-such-queue\" cannot be found"},
       {"no default", {}, true, "There is no default printer currently selected"},
   };
   for (const auto& c : cases) {
@@ -313,7 +301,7 @@ TEST_F(PrintServiceTest, JobStateIsChecked) {
 
 TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
   const auto file = cups.Folder() / "envelope.pdf";
-  Install(ToPdf(file));
+  Install({{}, file});
   Print();
   EXPECT_TRUE(cups.Jobs().empty());
   const auto pages = ReadPdfText(file);
@@ -335,7 +323,7 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
     return s.str();
   };
 
-  QtPrinter printer(ToPdf(file));
+  QtPrinter printer({{}, file});
   printer.BeginDoc();
   printer.TextOut(0, 0, "1");
   printer.Abort();
@@ -358,7 +346,7 @@ TEST_F(PrintServiceTest, PrinterPdfAndPreviewDrawTheSamePage) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   const auto file = cups.Folder() / "envelope.pdf";
-  Install(ToPdf(file));
+  Install({{}, file});
   Print(fields);
 
   const auto layout = LayOutEnvelope(fields, kWebAddress);

@@ -48,13 +48,14 @@ class QueueTest : public ::testing::Test {
                     std::chrono::milliseconds wait = 30s) {
     QtPrinterOptions options;
     options.destination = queue;
-    options.followUp.jobName = "quillora: 1 envelope";
-    options.followUp.wait = wait;
-    options.followUp.warning = [this](const std::string& warning) { warnings.push_back(warning); };
-    options.followUp.submitted = [this](const std::string& printer, int job) {
+    JobFollowUp followUp;
+    followUp.jobName = "quillora: 1 envelope";
+    followUp.wait = wait;
+    followUp.warning = [this](const std::string& warning) { warnings.push_back(warning); };
+    followUp.submitted = [this](const std::string& printer, int job) {
       submitted.push_back(printer + "-" + std::to_string(job));
     };
-    SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
+    SetPrinterFactory([options, followUp] { return std::make_unique<QtPrinter>(options, followUp); });
     std::string failure;
     try {
       PrintEnvelopes({page});
