@@ -50,6 +50,7 @@ void CheckCalibratedPlaces(const TMyPrinter& printer, const EnvelopePage& page) 
 
 void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
   CheckCalibratedPlaces(printer, page);
+  if (page.testMarks) printer.Printer->DrawTestMarks(page.outline, printer.OffsetX, printer.OffsetY);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
       printer.SetFontHeightMM(height->millimetres);

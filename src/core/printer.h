@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/envelope_page.h"
 #include "core/texts.h"
 
 namespace quillora {
@@ -74,6 +75,12 @@ class TPrinter {
 
   // Resolution and printable-area offsets of the page as oriented.
   virtual int GetDeviceCaps(int index) = 0;
+
+  // Draws a test page's marks for the envelope's outline, moved by the
+  // shift in millimetres; printers that cannot draw them leave them out.
+  virtual void DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
+    (void)outline, (void)shiftRightMm, (void)shiftDownMm;
+  }
 
   virtual PrinterFont& Font() = 0;
   // Draws text with the top-left corner of its cell at device pixel (x, y)

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/device_units.h"
+#include "platform/test_page_marks.h"
 
 namespace quillora {
 namespace {
@@ -39,6 +40,7 @@ void TextPainter::Draw(QPointF corner, const Texts& text) {
 }
 
 void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution) {
+  if (page.testMarks) PaintTestMarks(painter, page.outline, resolution);
   TextPainter texts(painter);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {

@@ -15,6 +15,7 @@
 #include "platform/cups_queue.h"
 #include "platform/page_painter.h"
 #include "platform/pdf_file.h"
+#include "platform/test_page_marks.h"
 
 namespace quillora {
 namespace {
@@ -167,6 +168,14 @@ int QtPrinter::GetDeviceCaps(int index) {
     case PHYSICALOFFSETY: return caps_.offsetY;
     default: return 0;
   }
+}
+
+void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  painter_->save();
+  painter_->translate(shiftRightMm * caps_.pixelsPerInchX / 25.4, shiftDownMm * caps_.pixelsPerInchY / 25.4);
+  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY});
+  painter_->restore();
 }
 
 PrinterFont& QtPrinter::Font() { return font_; }

@@ -53,6 +53,7 @@ class QtPrinter : public TPrinter {
 
   int GetDeviceCaps(int index) override;
 
+  void DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) override;
   PrinterFont& Font() override;
   void TextOut(int x, int y, const Texts& text) override;
 
