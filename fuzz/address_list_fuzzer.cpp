@@ -1,8 +1,11 @@
-// The address-list reader on any bytes, and a round trip: a list written
-// with every value quoted reads back the same values.
+// The address-list reader on any bytes: the encoding it chooses is one the
+// whole list is valid in, every value is one bounded line; and a round trip:
+// a list written with every value quoted reads back the same values.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <iconv.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,8 +14,28 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// Says which check failed; __builtin_LINE as this clang's library has no source_location.
+void Check(bool ok, int line = __builtin_LINE()) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
+}
+
+// Whether iconv converts all of bytes from the encoding.
+bool ValidIn(const char* encoding, std::string bytes) {
+  const iconv_t cd = iconv_open("UTF-32LE", encoding);
+  Check(cd != reinterpret_cast<iconv_t>(-1));
+  char* in = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0 && ok) {
+    char buffer[1024];
+    char* out = buffer;
+    std::size_t room = sizeof buffer;
+    ok = iconv(cd, &in, &left, &out, &room) != static_cast<std::size_t>(-1) || errno == E2BIG;
+  }
+  iconv_close(cd);
+  return ok;
 }
 
 std::string Quoted(const std::string& value) {
@@ -24,6 +47,16 @@ std::string Quoted(const std::string& value) {
   return out + "\"";
 }
 
+// A value as it reads back: each line break (CRLF, LF or CR) one space.
+std::string OneLine(const std::string& value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    out += value[i] == '\r' || value[i] == '\n' ? ' ' : value[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,16 +64,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string raw = input.ConsumeRandomLengthString();
   const auto read = quillora::ReadAddressList(raw);
   if (const auto* list = std::get_if<quillora::AddressList>(&read)) {
+    const bool bom = raw.starts_with("\xEF\xBB\xBF");
+    if (list->encoding == quillora::ListEncoding::kUtf8) {
+      Check(ValidIn("UTF-8", bom ? raw.substr(3) : raw));
+    } else {
+      Check(!bom && !ValidIn("UTF-8", raw) && ValidIn("GB18030", raw));
+    }
     std::size_t line = 0;
     for (const auto& row : list->rows) {
       Check(row.values.size() == list->columns.size());
       Check(row.line > line);
       line = row.line;
+      for (const auto& value : row.values) {
+        Check(value.size() <= quillora::AddressListLimits{}.valueBytes * 2);
+        Check(value.find('\n') == std::string::npos);
+        Check(ValidIn("GB18030", value));
+      }
       list->Apply({}, row);
     }
+  } else {
+    const auto& error = std::get<quillora::AddressListError>(read);
+    Check(error.line >= 1 && !error.message.empty());
   }
 
-  // ASCII values read back unchanged whatever they hold: quotes, commas, line breaks.
+  // ASCII values read back whatever they hold: quotes, commas, line breaks.
   const std::vector<std::string> header = {"Name1", "Addr1", "Postcode2Up"};
   std::vector<std::vector<std::string>> rows;
   std::string csv = "Name1,Addr1,Postcode2Up\r\n";
@@ -50,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string value = input.ConsumeRandomLengthString(40);
       for (char& ch : value) ch = static_cast<char>(ch & 0x7F);
       csv += (c ? "," : "") + Quoted(value);
-      row.push_back(std::move(value));
+      row.push_back(OneLine(value));
     }
     csv += input.ConsumeBool() ? "\r\n" : "\n";
   }

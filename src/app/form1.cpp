@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QPalette>
 #include <QTabBar>
+#include <QWindow>
 
 #include "app/menu_bar_style.h"
 #include "app/unit1.h"
@@ -70,6 +71,16 @@ QLineEdit* FieldEdit(const TForm1& form, const FieldKey& field) {
 }
 
 Texts TextOf(const QLineEdit& edit) { return ToTexts(edit.text().toStdString()); }
+
+// Where windows may go: each screen's area less its panels, the primary first.
+std::vector<ScreenRect> UsableScreens() {
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.left(), area.top(), area.width(), area.height()});
+  }
+  return screens;
+}
 
 // Runs a handler when the signal fires, with the signalling object as sender.
 template <typename Sender, typename Signal>
@@ -217,20 +228,47 @@ void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
 void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
 void TForm1::LoadSettings(const Texts& fileName) {
-  EnvelopeFields fields = ReadFields(*this);
-  WindowPosition position{x(), y()};
-  const QRect primary = QGuiApplication::primaryScreen()->geometry();
-  std::vector<ScreenRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect area = screen->geometry();
-    screens.push_back({area.left(), area.top(), area.width(), area.height()});
-  }
-  quillora::LoadSettings(fileName, fields, position, {primary.width(), primary.height()}, kOuterSize, screens);
-  WriteFields(*this, fields);
+  const auto stored = ReadSettings(fileName);
+  if (!stored) return;
+  WriteFields(*this, stored->fields);
+  const std::vector<ScreenRect> screens = UsableScreens();
+  const WindowPosition position = PlaceWindow(stored->position, kOuterSize, screens);
   move(position.left, position.top);
+  // The default place stays as reckoned; a saved one is placed again once
+  // the window's real frame is known.
+  if (position != PlaceWindow({}, kOuterSize, screens)) savedPlace_ = stored->position;
 }
 
-void TForm1::SaveSettings(const Texts& fileName) { quillora::SaveSettings(fileName, ReadFields(*this), x(), y()); }
+void TForm1::SaveSettings(const Texts& fileName) {
+  // A maximised or full-screen window is saved where it comes back to; its
+  // frame may be thinner now than it will be then.
+  QPoint place = pos();
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
+  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y());
+}
+
+bool TForm1::event(QEvent* event) {
+  const bool result = Form::event(event);
+  if (event->type() == QEvent::Show && savedPlace_) windowHandle()->installEventFilter(this);
+  constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !(windowState() & kNotNormal)) {
+    normalFrame_ = geometry().topLeft() - pos();
+  }
+  return result;
+}
+
+// Only once the window manager has framed the window is its outer size
+// known; the saved place is then placed again with it.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() && savedPlace_) {
+    watched->removeEventFilter(this);
+    const QRect frame = windowHandle()->frameGeometry();
+    const WindowPosition position = PlaceWindow(*savedPlace_, {frame.width(), frame.height()}, UsableScreens());
+    savedPlace_.reset();
+    if (QPoint(position.left, position.top) != frame.topLeft()) move(position.left, position.top);
+  }
+  return Form::eventFilter(watched, event);
+}
 
 EnvelopeFields ReadFields(const TForm1& form) {
   EnvelopeFields fields;

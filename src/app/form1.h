@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QTabWidget>
 
 #include "core/envelope_fields.h"
+#include "core/settings.h"
 #include "core/texts.h"
 #include "platform/form.h"
 
@@ -81,6 +84,17 @@ class TForm1 : public Form {
   // Virtual so that the tests can watch them.
   virtual void LoadSettings(const Texts& fileName);
   virtual void SaveSettings(const Texts& fileName);
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The place read from the settings file, until the window is framed.
+  std::optional<SavedPosition> savedPlace_;
+  // The frame's left and top width while the window is neither maximised
+  // nor full screen.
+  QPoint normalFrame_;
 };
 
 // The texts of the eighteen fields.

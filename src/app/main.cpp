@@ -1,13 +1,45 @@
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "app/form1.h"
 #include "app/unit1.h"
+#include "core/build_info.h"
 #include "core/printer.h"
 #include "platform/application.h"
 #include "platform/qt_printer.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quillora [SETTINGS.ini]\n"
+    "Prints the addressing of a Chinese postal envelope; the window keeps its\n"
+    "fields in SETTINGS.ini, or by default in QLR0.ini (see quillora(1)).\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n";
+
+// Only these two, and only as the first argument: any other is the settings
+// file's name.
+bool AnswerWithoutWindow(int argc, char* argv[]) {
+  if (argc < 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+  } else if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("quillora %s\n", quillora::kVersion);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (AnswerWithoutWindow(argc, argv)) return 0;
+  const quillora::SessionSignals ending;  // before the toolkit starts its threads
   quillora::Application application(argc, argv);
+  application.EndWithTheSession(ending);
   quillora::SetPrinterFactory([] { return std::make_unique<quillora::QtPrinter>(); });
   try {
     application.CreateForm(quillora::Form1);

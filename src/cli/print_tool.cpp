@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <utility>
 
 #include "core/address_list.h"
 #include "core/auto_margins.h"
@@ -148,15 +148,6 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   return options;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
-}
-
 // "Postcode2Up: '1O1' is not a number (信封格式有误)": the field, its text and
 // the message the window would show.
 std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields) {
@@ -168,21 +159,99 @@ std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields
     case Refusal::Fault::Empty: return key + " is empty" + prompt;
     case Refusal::Fault::NotANumber: return key + ": '" + text + "' is not a number" + prompt;
     case Refusal::Fault::OutOfRange: return key + ": '" + text + "' is out of range" + prompt;
+    case Refusal::Fault::TooLong: return key + ": '" + text + "' is too long to print" + prompt;
   }
   return key + prompt;
 }
 
 // A refused envelope of an address list, named by line and, where the list
 // holds the field, by column; otherwise by the settings file.
-std::string DescribeRowRefusal(const Options& options, const AddressList& list, const AddressList::Row& row,
-                               const EnvelopeFields& fields, const Refusal& refusal) {
+std::string DescribeRowRefusal(const Options& options, const std::vector<const FieldKey*>& columns,
+                               const AddressList::Row& row, const EnvelopeFields& fields, const Refusal& refusal) {
   const std::string what = DescribeRefusal(refusal, fields);
   const std::string where = options.csvFile + ":" + std::to_string(row.line);
-  for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    if (list.columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
   }
   return where + ": " + what + ", from " + options.settingsFile;
 }
+
+std::string ListErrorText(const std::string& file, const AddressListError& error) {
+  return file + (error.line ? ":" + std::to_string(error.line) : std::string()) +
+         (error.column ? ":" + std::to_string(error.column) : std::string()) + ": " + error.message;
+}
+
+// The envelopes to print: the settings' own, or one per row of an address
+// list. A list is checked whole before the first envelope is printed, then
+// read again row by row, so that no list is ever held in memory.
+class Envelopes {
+ public:
+  // The envelopes, or the refusal of the first bad one.
+  static std::variant<Envelopes, std::string> Check(const Options& options, const EnvelopeFields& fields) {
+    if (options.csvFile.empty()) {
+      auto layout = LayOutEnvelope(fields, kWebAddress);
+      if (const auto* refusal = std::get_if<Refusal>(&layout)) {
+        return options.settingsFile + ": " + DescribeRefusal(*refusal, fields);
+      }
+      return Envelopes(std::get<EnvelopePage>(std::move(layout)));
+    }
+    auto opened = AddressListReader::OpenFile(options.csvFile);
+    if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(options.csvFile, *error);
+    Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), options, fields);
+    if (auto refusal = envelopes.CheckRows()) return *refusal;
+    return envelopes;
+  }
+
+  std::size_t count() const { return count_; }
+
+  // The next envelope; nothing after the last. Raises Exception when the
+  // list has changed since it was checked.
+  std::optional<EnvelopePage> Next() {
+    if (!list_) return std::exchange(single_, std::nullopt);
+    AddressList::Row row;
+    if (!list_->Next(row)) {
+      if (list_->error()) throw Exception(ListErrorText(options_->csvFile, *list_->error()));
+      return std::nullopt;
+    }
+    auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress);
+    if (std::holds_alternative<Refusal>(layout)) {
+      throw Exception(options_->csvFile + ":" + std::to_string(row.line) + ": the list changed while it was printed");
+    }
+    return std::get<EnvelopePage>(std::move(layout));
+  }
+
+ private:
+  explicit Envelopes(EnvelopePage page) : single_(std::move(page)), count_(1) {}
+  Envelopes(AddressListReader list, const Options& options, const EnvelopeFields& fields)
+      : list_(std::move(list)), options_(&options), fields_(&fields) {}
+
+  std::optional<std::string> CheckRows() {
+    std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
+    for (AddressList::Row row; list_->Next(row); ++count_) {
+      const EnvelopeFields rowFields = list_->Apply(*fields_, row);
+      auto layout = LayOutEnvelope(rowFields, kWebAddress);
+      if (const auto* refusal = std::get_if<Refusal>(&layout)) {
+        return DescribeRowRefusal(*options_, list_->columns(), row, rowFields, *refusal);
+      }
+      const EnvelopePage& page = std::get<EnvelopePage>(layout);
+      if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
+      if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
+        return options_->csvFile + ":" + std::to_string(row.line) +
+               ": the envelope size differs from the first row's; one list prints on one size";
+      }
+    }
+    if (list_->error()) return ListErrorText(options_->csvFile, *list_->error());
+    if (count_ == 0) return options_->csvFile + ": the address list has no envelopes";
+    if (auto error = list_->Rewind()) return ListErrorText(options_->csvFile, *error);
+    return std::nullopt;
+  }
+
+  std::optional<EnvelopePage> single_;
+  std::optional<AddressListReader> list_;
+  const Options* options_ = nullptr;
+  const EnvelopeFields* fields_ = nullptr;
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -214,8 +283,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
       return refuse("cannot read the settings file " + options.settingsFile);
     }
-    WindowPosition unused;
-    LoadSettings(options.settingsFile, fields, unused, {}, {}, {});
+    if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
   }
 
   if (!options.size.empty()) {
@@ -241,56 +309,30 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     return kDone;
   }
 
-  std::vector<EnvelopePage> pages;
-  if (options.csvFile.empty()) {
-    auto layout = LayOutEnvelope(fields, kWebAddress);
-    if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-      return refuse(options.settingsFile + ": " + DescribeRefusal(*refusal, fields));
-    }
-    pages.push_back(std::get<EnvelopePage>(std::move(layout)));
-  } else {
-    const auto bytes = ReadWholeFile(options.csvFile);
-    if (!bytes) return refuse("cannot read the address list " + options.csvFile);
-    const auto read = ReadAddressList(*bytes);
-    if (const auto* error = std::get_if<AddressListError>(&read)) {
-      return refuse(options.csvFile + ":" + std::to_string(error->line) +
-                    (error->column ? ":" + std::to_string(error->column) : std::string()) + ": " + error->message);
-    }
-    const AddressList& list = std::get<AddressList>(read);
-    for (const AddressList::Row& row : list.rows) {
-      const EnvelopeFields rowFields = list.Apply(fields, row);
-      auto layout = LayOutEnvelope(rowFields, kWebAddress);
-      if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-        return refuse(DescribeRowRefusal(options, list, row, rowFields, *refusal));
-      }
-      EnvelopePage& page = pages.emplace_back(std::get<EnvelopePage>(std::move(layout)));
-      if (page.paperLength != pages.front().paperLength || page.paperWidth != pages.front().paperWidth) {
-        return refuse(options.csvFile + ":" + std::to_string(row.line) +
-                      ": the envelope size differs from the first row's; one list prints on one size");
-      }
-    }
-    if (pages.empty()) return refuse(options.csvFile + ": the address list has no envelopes");
-  }
+  std::variant<Envelopes, std::string> checked = Envelopes::Check(options, fields);
+  if (const auto* refusal = std::get_if<std::string>(&checked)) return refuse(*refusal);
+  Envelopes& envelopes = std::get<Envelopes>(checked);
+  const std::size_t count = envelopes.count();
 
   if (!options.pngFile.empty()) {
     try {
-      for (std::size_t i = 0; i < pages.size(); ++i) {
-        services.preview(pages[i], PreviewFileName(options.pngFile, i + 1, pages.size()), options.dpi,
-                         options.outline);
+      for (std::size_t i = 1; const auto page = envelopes.Next(); ++i) {
+        services.preview(*page, PreviewFileName(options.pngFile, i, count), options.dpi, options.outline);
       }
     } catch (const Exception& e) {
       io.err << "quillora-print: " << e.what() << "\n";
       return kServiceFailed;
     }
-    io.out << pages.size() << (pages.size() == 1 ? " preview\n" : " previews\n");
+    io.out << count << (count == 1 ? " preview\n" : " previews\n");
     return kDone;
   }
 
   SetPrinterFactory(services.printer(options.output));
   try {
-    PrintEnvelopes(pages, [&](std::size_t done) {
-      if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << pages.size() << std::flush;
-    });
+    PrintEnvelopes([&] { return envelopes.Next(); },
+                   [&](std::size_t done) {
+                     if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << count << std::flush;
+                   });
   } catch (const Exception& e) {
     if (io.errIsTerminal) io.err << "\n";
     io.err << "quillora-print: " << e.what() << "\n";
@@ -299,7 +341,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   }
   ReleasePrinter();
   if (io.errIsTerminal) io.err << "\n";
-  io.out << pages.size() << (pages.size() == 1 ? " envelope\n" : " envelopes\n");
+  io.out << count << (count == 1 ? " envelope\n" : " envelopes\n");
   return kDone;
 }
 

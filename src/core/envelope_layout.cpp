@@ -9,6 +9,11 @@ namespace quillora {
 namespace {
 
 constexpr double kNoticeHeightMm = 3.5;
+// Beyond this the font engine's pixel sizes overflow on a 2400 dpi printer
+// and nothing, or garbage, is drawn; no envelope comes near it.
+constexpr double kMaxCharacterHeightMm = 300;
+// No envelope text comes near it; a longer one is a slip or a hostile file.
+constexpr std::size_t kMaxTextBytes = 4096;
 // The postcode boxes of the national envelope standard.
 constexpr int kPostcodeBoxes = 6;
 constexpr double kPostcodeBoxWidthMm = 8;
@@ -110,6 +115,13 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
   const auto converted = Convert(f);
   if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key, Refusal::Fault::NotANumber);
   const Geometry& g = std::get<Geometry>(converted);
+  if (!(std::fabs(g.Postcode1Height) <= kMaxCharacterHeightMm)) {
+    return badFormat(KeyOf(&EnvelopeFields::Postcode1Height), Refusal::Fault::OutOfRange);
+  }
+  for (const auto member : {&EnvelopeFields::Name1, &EnvelopeFields::Addr1, &EnvelopeFields::Postcode1,
+                            &EnvelopeFields::Name2, &EnvelopeFields::Addr2, &EnvelopeFields::Postcode2}) {
+    if ((f.*member).size() > kMaxTextBytes) return badFormat(KeyOf(member), Refusal::Fault::TooLong);
+  }
 
   EnvelopePage page;
   const auto length = Tenths(g.EnvelopeLength);

@@ -12,7 +12,7 @@ namespace quillora {
 // Why an envelope cannot be printed: the message shown to the user, the
 // settings key of the field at fault and what is wrong with its text.
 struct Refusal {
-  enum class Fault { Empty, NotANumber, OutOfRange };
+  enum class Fault { Empty, NotANumber, OutOfRange, TooLong };
   Texts message;
   std::string_view field;
   Fault fault = Fault::NotANumber;

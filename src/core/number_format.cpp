@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "core/number_conversion.h"
 
@@ -21,6 +22,14 @@ std::string FormatNumber(double value, std::string_view separator) {
   }
   int exponent = 0;
   std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, written.ptr, exponent);
+  // Rounding to nearest lifts the top of the range past the largest double,
+  // and the text would no longer convert back: take the digits below instead.
+  double rounded = 0;
+  if (std::from_chars(buffer, written.ptr, rounded).ec == std::errc::result_out_of_range) {
+    std::size_t last = digits.size();
+    while (digits[--last] == '0') digits[last] = '9';
+    --digits[last];
+  }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = value < 0 ? "-" : "";

@@ -8,30 +8,68 @@
 namespace quillora {
 namespace {
 
-bool Overlaps(const ScreenRect& screen, WindowPosition position, PixelSize window) {
-  const auto across = [](std::int64_t a, std::int64_t aSize, std::int64_t b, std::int64_t bSize) {
-    return std::max(a, b) < std::min(a + aSize, b + bSize);
-  };
-  return across(screen.left, screen.width, position.left, window.width) &&
-         across(screen.top, screen.height, position.top, window.height);
+// Wide enough that no sum of two ints overflows.
+struct Span {
+  std::int64_t start, size;
+  std::int64_t end() const { return start + size; }
+};
+
+std::int64_t Overlap(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.end(), b.end()) - std::max(a.start, b.start)); }
+
+// The start nearest to `window.start` that keeps the window inside `screen`,
+// or the screen's start when the window is the larger.
+std::int64_t Inside(Span window, Span screen) {
+  return std::max(screen.start, std::min(window.start, screen.end() - window.size));
 }
 
 }  // namespace
 
+std::optional<StoredSettings> ReadSettings(const std::string& path) {
+  if (!FileExists(path)) return std::nullopt;
+  const ProfileFile ini(path);
+  StoredSettings stored;
+  for (const auto& [key, member] : kFieldKeys) {
+    stored.fields.*member = ini.ReadString(kSettingsSection, key, "");
+  }
+  stored.position = {ParseProfileInteger(ini.ReadString(kSettingsSection, "FormLeft", "")),
+                     ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
+  return stored;
+}
+
+WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens) {
+  if (screens.empty()) return {saved.left.value_or(0), saved.top.value_or(0)};
+  const ScreenRect& primary = screens.front();
+  const WindowPosition byDefault{(primary.width - window.width) / 2, (primary.height - window.height) / 3};
+  if (!saved.left && !saved.top) return byDefault;
+  const Span across{saved.left.value_or(byDefault.left), window.width};
+  const Span down{saved.top.value_or(byDefault.top), window.height};
+
+  const ScreenRect* best = nullptr;
+  std::int64_t bestArea = 0;
+  for (const ScreenRect& screen : screens) {
+    const std::int64_t area = Overlap(across, {screen.left, screen.width}) * Overlap(down, {screen.top, screen.height});
+    if (area > bestArea) {
+      best = &screen;
+      bestArea = area;
+    }
+  }
+  if (!best) return byDefault;
+  return {static_cast<int>(Inside(across, {best->left, best->width})),
+          static_cast<int>(Inside(down, {best->top, best->height}))};
+}
+
 void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPosition& position,
                   PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens) {
-  if (!FileExists(path)) return;
-  const ProfileFile ini(path);
-  for (const auto& [key, member] : kFieldKeys) {
-    fields.*member = ini.ReadString(kSettingsSection, key, "");
+  const auto stored = ReadSettings(path);
+  if (!stored) return;
+  fields = stored->fields;
+  if (screens.empty()) {
+    const ScreenRect primary{0, 0, primaryScreen.width, primaryScreen.height};
+    const WindowPosition byDefault = PlaceWindow({}, window, std::span(&primary, 1));
+    position = {stored->position.left.value_or(byDefault.left), stored->position.top.value_or(byDefault.top)};
+  } else {
+    position = PlaceWindow(stored->position, window, screens);
   }
-  const WindowPosition byDefault{(primaryScreen.width - window.width) / 2, (primaryScreen.height - window.height) / 3};
-  const WindowPosition saved{ini.ReadInteger(kSettingsSection, "FormLeft", byDefault.left),
-                             ini.ReadInteger(kSettingsSection, "FormTop", byDefault.top)};
-  const bool visible = screens.empty() || std::any_of(screens.begin(), screens.end(), [&](const ScreenRect& screen) {
-                         return Overlaps(screen, saved, window);
-                       });
-  position = visible ? saved : byDefault;
 }
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +32,39 @@ struct ScreenRect {
   int height = 0;
 };
 
-// Fills fields and position from the settings file at path. When no file of
-// that name exists (a folder does not count) nothing changes. A missing text
-// key empties its field; a missing or unreadable FormLeft / FormTop takes the
-// place that centres the window across and puts it a third down the primary
-// screen. A saved place from which no part of the window would lie on any
-// of screens (say a monitor since unplugged) is replaced by that default too.
-// window is the window's outer size now; screens may be empty (no check).
+// FormLeft and FormTop as the file holds them: each is missing when its key
+// is absent or not a whole number.
+struct SavedPosition {
+  std::optional<int> left;
+  std::optional<int> top;
+  bool operator==(const SavedPosition&) const = default;
+};
+
+// What a settings file holds.
+struct StoredSettings {
+  EnvelopeFields fields;
+  SavedPosition position;
+  bool operator==(const StoredSettings&) const = default;
+};
+
+// The settings file at path; nullopt when no file of that name exists (a
+// folder does not count). A missing text key reads as the empty text.
+std::optional<StoredSettings> ReadSettings(const std::string& path);
+
+// Where a window of the given outer size goes for a saved position.
+// screens are the screens' usable areas, the primary one first. A missing
+// coordinate takes the default place: centred across the primary screen and
+// a third of the way down; with both missing the window goes there as it
+// is, even where it does not fit. A window that would lie partly off screen is
+// moved the shortest way onto the screen it overlaps most (its top-left
+// corner kept on it when the window is larger than the screen); one that
+// would lie wholly off every screen takes the default place. With no screens
+// known the saved position is kept as it is.
+WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
+
+// ReadSettings and PlaceWindow in one, for callers not yet moved to them:
+// when no file exists nothing changes. primaryScreen gives the default
+// place; with screens empty the saved position is kept as it is.
 void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPosition& position,
                   PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens);
 

@@ -50,7 +50,8 @@ SettingsHost SettingsHost::System() {
 std::string ChooseIniFileName(std::string_view appPath, std::span<const std::string> argv, const SettingsHost& host) {
   if (argv.size() > 1) return argv[1];
   const std::string beside = std::string(appPath) + std::string(kDefaultSettingsName);
-  if (FileExists(beside) || host.folderWritable(std::string(appPath))) return beside;
+  const bool installed = FileExists(std::string(appPath) + std::string(kInstalledMarker));
+  if (!installed && (FileExists(beside) || host.folderWritable(std::string(appPath)))) return beside;
   const std::string configHome = ConfigHome(host);
   if (configHome.empty()) return beside;
   const std::string folder = configHome + "/quillora";

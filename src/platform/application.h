@@ -20,13 +20,38 @@ QString ApplicationTitle(const QString& programPath);
 // message is empty or ends in a character that sorts no later than one.
 QString FailureText(const QString& message);
 
+// The line said, in place of the toolkit's abort, when no window can be
+// opened: for QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY as set (or null).
+std::string NoDisplayMessage(const char* platform, const char* display, const char* waylandDisplay);
+
+// The signals with which a session ends a program: SIGTERM, SIGHUP, SIGINT.
+// From its making on they are held back from this thread and every thread
+// started after it, and can be read from descriptor() while it lives; so
+// make it before the application object, which starts threads. Programs
+// started from here would inherit the held-back signals; this one starts none.
+class SessionSignals {
+ public:
+  SessionSignals();
+  ~SessionSignals();
+  SessionSignals(const SessionSignals&) = delete;
+  SessionSignals& operator=(const SessionSignals&) = delete;
+
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_ = -1;
+};
+
 // The one application object: owns the forms, runs the event loop and shows
 // the failures that escape event handlers.
 class Application : public QApplication {
   Q_OBJECT
 
  public:
-  // argc and argv must outlive the object; Qt's own options are taken out.
+  // argv, ending in a null pointer as main() is given it, must outlive the
+  // object. The toolkit is shown only the program's name (argc becomes 1),
+  // so no argument is taken for one of its options. When no window can be
+  // opened the process ends with exit code 1 and one line on standard error.
   Application(int& argc, char** argv);
   ~Application() override;
 
@@ -43,6 +68,13 @@ class Application : public QApplication {
 
   // Shows the main form and runs the event loop until it is closed.
   void Run();
+
+  // Ends the program the usual way, every window closed, when one of the
+  // signals arrives or when the desktop session ends.
+  void EndWithTheSession(const SessionSignals& ending);
+
+  // Closes every window, boxes first, so that the event loop ends.
+  static void EndSession();
 
   // Destroys every form, the last made first; see Form.
   void DestroyForms();
@@ -76,7 +108,7 @@ class Application : public QApplication {
  private:
   void AddForm(std::unique_ptr<Form> form);
 
-  int& argc_;
+  int argumentCount_;
   char** argv_;
   std::vector<std::unique_ptr<Form>> forms_;
 };

@@ -7,8 +7,10 @@
 //   close  closes the window with its menu item;
 //   fail   prints on a printer that fails, then closes the window;
 //   type   types "先生" after the recipient's name and replaces the sender
-//          postcode's top with "9x", then closes the window.
-// Any other second argument closes the window like close.
+//          postcode's top with "9x", then closes the window;
+//   stay   leaves the window open, for a signal to end the program.
+// Any other second argument closes the window like close. With the time it
+// prints the caption and the layout direction.
 
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -26,6 +29,7 @@
 
 #include "app/form1.h"
 #include "app/unit1.h"
+#include "platform/application.h"
 #include "platform/message_boxes.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
@@ -86,6 +90,8 @@ void Play(const QString& scenario) {
     Type(*Form1->EdName1, Qt::Key_End, QString::fromUtf8("先生"));
     Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
     Type(*Form1->EdPostcode2Up, Qt::ControlModifier | Qt::Key_A, "9x");
+  } else if (scenario == "stay") {
+    return;
   }
   Form1->X1->trigger();
 }
@@ -99,8 +105,12 @@ void Install() {
                              QObject::disconnect(*idle);
                              std::printf("startup_ms %.0f\npeak_memory %s\n", MillisecondsSinceStart(),
                                          PeakMemory().c_str());
+                             std::printf("caption %s\ndirection %s\n", Form1->windowTitle().toUtf8().constData(),
+                                         Form1->layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr");
                              std::fflush(stdout);
-                             QTimer::singleShot(0, [] { Play(QCoreApplication::arguments().value(2)); });
+                             const std::vector<std::string> arguments = Application::Instance().Arguments();
+                             const std::string scenario = arguments.size() > 1 ? arguments[1] : "";
+                             QTimer::singleShot(0, [scenario] { Play(QString::fromStdString(scenario)); });
                            });
 }
 

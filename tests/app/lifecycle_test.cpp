@@ -43,6 +43,24 @@ TEST_F(WindowTest, EveryWayOutSavesOnceWhenTheWindowIsDestroyed) {
   }
 }
 
+// What a signal or the end of the desktop session does: an open box is
+// closed too, and the settings are saved once, as after any other way out.
+TEST_F(WindowTest, EndingTheSessionClosesEveryWindowAndSavesOnce) {
+  ObservedForm* form = MakeForm();
+  const std::shared_ptr<SettingsCalls> calls = form->calls;
+  QPointer<QMessageBox> box;
+  RunUntilClosed(*form, [&](TForm1& shown) {
+    box = new QMessageBox(QMessageBox::Information, "box", "open", QMessageBox::Ok, &shown);
+    box->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    Application::EndSession();
+  });
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(box.isNull() || !box->isVisible());
+  Application::Instance().DestroyForms();
+  EXPECT_EQ(calls->saves.size(), 1u);
+}
+
 class UnreadableSettingsForm : public ObservedForm {
  public:
   UnreadableSettingsForm() { calls->loadFailure = "Cannot read QLR0.ini"; }

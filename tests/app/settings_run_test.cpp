@@ -1,20 +1,17 @@
 // The program run as a child process: which settings file its command line
 // chooses, what it loads into the window and what it writes at exit.
-#include <grp.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <QProcess>
-
+#include "app/program_run.h"
 #include "core/texts.h"
 #include "support/temp_folder.h"
 
-namespace quillora {
+namespace quillora::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,30 +22,11 @@ const char* const kTextKeys[] = {
     "Addr1Left",      "Addr1Up",       "Addr2Left",     "Addr2Up",     "Postcode2Left", "Postcode2Up",
 };
 
-struct Outcome {
-  int exitCode = -1;
-  std::string boxes;  // the lines of standard error that show a box
-};
-
-// Runs the program (the probe build of it, see exit_probe.cpp) until its
-// scenario has closed the window. asOtherUser runs it as nobody when this
-// process is root, for whom permission bits stop nothing.
 Outcome RunProgram(const fs::path& program, const QStringList& arguments, const fs::path& workingFolder,
                    bool asOtherUser = false) {
-  QProcess child;
-  child.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
-  if (asOtherUser && ::geteuid() == 0) {
-    child.setChildProcessModifier([] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
-    });
-  }
-  child.start(QString::fromStdString(program.string()), arguments);
-  EXPECT_TRUE(child.waitForFinished(30000)) << child.errorString().toStdString();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-  Outcome outcome{child.exitCode(), {}};
-  for (const QByteArray& line : child.readAllStandardError().split('\n')) {
-    if (line.startsWith("box ")) outcome.boxes += line.toStdString() + "\n";
-  }
+  ProgramRun run{arguments, workingFolder, program, asOtherUser};
+  const Outcome outcome = RunProgram(run);
+  EXPECT_FALSE(outcome.crashed);
   return outcome;
 }
 
@@ -119,12 +97,15 @@ TEST(SettingsRun, UnwritableFolderIsReportedAtExitAndKeepsTheOldFile) {
   WriteFile(path, old);
   ::chmod(path.c_str(), 0644);
   ::chmod(closed.c_str(), 0555);
+  // The build folder may lie where nobody cannot go (under /root, say).
+  const fs::path program = folder.Path("quillora_exit_probe");
+  fs::copy_file(QUILLORA_PROGRAM, program);
 
-  const Outcome outcome = RunProgram({Arg(path), "type"}, folder.path(), true);
+  const Outcome outcome = RunProgram(program, {Arg(path), "type"}, folder.path(), true);
   ::chmod(closed.c_str(), 0755);
   if (outcome.exitCode == 77) GTEST_SKIP() << "cannot switch to another user";
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|Unable to write to " + path + ".\n");
+  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|Unable to write to " + path + ": Permission denied.\n");
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(Tree(closed), std::set<std::string>{"QLR0.ini"});
 }
@@ -169,4 +150,4 @@ TEST(SettingsRun, FirstArgumentNamesTheFileAsGiven) {
 }
 
 }  // namespace
-}  // namespace quillora
+}  // namespace quillora::test

@@ -167,9 +167,20 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
       << err_.str();
   EXPECT_TRUE(outputs_.empty());
 
-  const std::string broken = Write("broken.csv", "Name1,Addr1\n\"a,b\n");
-  EXPECT_EQ(Run({"--csv", broken, settings_}), kRefused);
-  EXPECT_NE(err_.str().find("broken.csv:2:1:"), std::string::npos) << err_.str();
+  const struct {
+    std::string path;
+    std::string says;
+  } refused[] = {
+      {Write("broken.csv", "Name1,Addr1\n\"a,b\n"), "broken.csv:2:1: a quoted value is not closed"},
+      {Write("mixed.csv", "Name1,Addr1\n王五,北京\nRen\xE9,x\n"), "mixed.csv:3:1: the value's byte 4 (0xE9) is not valid UTF-8"},
+      {(dir_ / "missing.csv").string(), "missing.csv: cannot read the address list: No such file or directory"},
+      {"/dev/zero", "/dev/zero:1:1: a value is longer than 4096 bytes"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(Run({"--csv", c.path, settings_}), kRefused) << c.path;
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+    EXPECT_TRUE(outputs_.empty());
+  }
 }
 
 TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {

@@ -188,6 +188,10 @@ TEST(EnvelopeLayout, Refusals) {
       {"width beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeWidth = "3266.8"; }, format + " EnvelopeWidth"},
       {"width too small", [](EnvelopeFields& f) { f.EnvelopeWidth = "-10"; }, format + " EnvelopeWidth"},
       {"huge length", [](EnvelopeFields& f) { f.EnvelopeLength = "1e300"; }, format + " EnvelopeLength"},
+      {"height beyond drawing", [](EnvelopeFields& f) { f.Postcode1Height = "650"; }, format + " Postcode1Height"},
+      {"negative height beyond drawing", [](EnvelopeFields& f) { f.Postcode1Height = "-300.01"; },
+       format + " Postcode1Height"},
+      {"text beyond any envelope", [](EnvelopeFields& f) { f.Addr2 = std::string(4097, 'a'); }, format + " Addr2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +202,10 @@ TEST(EnvelopeLayout, Refusals) {
   EnvelopeFields spaces = StandardEnvelope();
   spaces.Addr1 = "   ";
   EXPECT_EQ(RefusalOf(spaces), "(printed)");
+  EnvelopeFields largest = StandardEnvelope();
+  largest.Postcode1Height = "-300";
+  largest.Addr1 = std::string(4096, 'a');
+  EXPECT_EQ(RefusalOf(largest), "(printed)");
 }
 
 }  // namespace

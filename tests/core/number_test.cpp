@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <random>
 
 #include "core/number_conversion.h"
 #include "core/number_format.h"
@@ -80,6 +84,12 @@ TEST(FormatNumber, FifteenDigitsPlainOrExponent) {
       {-2.5e20, "-2.5E20"},
       {1.0 / 3.0, "0.333333333333333"},
       {123456789012345.6, "123456789012346"},
+      // Rounded up these would lie beyond the largest double.
+      {std::numeric_limits<double>::max(), "1.79769313486231E308"},
+      {-std::numeric_limits<double>::max(), "-1.79769313486231E308"},
+      {std::nextafter(std::numeric_limits<double>::max(), 0.0), "1.79769313486231E308"},
+      {1.7976931348623e308, "1.7976931348623E308"},
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -97,6 +107,20 @@ TEST(FormatNumber, EveryTextConvertsBack) {
       ASSERT_TRUE(back.has_value()) << text;
       EXPECT_NEAR(*back, value, std::fabs(value) * 1e-14) << text;
     }
+  }
+}
+
+TEST(FormatNumber, RandomDoublesConvertBack) {
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    const std::string text = FormatNumber(value, ".");
+    const auto back = ParseNumber(text, ".");
+    ASSERT_TRUE(back.has_value()) << text;
+    // Fifteen digits hold every double to within about 1e-15 of itself; the
+    // smallest subnormals carry fewer bits, so they are bounded absolutely.
+    ASSERT_NEAR(*back, value, std::max(std::fabs(value) * 1e-14, 1e-320)) << text;
   }
 }
 

@@ -130,9 +130,11 @@ TEST(ProfileFileSave, FailureNamesThePathAndLeavesNothingBehind) {
   std::filesystem::create_directory(folder.Path("folder"));
   std::filesystem::create_symlink("loop", folder.Path("loop"));
   const std::set<std::string> before = Names(folder.path());
-  for (const std::string& path : {folder.Path("file/QLR0.ini"), folder.Path("missing/QLR0.ini"), folder.Path("folder"),
-                                  folder.Path("loop")}) {
-    EXPECT_EQ(SaveError(path, "x"), "Unable to write to " + path);
+  for (const auto& [path, reason] : {std::pair{folder.Path("file/QLR0.ini"), "Not a directory"},
+                                     {folder.Path("missing/QLR0.ini"), "No such file or directory"},
+                                     {folder.Path("folder"), ""},  // refused as unreadable, before any write
+                                     {folder.Path("loop"), ""}}) {
+    EXPECT_EQ(SaveError(path, "x"), "Unable to write to " + path + (*reason ? std::string(": ") + reason : ""));
   }
   EXPECT_EQ(Names(folder.path()), before);
   EXPECT_EQ(ReadFile(folder.Path("file")), "a file");
@@ -163,7 +165,8 @@ TEST(ProfileFileSave, UnwritableFolderOrFileKeepsTheOldFile) {
       return SaveError(path, "new");
     });
     if (result == "no other user") GTEST_SKIP() << "cannot switch to another user";
-    EXPECT_EQ(result, "Unable to write to " + path);
+    // The unreadable file is refused before any write, without a reason.
+    EXPECT_EQ(result, "Unable to write to " + path + (sub == unreadableFile ? "" : ": Permission denied"));
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(Names(sub), std::set<std::string>{"QLR0.ini"});
@@ -182,7 +185,7 @@ TEST(ProfileFileSave, WriteFailingMidwayKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     return SaveError(path, std::string(100000, 'x'));
   });
-  EXPECT_EQ(result, "Unable to write to " + path);
+  EXPECT_EQ(result, "Unable to write to " + path + ": File too large");
   EXPECT_EQ(ReadFile(path), "[Config]\nName1=old\n");
   EXPECT_EQ(Names(folder.path()), std::set<std::string>{"QLR0.ini"});
 }

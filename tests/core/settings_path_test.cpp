@@ -68,6 +68,27 @@ TEST(SettingsPath, InstalledProgramKeepsItsSettingsInTheConfigFolder) {
   EXPECT_EQ(ChooseIniFileName(appPath, argv, Host(false, {{"HOME", home.path()}})), appPath + "QLR0.ini");
 }
 
+// bin/ with share/quillora/installed beside it, as installed; the folder
+// writable (root) and holding a file from before, which is not to be used.
+TEST(SettingsPath, InstalledProgramNeverKeepsItsSettingsBesideItself) {
+  TempFolder prefix, config, elsewhere;
+  std::filesystem::create_directories(prefix.Path("bin"));
+  std::filesystem::create_directories(prefix.Path("share/quillora"));
+  const std::string appPath = prefix.Path("bin/");
+  const std::vector<std::string> argv{"quillora"};
+  const SettingsHost root = Host(true, {{"XDG_CONFIG_HOME", config.path()}});
+
+  EXPECT_EQ(ChooseIniFileName(appPath, argv, root), appPath + "QLR0.ini");  // not installed: a build folder
+  WriteFile(prefix.Path("share/quillora/installed"), "");
+  EXPECT_EQ(ChooseIniFileName(appPath, argv, root), config.Path("quillora/QLR0.ini"));
+  WriteFile(appPath + "QLR0.ini", "[Config]\nName1=root\n");
+  EXPECT_EQ(ChooseIniFileName(appPath, argv, root), config.Path("quillora/QLR0.ini"));
+  // A copy of the program elsewhere is not installed.
+  EXPECT_EQ(ChooseIniFileName(elsewhere.path() + "/", argv, root), elsewhere.Path("QLR0.ini"));
+  const std::vector<std::string> given{"quillora", "mine.ini"};
+  EXPECT_EQ(ChooseIniFileName(appPath, given, root), "mine.ini");
+}
+
 TEST(SettingsPath, SystemHostAsksTheRealFolder) {
   TempFolder folder;
   const SettingsHost host = SettingsHost::System();

@@ -11,20 +11,13 @@
 namespace quillora {
 namespace {
 
-constexpr PixelSize kScreen{1024, 768};
 constexpr PixelSize kWindow{628, 326};
 const std::vector<ScreenRect> kScreens{{0, 0, 1024, 768}};
-constexpr WindowPosition kDesigned{269, 175};
 
-struct Loaded {
-  EnvelopeFields fields;
-  WindowPosition position = kDesigned;
-};
-
-Loaded Load(const std::string& path, PixelSize screen = kScreen, const std::vector<ScreenRect>& screens = kScreens) {
-  Loaded loaded;
-  LoadSettings(path, loaded.fields, loaded.position, screen, kWindow, screens);
-  return loaded;
+StoredSettings Read(const std::string& path) {
+  auto stored = ReadSettings(path);
+  EXPECT_TRUE(stored) << path;
+  return stored.value_or(StoredSettings{});
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -48,9 +41,9 @@ TEST(Settings, HostileTextsComeBackByteForByte) {
     for (std::size_t i = 0; i < kFieldKeys.size(); ++i) fields.*kFieldKeys[i].member = hostile[(round + i) % hostile.size()];
     SaveSettings(path, fields, -5, 40);
 
-    const Loaded loaded = Load(path);
-    EXPECT_EQ(loaded.fields, fields) << "round " << round;
-    EXPECT_EQ(loaded.position, (WindowPosition{-5, 40}));
+    const StoredSettings stored = Read(path);
+    EXPECT_EQ(stored.fields, fields) << "round " << round;
+    EXPECT_EQ(stored.position, (SavedPosition{-5, 40}));
     const auto lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 21u) << "round " << round;
     for (std::size_t i = 0; i < kFieldKeys.size(); ++i) EXPECT_TRUE(lines[i + 1].starts_with(std::string(kFieldKeys[i].key) + "="));
@@ -89,13 +82,13 @@ TEST(Settings, FileOfTheOriginalProgramLoadsAndIsKeptBySave) {
   const std::string path = folder.Path("QLR0.ini");
   WriteFile(path, kOriginal);
 
-  const Loaded loaded = Load(path);
+  const StoredSettings loaded = Read(path);
   const EnvelopeFields expected{
       ToTexts("张三"), ToTexts("北京市海淀区中关村大街1号"), "100080", ToTexts("李四"), ToTexts("上海市浦东新区世纪大道100号"),
       "200120", "220", "110", "12", "10", "8.5", "abc", "20", "30", "100", "80", "150", "",
   };
   EXPECT_EQ(loaded.fields, expected);
-  EXPECT_EQ(loaded.position, (WindowPosition{300, -20}));  // partly above the screen: kept
+  EXPECT_EQ(loaded.position, (SavedPosition{300, -20}));  // as saved; placing it is the window's
 
   SaveSettings(path, loaded.fields, 300, -20);
   Texts withMissingKey = kOriginal;
@@ -108,9 +101,14 @@ TEST(Settings, FirstRunLoadsNothingAndSaveCreatesTheFile) {
   const std::string path = folder.Path("QLR0.ini");
   std::filesystem::create_directory(folder.Path("folder.ini"));
   for (const std::string& missing : {path, folder.Path("folder.ini")}) {
-    const Loaded loaded = Load(missing);
-    EXPECT_EQ(loaded.fields, EnvelopeFields{});
-    EXPECT_EQ(loaded.position, kDesigned);
+    EXPECT_EQ(ReadSettings(missing), std::nullopt);
+    // The older call, still used by quillora-print, changes nothing either.
+    EnvelopeFields fields;
+    fields.Name1 = "kept";
+    WindowPosition position{269, 175};
+    LoadSettings(missing, fields, position, {1024, 768}, kWindow, kScreens);
+    EXPECT_EQ(fields.Name1, "kept");
+    EXPECT_EQ(position, (WindowPosition{269, 175}));
   }
 
   SaveSettings(path, EnvelopeFields{}, 269, 175);
@@ -120,53 +118,81 @@ TEST(Settings, FirstRunLoadsNothingAndSaveCreatesTheFile) {
             "Addr2Up=\nPostcode2Left=\nPostcode2Up=\nFormLeft=269\nFormTop=175\n");
 }
 
-TEST(Settings, MissingOrUnreadablePositionTakesTheDefault) {
+TEST(Settings, PositionIsReadAsAWholeNumberOrNotAtAll) {
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
   const struct {
-    PixelSize screen;
     std::string file;
-    WindowPosition position;
+    SavedPosition position;
   } cases[] = {
-      {{1024, 768}, "", {198, 147}},
-      {{1280, 1024}, "[Config]\n", {326, 232}},
-      {{601, 768}, "[Other]\nFormLeft=1\n", {-13, 147}},
-      {{1024, 768}, "[Config]\nFormLeft=-20\nFormTop=0x10\n", {-20, 16}},
-      {{1024, 768}, "[Config]\nFormLeft=$10\nFormTop=x10\n", {16, 16}},
-      {{1024, 768}, "[Config]\nFormLeft=12px\nFormTop=\n", {198, 147}},
-      {{1024, 768}, "[Config]\nFormLeft=2147483648\nFormTop=0x100000000\n", {198, 147}},
+      {"", {}},
+      {"[Config]\n", {}},
+      {"[Other]\nFormLeft=1\n", {}},
+      {"[Config]\nFormLeft=-20\nFormTop=0x10\n", {-20, 16}},
+      {"[Config]\nFormLeft=$10\nFormTop=x10\n", {16, 16}},
+      {"[Config]\nFormLeft=12px\nFormTop=\n", {}},
+      {"[Config]\nFormTop=7\n", {std::nullopt, 7}},
+      {"[Config]\nFormLeft=2147483648\nFormTop=0x100000000\n", {}},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.file);
-    const Loaded loaded = Load(path, c.screen, {{0, 0, c.screen.width, c.screen.height}});
-    EXPECT_EQ(loaded.position, c.position) << c.file;
-    EXPECT_EQ(loaded.fields, EnvelopeFields{}) << c.file;
+    const StoredSettings stored = Read(path);
+    EXPECT_EQ(stored.position, c.position) << c.file;
+    EXPECT_EQ(stored.fields, EnvelopeFields{}) << c.file;
   }
 }
 
-TEST(Settings, PositionOffEveryScreenIsReplacedByTheDefault) {
-  TempFolder folder;
-  const std::string path = folder.Path("QLR0.ini");
-  const std::vector<ScreenRect> two{{0, 0, 1024, 768}, {1024, -100, 1280, 1024}};
+TEST(Settings, MissingPositionTakesTheDefaultPlace) {
   const struct {
+    ScreenRect primary;
+    SavedPosition saved;
+    WindowPosition position;
+  } cases[] = {
+      {{0, 0, 1024, 768}, {}, {198, 147}},
+      {{0, 0, 1280, 1024}, {}, {326, 232}},     // 232.67 cut
+      {{0, 0, 601, 768}, {}, {-13, 147}},       // -13.5 cut toward zero; left as it is
+      {{0, 0, 1024, 768}, {500, {}}, {396, 147}},  // the saved half still has to fit
+      {{0, 0, 1024, 768}, {{}, 5}, {198, 5}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceWindow(c.saved, kWindow, std::span(&c.primary, 1)), c.position) << c.primary.width;
+  }
+}
+
+// Two screens side by side, the second one higher and larger; a third above
+// the first, overlapping nothing.
+TEST(Settings, SavedPlaceIsBroughtWhollyOntoTheScreenItOverlapsMost) {
+  const std::vector<ScreenRect> two{{0, 0, 1024, 768}, {1024, -100, 1280, 1024}};
+  const std::vector<ScreenRect> small{{0, 0, 600, 300}};
+  const struct {
+    const char* what;
     WindowPosition saved;
     std::vector<ScreenRect> screens;
     WindowPosition position;
   } cases[] = {
-      {{5000, 5000}, kScreens, {198, 147}},
-      {{-628, 100}, kScreens, {198, 147}},  // touching the edge is not on it
-      {{-627, 100}, kScreens, {-627, 100}},
-      {{1000, 760}, kScreens, {1000, 760}},
-      {{100, -326}, kScreens, {198, 147}},
-      {{1500, 700}, kScreens, {198, 147}},
-      {{1500, 700}, two, {1500, 700}},
-      {{1500, 924}, two, {198, 147}},
-      {{INT_MAX, INT_MAX}, two, {198, 147}},
-      {{5000, 5000}, {}, {5000, 5000}},  // no screens known: nothing to check against
+      {"wholly on", {100, 50}, kScreens, {100, 50}},
+      {"filling the screen", {396, 442}, kScreens, {396, 442}},
+      {"partly left", {-300, 100}, kScreens, {0, 100}},
+      {"partly above", {300, -20}, kScreens, {300, 0}},
+      {"partly right and below", {1000, 760}, kScreens, {396, 442}},
+      {"one pixel on", {-627, 100}, kScreens, {0, 100}},
+      {"touching the edge is off", {-628, 100}, kScreens, {198, 147}},
+      {"wholly below", {100, 768}, kScreens, {198, 147}},
+      {"far away", {5000, 5000}, kScreens, {198, 147}},
+      {"at the ends of int", {INT_MAX, INT_MAX}, two, {198, 147}},
+      {"at the other ends", {INT_MIN, INT_MIN}, two, {198, 147}},
+      {"on the second screen", {1500, 500}, two, {1500, 500}},
+      {"across both, more on the first", {700, 100}, two, {396, 100}},
+      {"across both, more on the second", {800, 100}, two, {1024, 100}},
+      {"below the second screen's bottom", {1500, 800}, two, {1500, 598}},
+      {"beside the first, above the second", {1500, -300}, two, {1500, -100}},
+      {"off both", {1500, 924}, two, {198, 147}},
+      {"larger than the screen: top-left kept on", {-50, -50}, small, {0, 0}},
+      {"larger than the screen, from the right", {500, 200}, small, {0, 0}},
+      {"no screens known", {5000, 5000}, {}, {5000, 5000}},
   };
   for (const auto& c : cases) {
-    SaveSettings(path, EnvelopeFields{}, c.saved.left, c.saved.top);
-    EXPECT_EQ(Load(path, kScreen, c.screens).position, c.position) << c.saved.left << "," << c.saved.top;
+    EXPECT_EQ(PlaceWindow({c.saved.left, c.saved.top}, kWindow, c.screens), c.position) << c.what;
   }
 }
 
@@ -178,7 +204,7 @@ TEST(Settings, SaveFailureNamesThePath) {
     SaveSettings(path, EnvelopeFields{}, 0, 0);
     ADD_FAILURE() << "no failure raised";
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + ": Not a directory");
   }
   EXPECT_EQ(ReadFile(folder.Path("file")), "a file");
 }

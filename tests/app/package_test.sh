@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder given and checks what it
+# holds and needs; then runs the packaged window, unpacked, as an installed
+# program: ended by SIGTERM, it saves in the user's folder, not beside itself.
+set -euo pipefail
+build=$1
+version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "package_test: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; fail "cpack failed"; }
+deb="$scratch/out/quillora_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$scratch/out")"
+
+[ "$(dpkg-deb -f "$deb" Package)" = quillora ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort >"$scratch/files"
+sort >"$scratch/expected" <<LIST
+./usr/bin/quillora
+./usr/bin/quillora-print
+./usr/share/applications/quillora.desktop
+./usr/share/doc/quillora/examples/B6.ini
+./usr/share/doc/quillora/examples/C4.ini
+./usr/share/doc/quillora/examples/C5.ini
+./usr/share/doc/quillora/examples/C6.ini
+./usr/share/doc/quillora/examples/DL.ini
+./usr/share/doc/quillora/examples/ZL.ini
+./usr/share/icons/hicolor/scalable/apps/quillora.svg
+./usr/share/man/man1/quillora-print.1
+./usr/share/man/man1/quillora.1
+./usr/share/quillora/installed
+LIST
+diff -u "$scratch/expected" "$scratch/files" || fail "files differ from the list (- expected, + packaged)"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libcups2 fonts-noto-cjk; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+
+dpkg-deb -x "$deb" "$scratch/root"
+bin="$scratch/root/usr/bin"
+[ "$("$bin/quillora" --version)" = "quillora $version" ] || fail "quillora --version"
+"$bin/quillora-print" --version >/dev/null || fail "quillora-print --version"
+
+mkdir "$scratch/home"
+(cd "$scratch" && HOME="$scratch/home" XDG_CONFIG_HOME='' QT_QPA_PLATFORM=offscreen \
+  timeout --preserve-status -s TERM 3 "$bin/quillora") || fail "quillora ended with status $?"
+[ -f "$scratch/home/.config/quillora/QLR0.ini" ] || fail "no settings in ~/.config/quillora"
+[ ! -e "$bin/QLR0.ini" ] || fail "settings written beside the program"
+echo "package_test: $(basename "$deb") is whole"
