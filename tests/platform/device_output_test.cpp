@@ -102,13 +102,14 @@ class DeviceOutputTest : public ::testing::Test {
 
   // Prints on queue, waiting for the scheduler to finish with the job, and
   // returns the job's spooled document.
-  std::filesystem::path Print(const std::string& queue, const EnvelopePage& page) {
+  std::filesystem::path Print(const std::string& queue, const EnvelopePage& page,
+                              const PrinterCalibration& calibration = {}) {
     QtPrinterOptions options;
     options.destination = queue;
     JobFollowUp followUp;
     followUp.wait = 60s;
     SetPrinterFactory([options, followUp] { return std::make_unique<QtPrinter>(options, followUp); });
-    PrintEnvelopes({page});
+    PrintEnvelopes({page}, {}, [calibration](const std::string&) { return calibration; });
     SetPrinterFactory(nullptr);
     const auto jobs = cups.Jobs();
     if (jobs.empty()) throw Exception("no job");
@@ -142,6 +143,29 @@ TEST_F(DeviceOutputTest, EveryEnvelopeSizeComesOutTheSameOnEveryDriver) {
       ASSERT_FALSE(received.empty());
       ExpectDevicePage(document, test::DevicePage(received.back(), kDpi), page);
     }
+  }
+}
+
+// The calibration moves every text by exactly the shift on the device, and
+// the turn puts the page upside down there.
+TEST_F(DeviceOutputTest, CalibrationShiftsAndTurnsThePageOnTheDevice) {
+  cups.AddDriverQueue("postscript", kPostScriptModel);
+  const EnvelopePage page = PageFor(*FindEnvelopeSize("DL"));
+  const auto plain = Print("postscript", page);
+  const struct {
+    const char* name;
+    PrinterCalibration calibration;
+  } cases[] = {
+      {"shift", {2.5, -1.5, false}},
+      {"turn", {0, 0, true}},
+      // The shift is the envelope's, and turns with it.
+      {"both", {1.5, 3, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print("postscript", page, c.calibration);
+    ExpectDevicePage(plain, test::DevicePage(cups.DeviceOutput("postscript"), kDpi), page, c.calibration.turn,
+                     {c.calibration.shiftRight, c.calibration.shiftDown});
   }
 }
 
