@@ -1,5 +1,6 @@
 #include "platform/job_outcome.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "core/exception.h"
@@ -9,7 +10,9 @@ namespace quillora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kPollEvery{100};
+// Most jobs are done within moments; a long one is not asked after often.
+constexpr std::chrono::milliseconds kFirstPoll{10};
+constexpr std::chrono::milliseconds kLongestPoll{200};
 
 std::string StateName(int state) {
   switch (state) {
@@ -60,10 +63,10 @@ JobOutcome AskOnce(int job) {
 
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  for (;;) {
+  for (auto pause = kFirstPoll;; pause = std::min(pause * 2, kLongestPoll)) {
     JobOutcome outcome = AskOnce(job);
     if (outcome.finished || Clock::now() >= deadline) return outcome;
-    std::this_thread::sleep_for(kPollEvery);
+    std::this_thread::sleep_for(pause);
   }
 }
 
