@@ -27,7 +27,7 @@ MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, d
   bottom_ = page.bottom / 100.0;
 }
 
-std::string MarginWatch::Check(double x, double y, const std::string& what) {
+std::string MarginWatch::Check(double x, double y) {
   std::string edge;
   double margin = 0;
   if (x < left_) {
@@ -42,7 +42,7 @@ std::string MarginWatch::Check(double x, double y, const std::string& what) {
     return {};
   }
   if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
-  return what + " at " + Millimetres(x) + " x " + Millimetres(y) + " mm starts inside the printer's unprintable " +
+  return "at " + Millimetres(x) + " x " + Millimetres(y) + " mm starts inside the printer's unprintable " +
          edge + " margin of " + Millimetres(margin) + " mm";
 }
 

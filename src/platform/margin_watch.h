@@ -16,9 +16,10 @@ class MarginWatch {
   // pageWidth and pageHeight are the page as drawn, in millimetres.
   MarginWatch(const SheetMargins& fed, bool landscape, bool turned, double pageWidth, double pageHeight);
 
-  // A warning for a text whose cell starts at x, y millimetres on the page,
-  // once for each place; empty when the place is printable.
-  std::string Check(double x, double y, const std::string& what);
+  // What to say of a text whose cell starts at x, y millimetres on the page
+  // ("at 14 x 2 mm starts inside ..."), once for each place; empty when the
+  // place is printable.
+  std::string Check(double x, double y);
 
  private:
   double left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // mm, on the page as drawn

@@ -197,10 +197,9 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
   painter.SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
   if (warning_) {
-    const std::string warning = margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX,
-                                               corner.y() * 25.4 / caps_.pixelsPerInchY,
-                                               "\"" + Excerpt(FromTexts(text), 24) + "\"");
-    if (!warning.empty()) warning_(warning);
+    const std::string where =
+        margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX, corner.y() * 25.4 / caps_.pixelsPerInchY);
+    if (!where.empty()) warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + where);
   }
   painter.Draw(corner, text);
 }
