@@ -17,7 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 for _ in $(seq "$runs"); do
   QT_QPA_PLATFORM=offscreen /usr/bin/time -f "%M" -o "$scratch/peak_kb" \
-    build/tests/window/quillora_exit_probe "$scratch/QLR0.ini" close >"$scratch/report" 2>/dev/null
+    build/tests/app/quillora_exit_probe "$scratch/QLR0.ini" close >"$scratch/report" 2>/dev/null
   echo "$(awk '$1 == "startup_ms" { print $2 }' "$scratch/report") $(cat "$scratch/peak_kb")"
 done | sort -n | awk '
   { ms[NR] = $1; if ($2 > peak) peak = $2 }

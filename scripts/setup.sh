@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
   poppler-utils time
-  fontconfig fonts-noto-cjk
+  fontconfig libfontconfig-dev fonts-noto-cjk libfreetype-dev
   xvfb x11-apps imagemagick xauth xdotool
 )
 

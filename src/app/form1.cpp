@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,46 @@ QPushButton* NewButton(QWidget* page, const char* name, const char* caption, con
   return Placed(new QPushButton(QString::fromUtf8(caption), page), name, bounds);
 }
 
-QLineEdit* FieldEdit(const TForm1& form, const FieldKey& field) {
-  return form.findChild<QLineEdit*>(QStringLiteral("Ed") + QString::fromUtf8(field.key.data(), field.key.size()));
+// Each field of the model and the edit that holds it.
+struct FieldControl {
+  Texts EnvelopeFields::*member;
+  QLineEdit* TForm1::*edit;
+};
+constexpr FieldControl kFieldControls[] = {
+    {&EnvelopeFields::Name1, &TForm1::EdName1},
+    {&EnvelopeFields::Addr1, &TForm1::EdAddr1},
+    {&EnvelopeFields::Postcode1, &TForm1::EdPostcode1},
+    {&EnvelopeFields::Name2, &TForm1::EdName2},
+    {&EnvelopeFields::Addr2, &TForm1::EdAddr2},
+    {&EnvelopeFields::Postcode2, &TForm1::EdPostcode2},
+    {&EnvelopeFields::EnvelopeLength, &TForm1::EdEnvelopeLength},
+    {&EnvelopeFields::EnvelopeWidth, &TForm1::EdEnvelopeWidth},
+    {&EnvelopeFields::Postcode1Left, &TForm1::EdPostcode1Left},
+    {&EnvelopeFields::Postcode1Up, &TForm1::EdPostcode1Up},
+    {&EnvelopeFields::Postcode1Gap, &TForm1::EdPostcode1Gap},
+    {&EnvelopeFields::Postcode1Height, &TForm1::EdPostcode1Height},
+    {&EnvelopeFields::Addr1Left, &TForm1::EdAddr1Left},
+    {&EnvelopeFields::Addr1Up, &TForm1::EdAddr1Up},
+    {&EnvelopeFields::Addr2Left, &TForm1::EdAddr2Left},
+    {&EnvelopeFields::Addr2Up, &TForm1::EdAddr2Up},
+    {&EnvelopeFields::Postcode2Left, &TForm1::EdPostcode2Left},
+    {&EnvelopeFields::Postcode2Up, &TForm1::EdPostcode2Up},
+};
+static_assert(std::size(kFieldControls) == std::tuple_size_v<decltype(kFieldKeys)>, "one edit for every field");
+
+QLineEdit& FieldEdit(const TForm1& form, const FieldKey& field) {
+  for (const FieldControl& control : kFieldControls) {
+    if (control.member == field.member) return *(form.*control.edit);
+  }
+  throw std::logic_error("no edit for the field " + std::string(field.key));
 }
 
-Texts TextOf(const QLineEdit& edit) { return ToTexts(edit.text().toStdString()); }
+Texts TextOf(const TForm1& form, const QLineEdit& edit) {
+  const QString text = edit.text();
+  const auto given = form.givenTexts.find(&edit);
+  if (given != form.givenTexts.end() && given->second.shown == text) return given->second.bytes;
+  return ToTexts(text.toStdString());
+}
 
 // Where windows may go: each screen's area less its panels, the primary first.
 std::vector<ScreenRect> UsableScreens() {
@@ -272,15 +308,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 EnvelopeFields ReadFields(const TForm1& form) {
   EnvelopeFields fields;
-  for (const FieldKey& field : kFieldKeys) fields.*field.member = TextOf(*FieldEdit(form, field));
+  for (const FieldKey& field : kFieldKeys) fields.*field.member = TextOf(form, FieldEdit(form, field));
   return fields;
 }
 
 void WriteFields(TForm1& form, const EnvelopeFields& fields) {
   for (const FieldKey& field : kFieldKeys) {
-    QLineEdit& edit = *FieldEdit(form, field);
+    QLineEdit& edit = FieldEdit(form, field);
     const Texts& text = fields.*field.member;
-    if (TextOf(edit) != text) edit.setText(QString::fromStdString(FromTexts(text)));
+    if (TextOf(form, edit) != text) edit.setText(QString::fromStdString(FromTexts(text)));
+    form.givenTexts[&edit] = {text, edit.text()};
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include <QAction>
@@ -85,6 +86,15 @@ class TForm1 : public Form {
   virtual void LoadSettings(const Texts& fileName);
   virtual void SaveSettings(const Texts& fileName);
 
+  // The bytes WriteFields last gave a field, and the text they showed as:
+  // while the field still shows that text ReadFields gives those bytes back,
+  // even bytes that show as U+FFFD.
+  struct GivenText {
+    Texts bytes;
+    QString shown;
+  };
+  std::map<const QLineEdit*, GivenText> givenTexts;
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,11 +107,12 @@ class TForm1 : public Form {
   QPoint normalFrame_;
 };
 
-// The texts of the eighteen fields.
+// The texts of the eighteen fields: a field's given bytes while it shows
+// them, else its text in GB18030.
 EnvelopeFields ReadFields(const TForm1& form);
 
 // Sets the fields whose text differs from `fields`; the others keep their
-// cursor and undo history.
+// cursor and undo history. Each field's bytes are kept (givenTexts).
 void WriteFields(TForm1& form, const EnvelopeFields& fields);
 
 }  // namespace quillora

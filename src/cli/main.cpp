@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/print_tool.h"
+#include "platform/page_check.h"
 #include "platform/preview_image.h"
 #include "platform/qt_printer.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         };
       },
       quillora::WritePreview,
+      quillora::CheckPage,
   };
   try {
     return quillora::RunPrintTool(args, services, {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});

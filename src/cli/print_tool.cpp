@@ -1,7 +1,9 @@
 #include "cli/print_tool.h"
 
+#include <QChar>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -226,6 +228,26 @@ std::string DescribeRowRefusal(const Options& options, const std::vector<const F
   return where + ": " + what + ", from " + options.settingsFile;
 }
 
+// "Addr1: U+2F24 (⼤) is not in the printing font", "Name1 runs 4.2 mm past
+// the envelope's right edge".
+std::string DescribeWarning(const ItemWarning& warning) {
+  const std::string item = warning.field.empty() ? "the notice line" : std::string(warning.field);
+  if (warning.kind == ItemWarning::Kind::MissingCharacter) {
+    char hex[8] = {};
+    const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(warning.character), 16).ptr;
+    std::string code(hex, end);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    code.insert(0, code.size() < 4 ? 4 - code.size() : 0, '0');
+    const char32_t character = warning.character;
+    const std::string shown =
+        QChar::isPrint(character) ? " (" + Utf8(QString::fromUcs4(&character, 1)) + ")" : std::string();
+    return item + ": U+" + code + shown + " is not in the printing font";
+  }
+  const char* edge = warning.kind == ItemWarning::Kind::PastRightEdge ? "right" : "bottom";
+  return item + " runs " + FormatNumber(std::round(warning.millimetres * 10) / 10, ".") + " mm past the envelope's " +
+         edge + " edge";
+}
+
 std::string ListErrorText(const std::string& file, const AddressListError& error) {
   return file + (error.line ? ":" + std::to_string(error.line) : std::string()) +
          (error.column ? ":" + std::to_string(error.column) : std::string()) + ": " + error.message;
@@ -236,19 +258,24 @@ std::string ListErrorText(const std::string& file, const AddressListError& error
 // read again row by row, so that no list is ever held in memory.
 class Envelopes {
  public:
+  // Shown each checked page and where its fields come from.
+  using Inspector = std::function<void(const EnvelopePage& page, const std::string& origin)>;
+
   // The envelopes, or the refusal of the first bad one.
-  static std::variant<Envelopes, std::string> Check(const Options& options, const EnvelopeFields& fields) {
+  static std::variant<Envelopes, std::string> Check(const Options& options, const EnvelopeFields& fields,
+                                                    const Inspector& inspect) {
     if (options.csvFile.empty()) {
       auto layout = LayOutEnvelope(fields, kWebAddress);
       if (const auto* refusal = std::get_if<Refusal>(&layout)) {
         return options.settingsFile + ": " + DescribeRefusal(*refusal, fields);
       }
+      inspect(std::get<EnvelopePage>(layout), options.settingsFile);
       return Envelopes(std::get<EnvelopePage>(std::move(layout)));
     }
     auto opened = AddressListReader::OpenFile(options.csvFile);
     if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(options.csvFile, *error);
     Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), options, fields);
-    if (auto refusal = envelopes.CheckRows()) return *refusal;
+    if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
     return envelopes;
   }
 
@@ -275,7 +302,7 @@ class Envelopes {
   Envelopes(AddressListReader list, const Options& options, const EnvelopeFields& fields)
       : list_(std::move(list)), options_(&options), fields_(&fields) {}
 
-  std::optional<std::string> CheckRows() {
+  std::optional<std::string> CheckRows(const Inspector& inspect) {
     std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
     for (AddressList::Row row; list_->Next(row); ++count_) {
       const EnvelopeFields rowFields = list_->Apply(*fields_, row);
@@ -284,6 +311,7 @@ class Envelopes {
         return DescribeRowRefusal(*options_, list_->columns(), row, rowFields, *refusal);
       }
       const EnvelopePage& page = std::get<EnvelopePage>(layout);
+      inspect(page, options_->csvFile + ":" + std::to_string(row.line));
       if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
       if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
         return options_->csvFile + ":" + std::to_string(row.line) +
@@ -333,7 +361,11 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
       return refuse("cannot read the settings file " + options.settingsFile);
     }
-    if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
+    try {
+      if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
+    } catch (const Exception& e) {
+      return refuse(e.what());
+    }
   }
 
   if (!options.size.empty()) {
@@ -378,9 +410,22 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     return kDone;
   }
 
-  std::variant<Envelopes, std::string> checked = Envelopes::Check(options, fields);
-  if (const auto* refusal = std::get_if<std::string>(&checked)) return refuse(*refusal);
-  Envelopes& envelopes = std::get<Envelopes>(checked);
+  // Warnings only: the envelope still prints as the window would print it.
+  const auto warn = [&](const EnvelopePage& page, const std::string& origin) {
+    if (!services.check) return;
+    for (const ItemWarning& warning : services.check(page)) {
+      io.err << "quillora-print: warning: " << origin << ": " << DescribeWarning(warning) << "\n";
+    }
+  };
+  std::optional<std::variant<Envelopes, std::string>> checked;
+  try {
+    checked = Envelopes::Check(options, fields, warn);
+  } catch (const Exception& e) {
+    io.err << "quillora-print: " << e.what() << "\n";
+    return kServiceFailed;
+  }
+  if (const auto* refusal = std::get_if<std::string>(&*checked)) return refuse(*refusal);
+  Envelopes& envelopes = std::get<Envelopes>(*checked);
   const std::size_t count = envelopes.count();
   // The test page takes the envelope's sheet and outline, none of its texts.
   std::optional<EnvelopePage> testPage;

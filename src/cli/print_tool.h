@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/envelope_page.h"
+#include "core/item_warning.h"
 #include "core/printer.h"
 
 namespace quillora {
@@ -33,10 +34,15 @@ using OutputFactory = std::function<PrinterFactory(const PrintOutput& output)>;
 using PreviewWriter =
     std::function<void(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
 
-// What quillora-print draws with.
+// What on an envelope would print wrongly: characters its face lacks, items
+// that run past its edges. Raises Exception.
+using PageChecker = std::function<std::vector<ItemWarning>(const EnvelopePage& page)>;
+
+// What quillora-print draws with; without a checker nothing is checked.
 struct PrintToolServices {
   OutputFactory printer;
   PreviewWriter preview;
+  PageChecker check;
 };
 
 struct PrintToolStreams {

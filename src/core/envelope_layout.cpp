@@ -81,8 +81,9 @@ class PageBuilder {
  public:
   explicit PageBuilder(std::vector<PageStep>& steps) : steps_(steps) {}
   void Height(double mm) { steps_.emplace_back(FontHeight{static_cast<float>(mm)}); }
-  void Text(double x, double y, Texts text) {
-    steps_.emplace_back(TextItem{static_cast<float>(x), static_cast<float>(y), std::move(text)});
+  void Text(double x, double y, Texts text, Texts EnvelopeFields::*field = nullptr) {
+    steps_.emplace_back(
+        TextItem{static_cast<float>(x), static_cast<float>(y), std::move(text), field ? KeyOf(field) : ""});
   }
 
  private:
@@ -150,19 +151,26 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
     long double index = 0;
     for (std::size_t pos = 0; pos < f.Postcode1.size(); index += 1) {
       const std::size_t size = CharSize(f.Postcode1, pos);
-      draw.Text(Sum(g.Postcode1Left, index * g.Postcode1Gap), g.Postcode1Up, f.Postcode1.substr(pos, size));
+      draw.Text(Sum(g.Postcode1Left, index * g.Postcode1Gap), g.Postcode1Up, f.Postcode1.substr(pos, size),
+                &EnvelopeFields::Postcode1);
       pos += size;
     }
   }
-  if (positive(g.Addr1Left) && positive(g.Addr1Up)) draw.Text(g.Addr1Left, g.Addr1Up, f.Addr1);
-  if (!f.Name1.empty() && positive(g.Addr1Left) && positive(name1Y)) {
-    draw.Text(g.Addr1Left, name1Y, f.Name1 + ToTexts("　　收"));
+  if (positive(g.Addr1Left) && positive(g.Addr1Up)) {
+    draw.Text(g.Addr1Left, g.Addr1Up, f.Addr1, &EnvelopeFields::Addr1);
   }
-  if (!f.Addr2.empty() && positive(g.Addr2Left) && positive(g.Addr2Up)) draw.Text(g.Addr2Left, g.Addr2Up, f.Addr2);
-  if (!f.Name2.empty() && positive(g.Addr2Left) && positive(name2Y)) draw.Text(g.Addr2Left, name2Y, f.Name2);
+  if (!f.Name1.empty() && positive(g.Addr1Left) && positive(name1Y)) {
+    draw.Text(g.Addr1Left, name1Y, f.Name1 + ToTexts("　　收"), &EnvelopeFields::Name1);
+  }
+  if (!f.Addr2.empty() && positive(g.Addr2Left) && positive(g.Addr2Up)) {
+    draw.Text(g.Addr2Left, g.Addr2Up, f.Addr2, &EnvelopeFields::Addr2);
+  }
+  if (!f.Name2.empty() && positive(g.Addr2Left) && positive(name2Y)) {
+    draw.Text(g.Addr2Left, name2Y, f.Name2, &EnvelopeFields::Name2);
+  }
   if (g.Postcode2Up < 0 || (g.Postcode2Up > 0 && g.Postcode2Up > noticeY)) drawNotice();
   if (!f.Postcode2.empty() && positive(g.Postcode2Left) && positive(g.Postcode2Up)) {
-    draw.Text(g.Postcode2Left, g.Postcode2Up, f.Postcode2);
+    draw.Text(g.Postcode2Left, g.Postcode2Up, f.Postcode2, &EnvelopeFields::Postcode2);
   }
   if (g.Postcode2Up > 0 && g.Postcode2Up < noticeY) drawNotice();
   page.outline = OutlineOf(g);

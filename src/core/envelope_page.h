@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TextItem {
   float x = 0.0f;
   float y = 0.0f;
   Texts text;
+  // The settings key of the field the text shows; empty for the notice line.
+  std::string_view field;
   bool operator==(const TextItem&) const = default;
 };
 

@@ -17,33 +17,41 @@ namespace {
 
 static_assert(sizeof(int) == 4, "whole numbers of the settings file are 32 bits");
 
-// The whole file, "" when it does not exist, nullopt when it cannot be read
-// (not a regular file, no permission, an I/O error).
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+struct WholeFile {
+  enum { Read, Unreadable, TooLarge } state = Read;
+  std::string text;
+};
+
+// The whole file; "" when it does not exist; unreadable when it is not a
+// regular file, not permitted or fails; never more than limit bytes.
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
   // Non-blocking so that a FIFO of that name cannot hang the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::string();
-    return std::nullopt;
+    return (errno == ENOENT || errno == ENOTDIR) ? WholeFile{} : WholeFile{WholeFile::Unreadable, {}};
   }
-  std::optional<std::string> text;
+  WholeFile file{WholeFile::Unreadable, {}};
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    text.emplace();
+    file.state = static_cast<std::uintmax_t>(st.st_size) > limit ? WholeFile::TooLarge : WholeFile::Read;
+    if (file.state == WholeFile::Read) file.text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
-    for (;;) {
+    while (file.state == WholeFile::Read) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        text.reset();
-        break;
+        file.state = WholeFile::Unreadable;
+      } else {
+        file.text.append(buffer, static_cast<std::size_t>(n));
+        // It may grow while it is read.
+        if (file.text.size() > limit) file.state = WholeFile::TooLarge;
       }
-      text->append(buffer, static_cast<std::size_t>(n));
     }
+    if (file.state != WholeFile::Read) file.text = std::string();
   }
   ::close(fd);
-  return text;
+  return file;
 }
 
 template <typename T>
@@ -56,17 +64,20 @@ bool ParseAll(std::string_view digits, T& value, int base) {
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  if (const auto text = ReadWholeFile(path_)) {
-    document_ = ProfileDocument(*text);
-  } else {
-    unreadable_ = true;
+  const WholeFile file = ReadWholeFile(path_, kProfileFileLimit);
+  switch (file.state) {
+    case WholeFile::Read: break;
+    case WholeFile::Unreadable: state_ = State::Unreadable; break;
+    case WholeFile::TooLarge: state_ = State::TooLarge; break;
   }
+  document_ = ProfileDocument(file.text);
+  encoding_ = DetectEncoding(file.text);
 }
 
 Texts ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-  Texts value = document_.Value(section, key).value_or(Texts(defaultValue));
-  value.resize(WholeCharPrefix(value, kProfileTextRoom));
-  return value;
+  const auto stored = document_.Value(section, key);
+  if (!stored) return Texts(defaultValue);
+  return encoding_ == TextEncoding::Utf8 ? ToTexts(*stored) : *stored;
 }
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
@@ -76,15 +87,16 @@ int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  document_.SetValue(section, key, value);
+  if (document_.Value(section, key) && ReadString(section, key, "") == value) return;
+  document_.SetValue(section, key, encoding_ == TextEncoding::Utf8 ? FromTexts(value) : std::string(value));
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-  document_.SetValue(section, key, std::to_string(value));
+  WriteString(section, key, std::to_string(value));
 }
 
 void ProfileFile::Save() const {
-  if (unreadable_) throw Exception("Unable to write to " + path_);
+  if (state_ != State::Read) throw Exception("Unable to write to " + path_);
   WriteFileAtomically(path_, document_.Text());
 }
 

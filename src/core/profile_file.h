@@ -10,18 +10,26 @@
 
 namespace quillora {
 
-// Room for a text value read from a profile file, in bytes.
-inline constexpr std::size_t kProfileTextRoom = 2047;
+// A larger settings file is not read: no settings are that long, and reading
+// a huge file (a sparse one, say) whole would exhaust memory.
+inline constexpr std::size_t kProfileFileLimit = std::size_t{16} << 20;
 
 // A settings file, made on a path for the length of one load or one save.
 // The file is read when the object is made (a missing file reads as empty);
 // writes are collected and reach the disk in one piece with Save.
+//
+// Values are Texts to the caller whatever the file's encoding (DetectEncoding);
+// a value written is stored in that encoding. Writing the value a key already
+// reads as leaves its bytes as they stand, so an unedited field keeps them
+// exactly, even bytes that no encoding reads.
 class ProfileFile {
  public:
   explicit ProfileFile(std::string path);
 
-  // The value, or defaultValue when missing; cut to its longest whole-char
-  // prefix of at most kProfileTextRoom bytes.
+  // Whether the file exceeded kProfileFileLimit and so was left unread.
+  bool TooLarge() const { return state_ == State::TooLarge; }
+
+  // The value, or defaultValue (Texts) when missing.
   Texts ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   // The value as ParseProfileInteger reads it, or defaultValue.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
@@ -30,14 +38,18 @@ class ProfileFile {
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
   // Replaces the file with everything read and written (WriteFileAtomically).
-  // A file that exists but could not be read is never replaced. Raises
+  // A file that exists but could not be read, or was too large, is never
+  // replaced. Raises
   // Exception("Unable to write to " + path).
   void Save() const;
 
  private:
+  enum class State { Read, Unreadable, TooLarge };
+
   std::string path_;
+  State state_ = State::Read;
   ProfileDocument document_;
-  bool unreadable_ = false;
+  TextEncoding encoding_ = TextEncoding::Gb18030;
 };
 
 // A decimal whole number with an optional sign, or a hexadecimal one after

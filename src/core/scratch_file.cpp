@@ -1,7 +1,6 @@
 #include "core/scratch_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,20 +10,18 @@
 
 namespace quillora {
 
-ScratchFile::ScratchFile(const std::string& folder) {
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+ScratchFile::ScratchFile(const std::string& folder)
+    : fd_(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600)) {
+  if (!fd_ && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // No unnamed files on this filesystem: a named one, unlinked at once.
     std::string name = folder + "/quillora-XXXXXX";
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ >= 0) ::unlink(name.c_str());
+    fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd_) ::unlink(name.c_str());
   }
-  if (fd_ < 0) throw Exception("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+  if (!fd_) throw Exception("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
 }
 
-ScratchFile::~ScratchFile() { ::close(fd_); }
-
-std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
 
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/unique_fd.h"
+
 namespace quillora {
 
 // A private file with no name in a folder, gone with the object or with the
@@ -11,16 +13,13 @@ class ScratchFile {
  public:
   // Raises Exception naming the folder when no file can be made there.
   explicit ScratchFile(const std::string& folder);
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // A name that opens this file, for as long as the object lives.
   std::string path() const;
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // The folder for temporary files: TMPDIR when set, else /tmp.

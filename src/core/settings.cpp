@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/exception.h"
 #include "core/profile_file.h"
 
 namespace quillora {
@@ -27,6 +28,7 @@ std::int64_t Inside(Span window, Span screen) {
 std::optional<StoredSettings> ReadSettings(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   const ProfileFile ini(path);
+  if (ini.TooLarge()) throw Exception("The settings file is larger than 16 MB and was not read: " + path);
   StoredSettings stored;
   for (const auto& [key, member] : kFieldKeys) {
     stored.fields.*member = ini.ReadString(kSettingsSection, key, "");
@@ -56,20 +58,6 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
   if (!best) return byDefault;
   return {static_cast<int>(Inside(across, {best->left, best->width})),
           static_cast<int>(Inside(down, {best->top, best->height}))};
-}
-
-void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPosition& position,
-                  PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens) {
-  const auto stored = ReadSettings(path);
-  if (!stored) return;
-  fields = stored->fields;
-  if (screens.empty()) {
-    const ScreenRect primary{0, 0, primaryScreen.width, primaryScreen.height};
-    const WindowPosition byDefault = PlaceWindow({}, window, std::span(&primary, 1));
-    position = {stored->position.left.value_or(byDefault.left), stored->position.top.value_or(byDefault.top)};
-  } else {
-    position = PlaceWindow(stored->position, window, screens);
-  }
 }
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top) {

@@ -48,7 +48,10 @@ struct StoredSettings {
 };
 
 // The settings file at path; nullopt when no file of that name exists (a
-// folder does not count). A missing text key reads as the empty text.
+// folder does not count). A missing text key reads as the empty text. A file
+// over kProfileFileLimit is not read: raises Exception("The settings file is
+// larger than 16 MB and was not read: " + path); SaveSettings then refuses
+// to replace it.
 std::optional<StoredSettings> ReadSettings(const std::string& path);
 
 // Where a window of the given outer size goes for a saved position.
@@ -62,11 +65,6 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 // known the saved position is kept as it is.
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
-// ReadSettings and PlaceWindow in one, for callers not yet moved to them:
-// when no file exists nothing changes. primaryScreen gives the default
-// place; with screens empty the saved position is kept as it is.
-void LoadSettings(const std::string& path, EnvelopeFields& fields, WindowPosition& position,
-                  PixelSize primaryScreen, PixelSize window, const std::vector<ScreenRect>& screens);
 
 // Writes the eighteen fields, then FormLeft and FormTop, into section Config
 // of the file at path, keeping everything else in it. Raises

@@ -14,6 +14,7 @@
 #include "platform/cups_handles.h"
 #include "platform/job_outcome.h"
 #include "platform/sheet_media.h"
+#include "platform/written_document.h"
 
 namespace quillora {
 namespace {
@@ -128,6 +129,7 @@ void CupsQueue::Deliver(const QPrinter& device) {
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
   if (!document) throw Exception("Printer is not currently printing");
   if (!found.sheet) throw Exception("The sheet was not settled with the printer");
+  CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
   WarnOfQueueState();
 
   // Turned by the page's orientation rather than by the landscape option,

@@ -6,19 +6,14 @@
 #include <variant>
 
 #include "core/device_units.h"
+#include "platform/envelope_face.h"
 #include "platform/test_page_marks.h"
 
 namespace quillora {
-namespace {
-
-// A Song face with Simplified Chinese glyph forms; left to itself, Qt's
-// fallback picks the Japanese variants of some characters.
-constexpr char kFace[] = "Noto Serif CJK SC";
-
-}  // namespace
 
 QFont EnvelopeFont(int emPixels) {
-  QFont font(QString::fromLatin1(kFace));
+  QFont font;
+  font.setFamilies(EnvelopeFace::Chosen().Families());
   font.setStyleHint(QFont::Serif);
   font.setPixelSize(std::max(1, emPixels));
   // Unhinted, a text is as wide on a screen image as in a PDF file.

@@ -11,6 +11,7 @@ class QPainter;
 namespace quillora {
 
 // The face every output draws the envelope in, at an em height in pixels.
+// Raises Exception when no Simplified Chinese face is installed.
 QFont EnvelopeFont(int emPixels);
 
 // Draws texts as every output shows them: the face, the em size and the

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/job_output.h"
 
 namespace quillora {
 
+class ReplacementFile;
+
 // A PDF file that each job replaces, whole, when it ends: the job is drawn
-// into a new file beside it that is renamed over it only when complete.
+// into a replacement of the file that takes its place only when complete.
 class PdfFile : public JobOutput {
  public:
   explicit PdfFile(std::filesystem::path path);
@@ -24,9 +27,8 @@ class PdfFile : public JobOutput {
   void Discard() noexcept override;
 
  private:
-  const std::filesystem::path path_;
   const std::string name_;
-  std::filesystem::path document_;
+  std::unique_ptr<ReplacementFile> document_;  // the open job's
 };
 
 }  // namespace quillora

@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "core/exception.h"
+#include "platform/envelope_face.h"
 #include "platform/page_painter.h"
 
 namespace quillora {
@@ -27,6 +28,7 @@ QRectF PixelRect(const MmRect& rect, int dpi) {
 }  // namespace
 
 QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
+  EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
   // The sheet in landscape, whole pixels, as the printer's page is.
   const int width = static_cast<int>(std::ceil(Pixels(page.paperLength / 10.0f, dpi)));
   const int height = static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)));

@@ -13,6 +13,7 @@
 #include "core/excerpt.h"
 #include "core/exception.h"
 #include "platform/cups_queue.h"
+#include "platform/envelope_face.h"
 #include "platform/page_painter.h"
 #include "platform/pdf_file.h"
 #include "platform/test_page_marks.h"
@@ -104,6 +105,8 @@ void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::st
 void QtPrinter::BeginDoc() {
   if (Printing()) throw Exception("Printing in progress");
   QPrinter& device = Device();
+  // Without the face every character would print as a box.
+  EnvelopeFace::Chosen();
   // Settled before anything is drawn: a sheet the printer cannot take is
   // refused with nothing sent.
   const SheetMargins fed = output_->Negotiate(FedSheet(device));

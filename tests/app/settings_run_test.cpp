@@ -87,6 +87,33 @@ TEST(SettingsRun, TextsLoadIntoTheFieldsAndTypingIsSavedAtExit) {
   EXPECT_EQ(ReadFile(path), SettingsText(values, 100, 50));
 }
 
+TEST(SettingsRun, UntypedFieldsKeepTheirBytesAndTypingIsWrittenInTheFilesEncoding) {
+  std::string longAddress;
+  for (int i = 0; i < 2100; ++i) longAddress += "路";
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  for (const bool utf8 : {false, true}) {
+    const auto encoded = [&](const char* text) { return utf8 ? std::string(text) : ToTexts(text); };
+    std::vector<std::string> values(18);
+    values[0] = encoded("张三");
+    values[1] = "A\x80" "B";
+    values[2] = "A\xFF";
+    values[3] = utf8 ? ToTexts("李四") : "中文";  // the other encoding's bytes
+    values[4] = encoded(longAddress.c_str());
+    values[17] = "101";
+    const std::string mark = utf8 ? "\xEF\xBB\xBF" : "";
+    WriteFile(path, mark + SettingsText(values, 100, 50));
+
+    // The probe types "先生" after the name and "9x" over the sender postcode's top.
+    const Outcome outcome = RunProgram({Arg(path), "type"}, folder.path());
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.boxes, "");
+    values[0] = encoded("张三先生");
+    values[17] = "9x";
+    EXPECT_EQ(ReadFile(path), mark + SettingsText(values, 100, 50)) << (utf8 ? "UTF-8" : "GB18030");
+  }
+}
+
 TEST(SettingsRun, UnwritableFolderIsReportedAtExitAndKeepsTheOldFile) {
   TempFolder folder;
   ::chmod(folder.path().c_str(), 0755);

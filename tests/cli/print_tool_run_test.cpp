@@ -105,5 +105,40 @@ TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
   EXPECT_TRUE(cups.Jobs().empty());
 }
 
+// The tool's own warnings, and the envelope printed all the same.
+TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
+  const auto result = Run({"--set", "Name1=ሀ李", "--set", "Addr1Left=200", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("warning: " + settings + ": Name1: U+1200 (ሀ) is not in the printing font"),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("warning: " + settings + ": Addr1 runs "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(" mm past the envelope's right edge"), std::string::npos) << result.output;
+  EXPECT_EQ(cups.WaitForCompletedJobs(1).size(), 1u);
+}
+
+// Fontconfig offering no font at all: no output is made, and the message
+// says what to install.
+TEST_F(PrintToolRunTest, WithoutAChineseFontNothingIsMade) {
+  const fs::path config = Write("fonts.conf",
+                                "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (cups.Folder() / "no-fonts").string() +
+                                    "</dir><cachedir>" + (cups.Folder() / "font-cache").string() +
+                                    "</cachedir></fontconfig>\n");
+  fs::create_directory(cups.Folder() / "no-fonts");
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  const std::string pdf = (cups.Folder() / "out.pdf").string(), png = (cups.Folder() / "out.png").string();
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{settings}, {"--pdf", pdf, settings}, {"--png", png, settings}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_NE(result.output.find("install the package fonts-noto-cjk"), std::string::npos) << result.output;
+  }
+  unsetenv("FONTCONFIG_FILE");
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
 }  // namespace
 }  // namespace quillora

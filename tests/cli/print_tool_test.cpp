@@ -6,6 +6,7 @@
 
 #include "cli/print_tool.h"
 #include "core/envelope_sizes.h"
+#include "core/exception.h"
 #include "core/settings.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
@@ -60,7 +61,7 @@ class PrintToolTest : public ::testing::Test {
       previews_.push_back({page.paperLength, file, dpi, outline});
     };
     previews_.clear();
-    return RunPrintTool(args, {factory, preview}, {out_, err_, false});
+    return RunPrintTool(args, {factory, preview, check_}, {out_, err_, false});
   }
 
   fs::path dir_;
@@ -76,6 +77,7 @@ class PrintToolTest : public ::testing::Test {
     bool operator==(const Preview&) const = default;
   };
   std::vector<Preview> previews_;
+  PageChecker check_;
 };
 
 TEST_F(PrintToolTest, UsageErrorsExitTwo) {
@@ -222,9 +224,7 @@ TEST_F(PrintToolTest, SettingsAreWrittenAfterSizeAndSet) {
   ASSERT_EQ(Run({"--size", "DL", "--set", "Addr1=北京市", "--set", "name1=张三", "--write-settings", made}), kDone)
       << err_.str();
   EXPECT_TRUE(outputs_.empty());
-  EnvelopeFields fields;
-  WindowPosition unused;
-  LoadSettings(made, fields, unused, {}, {}, {});
+  const EnvelopeFields fields = ReadSettings(made).value_or(StoredSettings{}).fields;
   EXPECT_EQ(fields.EnvelopeLength, "220");
   EXPECT_EQ(fields.Postcode2Up, "101");
   EXPECT_EQ(FromTexts(fields.Addr1), "北京市");
@@ -251,6 +251,46 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
   EXPECT_EQ(previews_[0], (Preview{2200, "out/env-01.png", 300, true}));
   EXPECT_EQ(previews_[9].file, "out/env-10.png");
   EXPECT_EQ(out_.str(), "10 previews\n");
+}
+
+TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
+  using Kind = ItemWarning::Kind;
+  check_ = [](const EnvelopePage&) -> std::vector<ItemWarning> {
+    return {{Kind::MissingCharacter, "Name1", U'\u2F24', 0},
+            {Kind::MissingCharacter, "Addr2", U'\x7', 0},
+            {Kind::MissingCharacter, "Addr1", U'\U00020BB7', 0},
+            {Kind::PastRightEdge, "Addr1", 0, 4.26},
+            {Kind::PastBottomEdge, "", 0, 0.14}};
+  };
+  const std::string warnings =
+      ": Name1: U+2F24 (⼤) is not in the printing font\n"
+      "quillora-print: warning: %: Addr2: U+0007 is not in the printing font\n"
+      "quillora-print: warning: %: Addr1: U+20BB7 (𠮷) is not in the printing font\n"
+      "quillora-print: warning: %: Addr1 runs 4.3 mm past the envelope's right edge\n"
+      "quillora-print: warning: %: the notice line runs 0.1 mm past the envelope's bottom edge\n";
+  const auto from = [&](const std::string& origin) {
+    std::string expected = "quillora-print: warning: " + origin + warnings;
+    for (std::size_t at; (at = expected.find('%')) != std::string::npos;) expected.replace(at, 1, origin);
+    return expected;
+  };
+
+  ASSERT_EQ(Run({settings_}), kDone) << err_.str();
+  EXPECT_EQ(err_.str(), from(settings_));
+  EXPECT_EQ(jobs_.size(), 1u);
+  ASSERT_EQ(Run({"--png", "one.png", settings_}), kDone) << err_.str();
+  EXPECT_EQ(err_.str(), from(settings_));
+  EXPECT_EQ(previews_.size(), 1u);
+
+  const std::string list = Write("list.csv", "Name1,Addr1\na,b\n\nc,d\n");
+  ASSERT_EQ(Run({"--csv", list, settings_}), kDone) << err_.str();
+  EXPECT_EQ(err_.str(), from(list + ":2") + from(list + ":4"));
+  EXPECT_EQ(jobs_.at(0).pages.size(), 2u);
+
+  // A check that cannot be made fails as the printing service does, before any job.
+  check_ = [](const EnvelopePage&) -> std::vector<ItemWarning> { throw Exception("No font; install one"); };
+  EXPECT_EQ(Run({settings_}), kServiceFailed);
+  EXPECT_EQ(err_.str(), "quillora-print: No font; install one\n");
+  EXPECT_TRUE(outputs_.empty());
 }
 
 TEST(PreviewFileName, NumbersBeforeTheExtension) {

@@ -58,6 +58,18 @@ TEST(EnvelopeLayout, StandardEnvelope) {
             "195,101 200120\n");
 }
 
+// Warnings about a text name the field it shows.
+TEST(EnvelopeLayout, EachTextNamesItsField) {
+  std::vector<std::string_view> fields;
+  for (const PageStep& step : Lay(StandardEnvelope()).steps) {
+    if (const auto* item = std::get_if<TextItem>(&step)) fields.push_back(item->field);
+  }
+  const std::vector<std::string_view> expected{"Postcode1", "Postcode1", "Postcode1", "Postcode1", "Postcode1",
+                                               "Postcode1", "Addr1",     "Name1",     "Addr2",     "Name2",
+                                               "",          "Postcode2"};
+  EXPECT_EQ(fields, expected);
+}
+
 TEST(EnvelopeLayout, RowConditions) {
   const struct {
     const char* name;

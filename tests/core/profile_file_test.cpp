@@ -99,29 +99,39 @@ TEST(ProfileFile, WholeNumbers) {
   }
 }
 
-TEST(ProfileFile, LongTextComesBackAsItsLongestWholeCharPrefix) {
-  std::string chinese, wide;
-  for (int i = 0; i < 1500; ++i) chinese += ToTexts("中");
-  for (int i = 0; i < 750; ++i) wide += ToTexts("𠀀");
-  const struct {
-    std::string value;
-    std::size_t kept;
-  } cases[] = {
-      {chinese, 2046},
-      {"a" + chinese, 2047},
-      {wide, 2044},
-      {std::string(2047, 'a'), 2047},
-      {std::string(2048, 'a'), 2047},
-  };
+TEST(ProfileFile, LongTextsComeBackWhole) {
+  std::string chinese;
+  for (int i = 0; i < 2100; ++i) chinese += ToTexts("中");
   TempFolder folder;
   const std::string path = folder.Path("long.ini");
-  for (const auto& c : cases) {
+  for (const std::string& value : {chinese, "a" + chinese, std::string(5000, 'a')}) {
     ProfileFile writer(path);
-    writer.WriteString("Config", "Addr1", c.value);
+    writer.WriteString("Config", "Addr1", value);
     writer.Save();
-    EXPECT_EQ(ProfileFile(path).ReadString("Config", "Addr1", ""), c.value.substr(0, c.kept));
+    EXPECT_EQ(ProfileFile(path).ReadString("Config", "Addr1", ""), value);
   }
-  EXPECT_EQ(ProfileFile(path).ReadString("Config", "Missing", chinese), chinese.substr(0, 2046));
+  EXPECT_EQ(ProfileFile(path).ReadString("Config", "Missing", chinese), chinese);
+}
+
+TEST(ProfileFile, FileOverTheLimitIsNeitherReadNorReplaced) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  // Sparse: a file of 2 GB that takes no room, and would take 2 GB to read.
+  const struct {
+    std::size_t size;
+    bool tooLarge;
+  } cases[] = {{kProfileFileLimit, false}, {kProfileFileLimit + 1, true}, {std::size_t{2} << 30, true}};
+  for (const auto& c : cases) {
+    WriteFile(path, "[Config]\nName1=x\n");
+    std::filesystem::resize_file(path, c.size);
+    ProfileFile ini(path);
+    EXPECT_EQ(ini.TooLarge(), c.tooLarge) << c.size;
+    EXPECT_EQ(ini.ReadString("Config", "Name1", "none"), c.tooLarge ? "none" : "x") << c.size;
+    EXPECT_EQ(SaveError(path, "y"), c.tooLarge ? "Unable to write to " + path : "") << c.size;
+    if (c.tooLarge) {
+      EXPECT_EQ(std::filesystem::file_size(path), c.size);
+    }
+  }
 }
 
 TEST(ProfileFileSave, FailureNamesThePathAndLeavesNothingBehind) {

@@ -96,19 +96,105 @@ TEST(Settings, FileOfTheOriginalProgramLoadsAndIsKeptBySave) {
   EXPECT_EQ(ReadFile(path), withMissingKey);
 }
 
+// A file with all twenty keys, so that a save adds none; Name1 is 张三 in
+// the file's encoding, Addr1 holds addr as it stands.
+std::string EveryKey(TextEncoding encoding, std::string_view addr) {
+  std::string text = encoding == TextEncoding::Utf8 ? "\xEF\xBB\xBF[Config]\r\n" : "[Config]\r\n";
+  for (const FieldKey& field : kFieldKeys) {
+    std::string value;
+    if (field.key == "Name1") value = encoding == TextEncoding::Utf8 ? "张三" : ToTexts("张三");
+    if (field.key == "Addr1") value = addr;
+    text += std::string(field.key) + "=" + value + "\r\n";
+  }
+  return text + "FormLeft=10\r\nFormTop=20\r\n";
+}
+
+TEST(Settings, FieldBytesSurviveLoadAndSaveInEitherEncoding) {
+  const std::string bytes[] = {
+      "A\x80" "B", "A\xFF" "B", "A\xC9",  // no GB18030, no UTF-8; a lead byte cut off at the end
+      "中文",                            // UTF-8 bytes in a GB file
+      ToTexts("北京市海淀区"), ToTexts("𠀀𪚥"), "Postcode 100080",
+  };
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  for (const TextEncoding encoding : {TextEncoding::Gb18030, TextEncoding::Utf8}) {
+    for (const std::string& addr : bytes) {
+      const std::string file = EveryKey(encoding, addr);
+      WriteFile(path, file);
+      const StoredSettings loaded = Read(path);
+      // A GB file gives the bytes themselves; a UTF-8 one their GB18030, with
+      // U+FFFD for what is no UTF-8.
+      EXPECT_EQ(loaded.fields.Addr1, encoding == TextEncoding::Utf8 ? ToTexts(addr) : addr) << FromTexts(addr);
+      EXPECT_EQ(loaded.fields.Name1, ToTexts("张三"));
+      SaveSettings(path, loaded.fields, 10, 20);
+      EXPECT_EQ(ReadFile(path), file) << FromTexts(addr);
+    }
+  }
+}
+
+TEST(Settings, Utf8AndGbVersionsOfOneFileGiveTheSameFieldsAndKeepTheirEncoding) {
+  Texts edited = kOriginal;
+  edited.replace(edited.find(ToTexts("张三")), ToTexts("张三").size(), ToTexts("王五𠀀"));
+  edited.insert(edited.find("\r\n\r\n[Printer]") + 2, "Postcode2Up=\r\n");
+  const struct {
+    const char* name;
+    std::string file, saved;
+  } versions[] = {
+      {"GB18030", kOriginal, edited},
+      {"UTF-8", FromTexts(kOriginal), FromTexts(edited)},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + FromTexts(kOriginal), "\xEF\xBB\xBF" + FromTexts(edited)},
+  };
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, kOriginal);
+  const EnvelopeFields expected = Read(path).fields;
+  for (const auto& version : versions) {
+    WriteFile(path, version.file);
+    StoredSettings loaded = Read(path);
+    EXPECT_EQ(loaded.fields, expected) << version.name;
+    loaded.fields.Name1 = ToTexts("王五𠀀");
+    SaveSettings(path, loaded.fields, 300, -20);
+    EXPECT_EQ(ReadFile(path), version.saved) << version.name;
+  }
+}
+
+TEST(Settings, MegabyteFieldRoundTripsInEitherEncoding) {
+  std::string megabyte;
+  while (megabyte.size() < (1 << 20)) megabyte += ToTexts("北京市海淀区中关村大街1号 ");
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  for (const TextEncoding encoding : {TextEncoding::Gb18030, TextEncoding::Utf8}) {
+    WriteFile(path, EveryKey(encoding, ""));
+    EnvelopeFields fields = Read(path).fields;
+    fields.Addr1 = megabyte;
+    fields.Addr2 = megabyte + "2";
+    SaveSettings(path, fields, 10, 20);
+    EXPECT_EQ(DetectEncoding(ReadFile(path)), encoding);
+    EXPECT_EQ(Read(path).fields, fields);
+  }
+}
+
+TEST(Settings, FileOverTheLimitIsReportedAndKept) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, "[Config]\nName1=x\n");
+  std::filesystem::resize_file(path, std::uintmax_t{2} << 30);  // sparse
+  try {
+    ReadSettings(path);
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "The settings file is larger than 16 MB and was not read: " + path);
+  }
+  EXPECT_THROW(SaveSettings(path, EnvelopeFields{}, 0, 0), Exception);
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{2} << 30);
+}
+
 TEST(Settings, FirstRunLoadsNothingAndSaveCreatesTheFile) {
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
   std::filesystem::create_directory(folder.Path("folder.ini"));
   for (const std::string& missing : {path, folder.Path("folder.ini")}) {
     EXPECT_EQ(ReadSettings(missing), std::nullopt);
-    // The older call, still used by quillora-print, changes nothing either.
-    EnvelopeFields fields;
-    fields.Name1 = "kept";
-    WindowPosition position{269, 175};
-    LoadSettings(missing, fields, position, {1024, 768}, kWindow, kScreens);
-    EXPECT_EQ(fields.Name1, "kept");
-    EXPECT_EQ(position, (WindowPosition{269, 175}));
   }
 
   SaveSettings(path, EnvelopeFields{}, 269, 175);

@@ -18,6 +18,8 @@
 #include "core/envelope_layout.h"
 #include "core/exception.h"
 #include "core/print_command.h"
+#include "platform/envelope_face.h"
+#include "platform/page_painter.h"
 #include "platform/preview_image.h"
 #include "platform/qt_printer.h"
 #include "page_images.h"
@@ -25,6 +27,7 @@
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
+#include "support/radical_glyphs.h"
 
 namespace quillora {
 namespace {
@@ -62,11 +65,8 @@ std::vector<ExpectedText> ExpectedTexts(const EnvelopeFields& fields) {
   return texts;
 }
 
-// pdftotext reads the text back through the font's own mapping, which gives
-// a few ideographs as compatibility forms (大 comes back as the radical ⼤).
-QString Comparable(const std::string& utf8) {
-  return QString::fromStdString(utf8).normalized(QString::NormalizationForm_KC);
-}
+// Exactly as drawn: no ideograph may read back as a radical that shares its glyph.
+QString Comparable(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // pdftotext ends a word at a space, the ideographic space included.
 QString FirstWord(const std::string& utf8) { return Comparable(utf8).simplified().section(' ', 0, 0); }
@@ -99,9 +99,7 @@ void ExpectTextsAt(const PdfPage& page, const std::vector<ExpectedText>& texts) 
 // The em height of a word in the printer's face: its box spans the face's
 // ascent and descent.
 double EmHeightMm(const PdfWord& word) {
-  QFont font(QStringLiteral("Noto Serif CJK SC"));
-  font.setPixelSize(1000);
-  const QFontMetricsF metrics(font);
+  const QFontMetricsF metrics(EnvelopeFont(1000));
   return (word.yMax - word.yMin) * kMmPerPoint * 1000 / (metrics.ascent() + metrics.descent());
 }
 
@@ -335,6 +333,44 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
   printer.EndDoc();
   EXPECT_EQ(content().rfind("%PDF", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// Every ideograph whose glyph the face shares with a radical reads back from
+// a job's document and from a PDF file as itself, and so does a radical typed
+// as such.
+TEST_F(PrintServiceTest, EveryCharacterReadsBackAsDrawn) {
+  const InstalledFace& face = EnvelopeFace::Chosen().Installed();
+  const std::u32string shared = test::IdeographsSharingARadicalsGlyph(face.file, face.index);
+  // The preferred face where fonts-noto-cjk is installed, as setup installs it.
+  EXPECT_EQ(face.family, "Noto Serif CJK SC");
+  EXPECT_EQ(face.index, 2);  // of the collection's five regional faces
+  ASSERT_GE(shared.size(), 250u);
+  std::vector<std::u32string> lines;
+  for (std::size_t i = 0; i < shared.size(); i += 30) lines.push_back(shared.substr(i, 30));
+  lines.push_back(U"广州市大门文长民");
+  lines.push_back(U"⼤⻔⽂⻓⺠⼴");
+  EnvelopePage page{2970, 2100, {FontHeight{5}}, {}};
+  std::string drawn;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = QString::fromUcs4(lines[i].data(), static_cast<qsizetype>(lines[i].size())).toStdString();
+    page.steps.push_back(TextItem{10, 10 + 7.0f * static_cast<float>(i), ToTexts(line), "Addr1"});
+    drawn += line;
+  }
+
+  PrintEnvelopes({page});
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  PrintEnvelopes({page});
+  for (const auto& document : {cups.SpooledDocument(jobs[0].id), file}) {
+    SCOPED_TRACE(document);
+    const auto pages = ReadPdfText(document);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string read;
+    for (const PdfWord& word : pages[0].words) read += word.text;
+    EXPECT_EQ(read, drawn);
+  }
 }
 
 // The printer's job, a PDF file and a preview of one envelope put every text

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace quillora {
+
+// Checks that the PDF document Qt wrote into the file at path is complete:
+// Qt does not report a failed write (a full disk), and a truncated document
+// must never take a file's place or reach a printer. Raises Exception naming
+// shownPath.
+void CheckWrittenDocument(const std::string& path, const std::string& shownPath);
+
+}  // namespace quillora
