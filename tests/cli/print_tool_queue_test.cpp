@@ -108,7 +108,9 @@ TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {
            {"--calibrate"},
            {"--test-page", "--csv", "list.csv", settings},
        }) {
-    SCOPED_TRACE(args.front() + " " + args[1]);
+    std::string line;
+    for (const std::string& arg : args) line += arg + " ";
+    SCOPED_TRACE(line);
     const auto result = Run(args);
     EXPECT_EQ(result.exitCode, 2) << result.output;
   }
