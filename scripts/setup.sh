@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git file
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libcups2-dev cups-daemon cups-client
+  cups cups-filters cups-ipp-utils ghostscript printer-driver-postscript-hp dbus-daemon
   googletest libgtest-dev
   clang libclang-rt-14-dev
   poppler-utils time

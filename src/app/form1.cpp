@@ -251,7 +251,7 @@ void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
 
 void TForm1::X1Click(QObject*) { close(); }
 
-void TForm1::N1Click(QObject*) { PrintCommand(ReadFields(*this), ShowPrompt); }
+void TForm1::N1Click(QObject*) { PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName)); }
 
 void TForm1::BtnAutoLeftClick(QObject*) {
   EnvelopeFields fields = ReadFields(*this);

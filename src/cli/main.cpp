@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   const quillora::PrintToolServices services{
       [](const quillora::PrintOutput& choice) -> quillora::PrinterFactory {
         return [choice] {
-          return std::make_unique<quillora::QtPrinter>(quillora::QtPrinterOptions{choice.printer, choice.pdfFile});
+          return std::make_unique<quillora::QtPrinter>(
+              quillora::QtPrinterOptions{choice.printer, choice.pdfFile},
+              quillora::JobFollowUp{choice.jobName, choice.wait, choice.warning, choice.submitted});
         };
       },
       quillora::WritePreview,

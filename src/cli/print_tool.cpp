@@ -19,7 +19,10 @@
 #include "core/exception.h"
 #include "core/excerpt.h"
 #include "core/number_format.h"
+#include "core/calibration_refusal.h"
 #include "core/print_command.h"
+#include "core/printer_calibration.h"
+#include "core/test_page.h"
 #include "core/settings.h"
 
 namespace quillora {
@@ -28,6 +31,8 @@ namespace {
 constexpr int kDefaultPreviewDpi = 150;
 // A C4 sheet is then about 170 MB in memory.
 constexpr int kMaxPreviewDpi = 600;
+// Long enough for a queue that is busy with other jobs.
+constexpr std::chrono::seconds kJobWait{120};
 
 // "B6, DL, ..." from the size table.
 std::string SizeNames() {
@@ -54,6 +59,13 @@ std::string Usage() {
          "      --write-settings FILE\n"
          "                         write the fields, after --size and --set, to a new settings\n"
          "                         file and print nothing; SETTINGS.ini is then optional\n"
+         "      --no-wait          hand the job to the printer and return at once; by default\n"
+         "                         wait until the scheduler says it is printed\n"
+         "      --test-page        print a calibration sheet for the envelope size instead\n"
+         "      --calibrate        store the printer's calibration in SETTINGS.ini, print nothing:\n"
+         "      --shift-right MM   move everything right (negative: left) on this printer\n"
+         "      --shift-down MM    move everything down (negative: up) on this printer\n"
+         "      --turn DEGREES     0, or 180 for a printer fed envelopes the other way round\n"
          "  -h, --help             show this help\n"
          "      --version          show the version\n"
          "\n"
@@ -72,6 +84,10 @@ struct Options {
   std::string settingsFile;
   bool help = false;
   bool version = false;
+  // Printers.
+  bool wait = true;
+  bool testPage = false;
+  std::optional<PrinterCalibration> calibrate;
 };
 
 struct UsageError {
@@ -95,6 +111,13 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   const QCommandLineOption help(QStringList{"h", "help"});
   const QCommandLineOption version("version");
   parser.addOptions({printer, pdf, png, dpi, outline, csv, size, set, writeSettings, help, version});
+  const QCommandLineOption noWait("no-wait");
+  const QCommandLineOption testPage("test-page");
+  const QCommandLineOption calibrate("calibrate");
+  const QCommandLineOption shiftRight("shift-right", {}, "MM");
+  const QCommandLineOption shiftDown("shift-down", {}, "MM");
+  const QCommandLineOption turn("turn", {}, "DEGREES");
+  parser.addOptions({noWait, testPage, calibrate, shiftRight, shiftDown, turn});
 
   QStringList arguments{QStringLiteral("quillora-print")};
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
@@ -106,7 +129,8 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (options.help || options.version) return options;
 
   // A value given twice is a slip, not a choice of the last one.
-  for (const QCommandLineOption* single : {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings}) {
+  for (const QCommandLineOption* single :
+       {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings, &shiftRight, &shiftDown, &turn}) {
     if (parser.values(*single).size() > 1) return UsageError{"--" + Utf8(single->names().last()) + " is given twice"};
     if (parser.isSet(*single) && parser.value(*single).isEmpty()) {
       return UsageError{"--" + Utf8(single->names().last()) + " needs a value"};
@@ -140,6 +164,31 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   }
   if (options.pngFile.empty() && (options.outline || parser.isSet(dpi))) {
     return UsageError{"--dpi and --outline go with --png"};
+  }
+  options.wait = !parser.isSet(noWait);
+  options.testPage = parser.isSet(testPage);
+  if (parser.isSet(calibrate)) {
+    PrinterCalibration& c = options.calibrate.emplace();
+    for (const auto& [option, target] : {std::pair{&shiftRight, &c.shiftRight}, std::pair{&shiftDown, &c.shiftDown}}) {
+      if (!parser.isSet(*option)) continue;
+      const std::string text = Utf8(parser.value(*option));
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *target);
+      if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(*target)) {
+        return UsageError{"--" + Utf8(option->names().last()) + " takes millimetres, such as 1.5 or -0.5"};
+      }
+    }
+    const QString degrees = parser.value(turn);
+    if (parser.isSet(turn) && degrees != "0" && degrees != "180") return UsageError{"--turn takes 0 or 180"};
+    c.turn = degrees == "180";
+    if (settingsOptional || !options.pngFile.empty() || !options.output.pdfFile.empty() || !options.csvFile.empty() ||
+        options.testPage || positional.isEmpty()) {
+      return UsageError{"--calibrate prints nothing; it takes SETTINGS.ini and at most --printer"};
+    }
+  } else if (parser.isSet(shiftRight) || parser.isSet(shiftDown) || parser.isSet(turn)) {
+    return UsageError{"--shift-right, --shift-down and --turn go with --calibrate"};
+  }
+  if (options.testPage && (!options.csvFile.empty() || settingsOptional)) {
+    return UsageError{"--test-page goes without --csv and --write-settings"};
   }
   if (parser.isSet(dpi)) {
     const std::string text = Utf8(parser.value(dpi));
@@ -342,6 +391,25 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     return kDone;
   }
 
+  if (options.calibrate) {
+    try {
+      SetPrinterFactory(services.printer(options.output));
+      std::string printer, driver, port;
+      DeviceModeHandle handle = 0;
+      Printer()->GetPrinter(printer, driver, port, handle);
+      ReleasePrinter();
+      WriteCalibration(options.settingsFile, printer, *options.calibrate);
+      io.out << printer << ": shift right " << FormatNumber(options.calibrate->shiftRight, ".") << " mm, down "
+             << FormatNumber(options.calibrate->shiftDown, ".") << " mm, turn " << (options.calibrate->turn ? 180 : 0)
+             << "\n";
+    } catch (const Exception& e) {
+      ReleasePrinter();
+      io.err << "quillora-print: " << e.what() << "\n";
+      return kServiceFailed;
+    }
+    return kDone;
+  }
+
   // Warnings only: the envelope still prints as the window would print it.
   const auto warn = [&](const EnvelopePage& page, const std::string& origin) {
     if (!services.check) return;
@@ -359,10 +427,16 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   if (const auto* refusal = std::get_if<std::string>(&*checked)) return refuse(*refusal);
   Envelopes& envelopes = std::get<Envelopes>(*checked);
   const std::size_t count = envelopes.count();
+  // The test page takes the envelope's sheet and outline, none of its texts.
+  std::optional<EnvelopePage> testPage;
+  if (options.testPage) testPage = TestPage(*envelopes.Next());
+  const auto next = [&]() -> std::optional<EnvelopePage> {
+    return options.testPage ? std::exchange(testPage, std::nullopt) : envelopes.Next();
+  };
 
   if (!options.pngFile.empty()) {
     try {
-      for (std::size_t i = 1; const auto page = envelopes.Next(); ++i) {
+      for (std::size_t i = 1; const auto page = next(); ++i) {
         services.preview(*page, PreviewFileName(options.pngFile, i, count), options.dpi, options.outline);
       }
     } catch (const Exception& e) {
@@ -373,12 +447,28 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     return kDone;
   }
 
-  SetPrinterFactory(services.printer(options.output));
+  PrintOutput output = options.output;
+  const std::string what = options.testPage ? "test page" : std::to_string(count) + (count == 1 ? " envelope" : " envelopes");
+  output.jobName = "quillora: " + what;
+  output.wait = options.wait ? kJobWait : std::chrono::milliseconds(0);
+  output.warning = [&](const std::string& message) { io.err << "quillora-print: warning: " << message << "\n"; };
+  std::string submitted;
+  output.submitted = [&](const std::string& printer, int job) {
+    submitted = printer + "-" + std::to_string(job) + " on " + printer + ": " + what;
+  };
+  // A PDF file is not a printer and has no calibration.
+  const CalibrationLookup calibration =
+      output.pdfFile.empty() && !options.settingsFile.empty() ? CalibrationFrom(options.settingsFile) : nullptr;
+  SetPrinterFactory(services.printer(output));
   try {
-    PrintEnvelopes([&] { return envelopes.Next(); },
+    PrintEnvelopes(next,
                    [&](std::size_t done) {
                      if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << count << std::flush;
-                   });
+                   },
+                   calibration);
+  } catch (const CalibrationRefusal& e) {
+    ReleasePrinter();
+    return refuse(e.what());
   } catch (const Exception& e) {
     if (io.errIsTerminal) io.err << "\n";
     io.err << "quillora-print: " << e.what() << "\n";
@@ -387,7 +477,9 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   }
   ReleasePrinter();
   if (io.errIsTerminal) io.err << "\n";
-  io.out << count << (count == 1 ? " envelope\n" : " envelopes\n");
+  if (!submitted.empty()) io.err << "quillora-print: " << submitted << "\n";
+  io.out << (options.testPage ? std::string("test page") : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"))
+         << "\n";
   return kDone;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -16,6 +17,12 @@ namespace quillora {
 struct PrintOutput {
   std::string printer;
   std::string pdfFile;
+  // For a printer: the job's name in the queue, how long to wait for the
+  // scheduler's verdict (zero hands the job over), and who hears of it.
+  std::string jobName;
+  std::chrono::milliseconds wait{0};
+  std::function<void(const std::string& message)> warning;
+  std::function<void(const std::string& printer, int job)> submitted;
 };
 
 // Makes the printer object for an output; the executable passes the real

@@ -44,6 +44,7 @@ struct EnvelopeOutline {
   // The six boxes the recipient postcode is spread over, each centred on
   // the em square of the character the positions put there.
   std::vector<MmRect> postcodeBoxes;
+  bool operator==(const EnvelopeOutline&) const = default;
 };
 
 // An envelope ready to print: the custom sheet, portrait as the printer
@@ -54,6 +55,9 @@ struct EnvelopePage {
   std::int16_t paperWidth = 0;
   std::vector<PageStep> steps;
   EnvelopeOutline outline;
+  // A test page: the outline, rulers and crosses printed, for measuring how
+  // a printer's feed shifts the envelope.
+  bool testMarks = false;
 };
 
 }  // namespace quillora

@@ -41,6 +41,7 @@ int TMyPrinter::ApplyPageSetup() {
   mode->dmPaperLength = PaperLength;
   mode->dmPaperWidth = PaperWidth;
   mode->dmCopies = Copies;
+  mode->turned = Turned;
   Printer->GlobalUnlock(handle);
   Printer->SetPrinter(device, driver, port, handle);
   return 0;

@@ -39,6 +39,7 @@ class TMyPrinter {
   std::int16_t PaperLength = 2970;
   std::int16_t PaperWidth = 2100;
   std::int16_t Copies = 1;
+  bool Turned = false;  // the page upside down on the sheet
 };
 
 }  // namespace quillora

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/envelope_page.h"
 #include "core/texts.h"
 
 namespace quillora {
@@ -29,6 +30,9 @@ struct DeviceMode {
   std::int16_t dmScale = 100;
   std::int16_t dmCopies = 1;
   std::uint32_t dmFields = 0;
+  // The page drawn upside down, for a feed that takes envelopes the other
+  // way round.
+  bool turned = false;
 };
 
 // Identifies a device-mode block; 0 means none.
@@ -71,6 +75,12 @@ class TPrinter {
 
   // Resolution and printable-area offsets of the page as oriented.
   virtual int GetDeviceCaps(int index) = 0;
+
+  // Draws a test page's marks for the envelope's outline, moved by the
+  // shift in millimetres; printers that cannot draw them leave them out.
+  virtual void DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
+    (void)outline, (void)shiftRightMm, (void)shiftDownMm;
+  }
 
   virtual PrinterFont& Font() = 0;
   // Draws text with the top-left corner of its cell at device pixel (x, y)

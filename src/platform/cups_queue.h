@@ -5,23 +5,25 @@
 #include <optional>
 #include <string>
 
+#include "platform/job_follow_up.h"
 #include "platform/job_output.h"
 
 namespace quillora {
 
 // A CUPS destination: looked up by name (the default one for an empty name)
-// at the first need and kept. A job's document is drawn into a private
-// temporary file and streamed to the scheduler when it ends, so an aborted
-// job never reaches it.
+// at the first need and kept, with what it says of its media. A job's
+// document is drawn into a private temporary file and streamed to the
+// scheduler when it ends, so an aborted job never reaches it.
 class CupsQueue : public JobOutput {
  public:
-  explicit CupsQueue(std::string name);
+  explicit CupsQueue(std::string name, JobFollowUp followUp = {});
   ~CupsQueue() override;
   CupsQueue(const CupsQueue&) = delete;
   CupsQueue& operator=(const CupsQueue&) = delete;
 
   const std::string& Name() override;
   std::unique_ptr<QPrinter> NewDevice() override;
+  SheetMargins Negotiate(const SheetSize& sheet) override;
   std::string BeginDocument() override;
   void Deliver(const QPrinter& device) override;
   void Discard() noexcept override;
@@ -29,10 +31,12 @@ class CupsQueue : public JobOutput {
  private:
   struct Destination;
   Destination& Found();
+  void WarnOfQueueState();
+  void FollowUp(int job);
 
   const std::string requested_;
+  const JobFollowUp followUp_;
   std::unique_ptr<Destination> destination_;
-  std::filesystem::path document_;
 };
 
 }  // namespace quillora

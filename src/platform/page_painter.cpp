@@ -7,6 +7,7 @@
 
 #include "core/device_units.h"
 #include "platform/envelope_face.h"
+#include "platform/test_page_marks.h"
 
 namespace quillora {
 
@@ -34,6 +35,7 @@ void TextPainter::Draw(QPointF corner, const Texts& text) {
 }
 
 void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution) {
+  if (page.testMarks) PaintTestMarks(painter, page.outline, resolution);
   TextPainter texts(painter);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {

@@ -20,6 +20,9 @@ std::unique_ptr<QPrinter> PdfFile::NewDevice() {
   return printer;
 }
 
+// A PDF page takes any size and has no margins.
+SheetMargins PdfFile::Negotiate(const SheetSize&) { return {}; }
+
 std::string PdfFile::BeginDocument() {
   document_ = std::make_unique<ReplacementFile>(name_);
   return document_->writablePath();

@@ -8,12 +8,15 @@
 #include <QPrinter>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
+#include "core/excerpt.h"
 #include "core/exception.h"
 #include "platform/cups_queue.h"
 #include "platform/envelope_face.h"
 #include "platform/page_painter.h"
 #include "platform/pdf_file.h"
+#include "platform/test_page_marks.h"
 
 namespace quillora {
 namespace {
@@ -21,9 +24,9 @@ namespace {
 constexpr DeviceModeHandle kModeHandle = 1;
 constexpr int kDefaultPoints = 12;
 
-std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options) {
+std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobFollowUp& followUp) {
   if (!options.pdfFile.empty()) return std::make_unique<PdfFile>(options.pdfFile);
-  return std::make_unique<CupsQueue>(options.destination);
+  return std::make_unique<CupsQueue>(options.destination, followUp);
 }
 
 // The sheet the device mode asks for; invalid when the printer's own default
@@ -38,9 +41,16 @@ QPageSize SheetOf(const DeviceMode& mode) {
   return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
 }
 
+// The sheet as it is fed, portrait.
+SheetSize FedSheet(const QPrinter& device) {
+  const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
+  return {static_cast<int>(std::lround(mm.width() * 100)), static_cast<int>(std::lround(mm.height() * 100))};
+}
+
 }  // namespace
 
-QtPrinter::QtPrinter(QtPrinterOptions options) : output_(OutputFor(options)) {}
+QtPrinter::QtPrinter(QtPrinterOptions options, JobFollowUp followUp)
+    : output_(OutputFor(options, followUp)), warning_(std::move(followUp.warning)) {}
 
 QtPrinter::~QtPrinter() { Abort(); }
 
@@ -97,6 +107,12 @@ void QtPrinter::BeginDoc() {
   QPrinter& device = Device();
   // Without the face every character would print as a box.
   EnvelopeFace::Chosen();
+  // Settled before anything is drawn: a sheet the printer cannot take is
+  // refused with nothing sent.
+  const SheetMargins fed = output_->Negotiate(FedSheet(device));
+  const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned,
+                         page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
@@ -105,11 +121,21 @@ void QtPrinter::BeginDoc() {
     throw Exception("Printer selected is not valid");
   }
   painter_ = std::move(painter);
+  TurnPage();
+}
+
+void QtPrinter::TurnPage() {
+  if (!mode_.turned) return;
+  const QRect page = device_->pageLayout().fullRectPixels(device_->resolution());
+  painter_->resetTransform();
+  painter_->translate(page.width(), page.height());
+  painter_->rotate(180);
 }
 
 void QtPrinter::NewPage() {
   if (!Printing()) throw Exception("Printer is not currently printing");
   if (!device_->newPage()) throw Exception("Cannot start a new page");
+  TurnPage();
 }
 
 void QtPrinter::EndDoc() {
@@ -147,6 +173,14 @@ int QtPrinter::GetDeviceCaps(int index) {
   }
 }
 
+void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  painter_->save();
+  painter_->translate(shiftRightMm * caps_.pixelsPerInchX / 25.4, shiftDownMm * caps_.pixelsPerInchY / 25.4);
+  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY});
+  painter_->restore();
+}
+
 PrinterFont& QtPrinter::Font() { return font_; }
 
 int QtPrinter::EmPixels() const {
@@ -164,7 +198,13 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception("Printer is not currently printing");
   TextPainter painter(*painter_);
   painter.SetEmPixels(EmPixels());
-  painter.Draw(QPointF(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY), text);
+  const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
+  if (warning_) {
+    const std::string where =
+        margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX, corner.y() * 25.4 / caps_.pixelsPerInchY);
+    if (!where.empty()) warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + where);
+  }
+  painter.Draw(corner, text);
 }
 
 }  // namespace quillora

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/printer.h"
+#include "platform/job_follow_up.h"
+#include "platform/margin_watch.h"
 
 class QPainter;
 class QPrinter;
@@ -28,7 +30,10 @@ struct QtPrinterOptions {
 // file when one is named). Needs a QGuiApplication.
 class QtPrinter : public TPrinter {
  public:
-  explicit QtPrinter(QtPrinterOptions options = {});
+  // followUp is for jobs sent to a queue: their name, the wait for their
+  // outcome, and who hears of it; its warnings also name texts that start in
+  // the printer's unprintable margins.
+  explicit QtPrinter(QtPrinterOptions options = {}, JobFollowUp followUp = {});
   ~QtPrinter() override;
   QtPrinter(const QtPrinter&) = delete;
   QtPrinter& operator=(const QtPrinter&) = delete;
@@ -48,6 +53,7 @@ class QtPrinter : public TPrinter {
 
   int GetDeviceCaps(int index) override;
 
+  void DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) override;
   PrinterFont& Font() override;
   void TextOut(int x, int y, const Texts& text) override;
 
@@ -61,13 +67,16 @@ class QtPrinter : public TPrinter {
   QPrinter& Device();
   std::unique_ptr<QPrinter> MakeDevice();
   int EmPixels() const;
+  void TurnPage();
 
   const std::unique_ptr<JobOutput> output_;
+  const std::function<void(const std::string&)> warning_;
   DeviceMode mode_;
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context
   Caps caps_;
   std::unique_ptr<QPainter> painter_;  // set while a job is open
+  MarginWatch margins_;  // the open job's
 };
 
 }  // namespace quillora

@@ -22,6 +22,7 @@
 #include "platform/page_painter.h"
 #include "platform/preview_image.h"
 #include "platform/qt_printer.h"
+#include "page_images.h"
 #include "support/run_command.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
@@ -36,6 +37,8 @@ using test::PdfWord;
 using test::PrivateCups;
 using test::ReadPdfText;
 using test::StandardEnvelope;
+using test::InkIn;
+using test::Rasterise;
 
 constexpr double kMmPerPoint = 25.4 / 72;
 constexpr double kTolerance = 0.3;  // mm
@@ -198,7 +201,10 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, kQueue);
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
-  EXPECT_EQ(jobs[0].Attribute("landscape"), "true");
+  EXPECT_EQ(jobs[0].Attribute("orientation-requested"), "landscape");
+  EXPECT_EQ(jobs[0].Attribute("print-scaling"), "none");
+  EXPECT_EQ(jobs[0].Attribute("landscape"), "(none)");
+  EXPECT_EQ(jobs[0].Attribute("job-name"), "");
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);
@@ -365,39 +371,6 @@ TEST_F(PrintServiceTest, EveryCharacterReadsBackAsDrawn) {
     for (const PdfWord& word : pages[0].words) read += word.text;
     EXPECT_EQ(read, drawn);
   }
-}
-
-// The box of the rows and columns of region that hold at least two pixels'
-// worth of ink; empty when there are none. Rasterisers differ in the faint
-// edge pixels of thin strokes, not in where the strokes lie.
-QRect InkIn(const QImage& image, const QRect& region) {
-  const QRect inside = region & image.rect();
-  std::vector<int> rows(static_cast<std::size_t>(inside.height())), columns(static_cast<std::size_t>(inside.width()));
-  for (int y = 0; y < inside.height(); ++y) {
-    for (int x = 0; x < inside.width(); ++x) {
-      const int ink = 255 - qGray(image.pixel(inside.left() + x, inside.top() + y));
-      rows[static_cast<std::size_t>(y)] += ink;
-      columns[static_cast<std::size_t>(x)] += ink;
-    }
-  }
-  const auto inked = [](int sum) { return sum >= 2 * 255; };
-  const auto first = [&](const std::vector<int>& sums) {
-    return static_cast<int>(std::find_if(sums.begin(), sums.end(), inked) - sums.begin());
-  };
-  const auto last = [&](const std::vector<int>& sums) {
-    return static_cast<int>(sums.rend() - std::find_if(sums.rbegin(), sums.rend(), inked)) - 1;
-  };
-  if (first(rows) == inside.height()) return {};
-  return QRect(QPoint(inside.left() + first(columns), inside.top() + first(rows)),
-               QPoint(inside.left() + last(columns), inside.top() + last(rows)));
-}
-
-QImage Rasterise(const std::filesystem::path& pdf, int dpi) {
-  const auto prefix = pdf.parent_path() / (pdf.stem().string() + "-page");
-  const auto result = test::RunCommand(
-      {"pdftoppm", "-r", std::to_string(dpi), "-gray", "-png", "-singlefile", pdf.string(), prefix.string()}, true);
-  if (result.exitCode != 0) ADD_FAILURE() << "pdftoppm: " << result.output;
-  return QImage(QString::fromStdString(prefix.string() + ".png"));
 }
 
 // The printer's job, a PDF file and a preview of one envelope put every text

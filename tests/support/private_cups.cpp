@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,8 +87,14 @@ PrivateCups::PrivateCups() {
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
   folder_ = pattern;
   try {
-    for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log"}) {
+    for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log", "devices"}) {
       std::filesystem::create_directory(folder_ / dir);
+    }
+    // The filters run as lp and must reach the spool and the descriptions.
+    if (geteuid() == 0) {
+      if (const struct group* lp = getgrnam("lp"); lp && chown(folder_.c_str(), 0, lp->gr_gid) == 0) {
+        chmod(folder_.c_str(), 0710);
+      }
     }
     WriteConfiguration();
 
@@ -236,6 +243,22 @@ void PrivateCups::Admin(const std::vector<std::string>& argv) const {
 void PrivateCups::AddQueue(const std::string& name) {
   Admin({Tool("lpadmin"), "-p", name, "-E", "-v", "file:/dev/null"});
 }
+
+void PrivateCups::AddDriverQueue(const std::string& name, const std::string& ppdOrModel) {
+  const bool file = std::filesystem::is_regular_file(ppdOrModel);
+  Admin({Tool("lpadmin"), "-p", name, "-E", "-v", "file://" + DeviceOutput(name).string(), file ? "-P" : "-m",
+         ppdOrModel});
+}
+
+void PrivateCups::AddEverywhereQueue(const std::string& name, const std::string& printerUri) {
+  Admin({Tool("lpadmin"), "-p", name, "-E", "-v", printerUri, "-m", "everywhere"});
+}
+
+void PrivateCups::SetQueueOption(const std::string& queue, const std::string& option) {
+  Admin({Tool("lpadmin"), "-p", queue, "-o", option});
+}
+
+void PrivateCups::Pause(const std::string& queue) { Admin({Tool("cupsdisable"), queue}); }
 
 void PrivateCups::SetDefault(const std::string& name) {
   Admin({Tool("lpadmin"), "-d", name});

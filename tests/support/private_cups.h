@@ -33,8 +33,9 @@ struct CupsJob {
 // logs and socket in a fresh temporary folder that only its owner can enter.
 // While it lives, CUPS_SERVER (and CUPS_SERVERROOT) point this process and
 // the programs it starts at it; LPDEST and PRINTER are unset. The system's
-// CUPS is not touched. Queues discard what they print but the scheduler
-// keeps every job's document. Failures throw std::runtime_error.
+// CUPS is not touched. The scheduler keeps every job's document; plain
+// queues discard what they print, driver queues run the installed filters
+// and keep the device's output. Failures throw std::runtime_error.
 class PrivateCups {
  public:
   PrivateCups();
@@ -47,6 +48,18 @@ class PrivateCups {
 
   // A queue that accepts jobs and prints nothing.
   void AddQueue(const std::string& name);
+  // A queue with a driver description, a PPD file or an lpadmin model such
+  // as "drv:///sample.drv/generic.ppd", writing what the driver makes for
+  // the device into DeviceOutput(name).
+  void AddDriverQueue(const std::string& name, const std::string& ppdOrModel);
+  // A queue for an IPP printer, on the description CUPS makes from what the
+  // printer says of itself (lpadmin -m everywhere).
+  void AddEverywhereQueue(const std::string& name, const std::string& printerUri);
+  std::filesystem::path DeviceOutput(const std::string& queue) const { return folder_ / "devices" / queue; }
+  // A queue default such as "print-scaling-default=fit".
+  void SetQueueOption(const std::string& queue, const std::string& option);
+  // Holds new jobs on the queue (cupsdisable); they stay pending.
+  void Pause(const std::string& queue);
   void SetDefault(const std::string& name);
   // Leaves the scheduler without a default destination; the queue that was
   // the default is made anew, without its past jobs.

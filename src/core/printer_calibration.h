@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quillora {
+
+// How one printer's feed is made good: every item moves right and down by
+// the shift, in millimetres on the envelope, and the page may be turned
+// upside down for a feed that takes envelopes the other way round.
+struct PrinterCalibration {
+  double shiftRight = 0;
+  double shiftDown = 0;
+  bool turn = false;
+  bool operator==(const PrinterCalibration&) const = default;
+};
+
+// The settings file's section for a printer, beside the window's own:
+// "Printer office".
+std::string CalibrationSection(std::string_view printer);
+
+// The printer's calibration from the settings file; none when the file or
+// its section is missing. Raises Exception naming the file, the section and
+// the key of a value that is not a number.
+PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::string& printer);
+
+// Writes the printer's section, keeping everything else in the file.
+// Raises Exception("Unable to write to " + path).
+void WriteCalibration(const std::string& settingsFile, const std::string& printer,
+                      const PrinterCalibration& calibration);
+
+// Gives the calibration of the printer a job goes to, by its name.
+using CalibrationLookup = std::function<PrinterCalibration(const std::string& printer)>;
+
+// Looks printers up in the settings file at the time of each job, so that
+// both front ends print alike.
+CalibrationLookup CalibrationFrom(std::string settingsFile);
+
+}  // namespace quillora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace quillora {
+
+// What a front end asks of the printing service besides the printing itself.
+struct JobFollowUp {
+  // The job's name in the queue; empty leaves it unnamed.
+  std::string jobName;
+  // How long to wait for the scheduler to finish with a job; a job that does
+  // not complete within it fails. Zero hands the job over and returns.
+  std::chrono::milliseconds wait{0};
+  // Told of what prints but may not come out as meant.
+  std::function<void(const std::string& message)> warning;
+  // Told of each job handed to a queue.
+  std::function<void(const std::string& printer, int job)> submitted;
+};
+
+}  // namespace quillora

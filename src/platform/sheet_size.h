@@ -1,0 +1,19 @@
+#pragma once
+
+namespace quillora {
+
+// A sheet as the printer is fed it, portrait, in hundredths of a millimetre.
+struct SheetSize {
+  int width = 0;
+  int length = 0;
+  bool operator==(const SheetSize&) const = default;
+};
+
+// The edges of a sheet that a printer cannot print on, in hundredths of a
+// millimetre, as the sheet is fed.
+struct SheetMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const SheetMargins&) const = default;
+};
+
+}  // namespace quillora

@@ -1,0 +1,137 @@
+// quillora-print and its printers: what it settles with a queue, what it
+// says of the job, and the printer's calibration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/printer_calibration.h"
+#include "core/settings.h"
+#include "support/envelopes.h"
+#include "support/ipp_everywhere_printer.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+namespace quillora {
+namespace {
+
+using test::RunCommand;
+
+constexpr char kQueue[] = "envelopes";
+
+class PrintToolQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, test::StandardEnvelope(), 0, 0);
+  }
+
+  static test::CommandResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), QUILLORA_PRINT_EXE);
+    return RunCommand(args, true);
+  }
+
+  static bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
+
+  test::PrivateCups cups;
+  std::string settings;
+};
+
+TEST_F(PrintToolQueueTest, SaysWhichJobWentWhereUnderWhatName) {
+  const auto result = Run({settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(Has(result.output, "quillora-print: envelopes-1 on envelopes: 1 envelope\n")) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  // Waited for: the scheduler is done with it.
+  EXPECT_TRUE(jobs[0].completed());
+  EXPECT_EQ(jobs[0].Attribute("job-name"), "quillora: 1 envelope");
+}
+
+TEST_F(PrintToolQueueTest, WhatDoesNotPrintEndsInStatus3) {
+  test::IppEverywherePrinter claims(cups.Folder() / "claims", {"iso_a4_210x297mm"},
+                                    test::IppEverywherePrinter::CustomSizes::claimed);
+  cups.AddEverywhereQueue("claims", claims.Uri());
+  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  const struct {
+    const char* queue;
+    const char* message;
+    std::size_t jobs;  // on that queue
+  } cases[] = {
+      {"claims", "quillora-print: The job claims-1 was not printed: cancelled (", 1},
+      {"generic", "quillora-print: The printer \"generic\" cannot take a sheet of 120 x 220 mm", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    const auto result = Run({"-P", c.queue, settings});
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_TRUE(Has(result.output, c.message)) << result.output;
+    std::size_t jobs = 0;
+    for (const auto& job : cups.Jobs()) jobs += job.queue == c.queue;
+    EXPECT_EQ(jobs, c.jobs);
+  }
+}
+
+TEST_F(PrintToolQueueTest, APausedQueueIsWarnedOfAndNotWaitedFor) {
+  cups.Pause(kQueue);
+  const auto result = Run({settings});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(Has(result.output, "quillora-print: warning: the printer \"envelopes\" is paused")) << result.output;
+  ASSERT_EQ(cups.Jobs().size(), 1u);
+  EXPECT_FALSE(cups.Jobs()[0].completed());
+}
+
+TEST_F(PrintToolQueueTest, CalibrationIsWrittenForThePrinterAndPrintedWith) {
+  auto result = Run({"--calibrate", "--shift-right", "1.5", "--shift-down", "-0.5", "--turn", "180", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.output, "envelopes: shift right 1.5 mm, down -0.5 mm, turn 180\n");
+  EXPECT_EQ(ReadCalibration(settings, kQueue), (PrinterCalibration{1.5, -0.5, true}));
+  EXPECT_TRUE(cups.Jobs().empty());
+
+  // The postcode starts 12 mm down: 13 mm up takes it off the sheet.
+  ASSERT_EQ(Run({"--calibrate", "--shift-down", "-13", settings}).exitCode, 0);
+  result = Run({settings});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_TRUE(Has(result.output, "calibration moves \"1\" off the sheet, to 14 x -1 mm")) << result.output;
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--shift-right", "1", settings},
+           {"--calibrate", "--turn", "90", settings},
+           {"--calibrate", "--shift-down", "1mm", settings},
+           {"--calibrate", "--pdf", "x.pdf", settings},
+           {"--calibrate"},
+           {"--test-page", "--csv", "list.csv", settings},
+       }) {
+    std::string line;
+    for (const std::string& arg : args) line += arg + " ";
+    SCOPED_TRACE(line);
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+  }
+}
+
+TEST_F(PrintToolQueueTest, TestPageForTheEnvelopeSize) {
+  const std::string pdf = (cups.Folder() / "test-page.pdf").string();
+  const auto result = Run({"--test-page", "--size", "C5", "--pdf", pdf, settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.output, "test page\n");
+  const auto pages = test::ReadPdfText(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(pages[0].width * 25.4 / 72, 229, 0.5);
+  EXPECT_NEAR(pages[0].height * 25.4 / 72, 172, 0.5);
+  std::set<std::string> words;
+  for (const auto& word : pages[0].words) words.insert(word.text);
+  // The rulers to the envelope's length and the crosses' labels; none of
+  // the envelope's texts.
+  for (const char* mark : {"220", "x", "mm,"}) EXPECT_EQ(words.count(mark), 1u) << mark;
+  EXPECT_EQ(words.count("100080"), 0u);
+}
+
+}  // namespace
+}  // namespace quillora

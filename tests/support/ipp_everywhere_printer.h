@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillora::test {
+
+// An IPP Everywhere printer of the test's own: ippeveprinter on localhost,
+// on a free port, taking PWG raster, keeping every document it receives
+// and completing each job at once. It offers the named sizes (PWG names),
+// with margins of 4.23 mm, and may have a custom size range from 76.2 x 127
+// to 215.9 x 355.6 mm. ippeveprinter insists on a DNS-SD client; it gets
+// a message bus of its own with no daemon behind it, and advertises nothing.
+// Failures throw std::runtime_error.
+class IppEverywherePrinter {
+ public:
+  enum class CustomSizes {
+    none,
+    taken,
+    // Listed among its media, which CUPS goes by, but refused in a job, as
+    // some printers do.
+    claimed,
+  };
+
+  IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, CustomSizes custom);
+  ~IppEverywherePrinter();
+  IppEverywherePrinter(const IppEverywherePrinter&) = delete;
+  IppEverywherePrinter& operator=(const IppEverywherePrinter&) = delete;
+
+  std::string Uri() const;
+  // The documents received, oldest first.
+  std::vector<std::filesystem::path> Documents() const;
+
+ private:
+  void Stop() noexcept;
+
+  std::filesystem::path folder_;
+  int port_ = 0;
+  pid_t bus_ = -1;
+  pid_t printer_ = -1;
+};
+
+}  // namespace quillora::test
