@@ -53,24 +53,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(page.paperLength >= 1 && page.paperWidth >= 1);
   // A height first; the postcode boxes, four items and the notice (with the
   // heights around it) at most once.
-  Check(!page.steps.empty() && page.steps.front().kind == quillora::PageStep::Kind::FontHeight);
+  Check(!page.steps.empty() && std::holds_alternative<quillora::FontHeight>(page.steps.front()));
   const quillora::Texts notice =
       quillora::ToTexts("（本信封打印软件可从") + quillora::ToTexts("www.example.com") + quillora::ToTexts("免费下载）");
   std::size_t texts = 0, notices = 0;
   for (std::size_t i = 0; i < page.steps.size(); ++i) {
-    const quillora::PageStep& step = page.steps[i];
-    if (step.kind != quillora::PageStep::Kind::Text) continue;
+    const auto* item = std::get_if<quillora::TextItem>(&page.steps[i]);
+    if (!item) continue;
     ++texts;
-    Check(!step.text.empty());
-    const quillora::PageStep& before = page.steps[i - 1];
-    if (step.text == notice && before.kind == quillora::PageStep::Kind::FontHeight && before.x == 3.5f) {
+    Check(!item->text.empty());
+    const auto* before = std::get_if<quillora::FontHeight>(&page.steps[i - 1]);
+    if (item->text == notice && before && before->millimetres == 3.5f) {
       ++notices;  // drawn wherever the sheet puts it
       continue;
     }
     // Only what lies at a positive position is drawn (a float may round it to
     // 0); a negative gap moves later postcode boxes to the left of the sheet.
-    Check(step.y >= 0);
-    Check(step.x >= 0 || fields.Postcode1.find(step.text) != std::string::npos);
+    Check(item->y >= 0);
+    Check(item->x >= 0 || fields.Postcode1.find(item->text) != std::string::npos);
   }
   Check(notices <= 1);
   Check(texts <= fields.Postcode1.size() + 6);
