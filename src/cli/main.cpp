@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return [choice] {
           return std::make_unique<quillora::QtPrinter>(
               quillora::QtPrinterOptions{choice.printer, choice.pdfFile},
-              quillora::JobFollowUp{choice.jobName, choice.wait, choice.warning, choice.submitted});
+              quillora::JobFollowUp{choice.jobName, choice.wait, choice.warning, choice.submitted, choice.jobOptions});
         };
       },
       quillora::WritePreview,

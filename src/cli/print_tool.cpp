@@ -56,6 +56,8 @@ std::string Usage() {
          "      --csv FILE         one envelope per row of an address list\n"
          "      --size NAME        envelope size with standard margins: " + SizeNames() + "\n"
          "      --set KEY=VALUE    use VALUE for the field KEY (repeatable)\n"
+         "      --copies N         print N copies of each envelope (1 to 999)\n"
+         "  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual\n"
          "      --write-settings FILE\n"
          "                         write the fields, after --size and --set, to a new settings\n"
          "                         file and print nothing; SETTINGS.ini is then optional\n"
@@ -94,6 +96,33 @@ struct UsageError {
   std::string message;
 };
 
+constexpr int kMaxCopies = 999;
+
+// A job option as a plain name and value: nothing a shell, the scheduler's
+// option syntax or a filter could read as more than one option.
+bool PlainJobOption(std::string_view name, std::string_view value) {
+  const auto plain = [](std::string_view text, bool name) {
+    if (text.empty() || text.size() > 127) return false;
+    for (const char c : text) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      (!name && ((c >= 'A' && c <= 'Z') || c == '_' || c == '.'));
+      if (!ok) return false;
+    }
+    return true;
+  };
+  return plain(name, true) && plain(value, false) && name.front() != '-';
+}
+
+// What the sheet and its turn depend on, and copies, which has its own option.
+bool ReservedJobOption(std::string_view name) {
+  for (const std::string_view reserved :
+       {"media", "media-col", "orientation-requested", "landscape", "print-scaling", "fit-to-page",
+        "scaling", "number-up", "copies", "sides"}) {
+    if (name == reserved) return true;
+  }
+  return false;
+}
+
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
@@ -118,6 +147,9 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   const QCommandLineOption shiftDown("shift-down", {}, "MM");
   const QCommandLineOption turn("turn", {}, "DEGREES");
   parser.addOptions({noWait, testPage, calibrate, shiftRight, shiftDown, turn});
+  const QCommandLineOption copies("copies", {}, "N");
+  const QCommandLineOption jobOption("O", {}, "NAME=VALUE");
+  parser.addOptions({copies, jobOption});
 
   QStringList arguments{QStringLiteral("quillora-print")};
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
@@ -130,7 +162,7 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
 
   // A value given twice is a slip, not a choice of the last one.
   for (const QCommandLineOption* single :
-       {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings, &shiftRight, &shiftDown, &turn}) {
+       {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings, &shiftRight, &shiftDown, &turn, &copies}) {
     if (parser.values(*single).size() > 1) return UsageError{"--" + Utf8(single->names().last()) + " is given twice"};
     if (parser.isSet(*single) && parser.value(*single).isEmpty()) {
       return UsageError{"--" + Utf8(single->names().last()) + " needs a value"};
@@ -189,6 +221,28 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   }
   if (options.testPage && (!options.csvFile.empty() || settingsOptional)) {
     return UsageError{"--test-page goes without --csv and --write-settings"};
+  }
+  for (const QString& assignment : parser.values(jobOption)) {
+    const std::string text = Utf8(assignment);
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals), value = equals == std::string::npos ? "" : text.substr(equals + 1);
+    if (!PlainJobOption(name, value)) {
+      return UsageError{"-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '" + Excerpt(text) + "'"};
+    }
+    if (ReservedJobOption(name)) return UsageError{"-O " + name + " is set by quillora-print itself"};
+    options.output.jobOptions.emplace_back(name, value);
+  }
+  if (parser.isSet(copies)) {
+    const std::string text = Utf8(parser.value(copies));
+    int n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxCopies) {
+      return UsageError{"--copies takes a whole number from 1 to " + std::to_string(kMaxCopies)};
+    }
+    options.output.jobOptions.emplace_back("copies", text);
+  }
+  if (!options.output.jobOptions.empty() && (!options.output.pdfFile.empty() || !options.pngFile.empty())) {
+    return UsageError{"--copies and -O go with a printer, not with --pdf or --png"};
   }
   if (parser.isSet(dpi)) {
     const std::string text = Utf8(parser.value(dpi));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/envelope_page.h"
@@ -23,6 +24,8 @@ struct PrintOutput {
   std::chrono::milliseconds wait{0};
   std::function<void(const std::string& message)> warning;
   std::function<void(const std::string& printer, int job)> submitted;
+  // CUPS job options from -O and --copies.
+  std::vector<std::pair<std::string, std::string>> jobOptions;
 };
 
 // Makes the printer object for an output; the executable passes the real

@@ -144,6 +144,7 @@ void CupsQueue::Deliver(const QPrinter& device) {
   if (layout.orientation() == QPageLayout::Landscape) options.Add("orientation-requested", "4");
   const int copies = device.copyCount();
   if (copies > 1) options.Add("copies", std::to_string(copies).c_str());
+  for (const auto& [name, value] : followUp_.jobOptions) options.Add(name.c_str(), value.c_str());
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillora {
 
@@ -17,6 +19,9 @@ struct JobFollowUp {
   std::function<void(const std::string& message)> warning;
   // Told of each job handed to a queue.
   std::function<void(const std::string& printer, int job)> submitted;
+  // Further job options (a tray, a media source, copies), passed on as
+  // they are after the service's own.
+  std::vector<std::pair<std::string, std::string>> jobOptions;
 };
 
 }  // namespace quillora

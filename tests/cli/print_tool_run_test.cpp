@@ -68,6 +68,17 @@ TEST_F(PrintToolRunTest, AddressListIsOneJobWithAPagePerRow) {
   EXPECT_TRUE(has(pages[2], "\"Junior\""));
 }
 
+TEST_F(PrintToolRunTest, CopiesAndJobOptionsReachTheQueue) {
+  const auto result = Run({"--copies", "3", "-O", "media-source=manual", "-O", "output-bin=face-up", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Attribute("copies"), "3");
+  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+  EXPECT_EQ(jobs[0].Attribute("output-bin"), "face-up");
+  EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
+}
+
 TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
   const std::string badRow = Write("bad.csv", "Name1,Addr1,Addr1Up\na,b,30\nc,d,3O\n");
   const struct {

@@ -87,7 +87,11 @@ TEST_F(PrintToolTest, UsageErrorsExitTwo) {
            {"--png", "a.png", "--dpi", "0", "a.ini"}, {"--png", "a.png", "--dpi", "601", "a.ini"},
            {"--png", "a.png", "--dpi", "9x", "a.ini"}, {"-o", "", "a.ini"}, {"--csv=", "a.ini"},
            {"-o", "x.pdf", "--pdf=y.pdf", "a.ini"}, {"--set", "Colour=red", "a.ini"}, {"--set", "=1", "a.ini"},
-           {"--write-settings", "new.ini", "-o", "x.pdf"}}) {
+           {"--write-settings", "new.ini", "-o", "x.pdf"}, {"-O", "media-source", "a.ini"},
+           {"-O", "media-source=a b", "a.ini"}, {"-O", "media-source=x,copies=9", "a.ini"},
+           {"-O", "Media-Source=x", "a.ini"}, {"-O", "media=A4", "a.ini"}, {"-O", "copies=2", "a.ini"},
+           {"--copies", "0", "a.ini"}, {"--copies", "1000", "a.ini"}, {"--copies", "2", "-o", "x.pdf", "a.ini"},
+           {"-O", "media-source=x", "--png", "x.png", "a.ini"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(Run(args), kBadUsage);
     // One line that says what is wrong, and where help is.
@@ -183,6 +187,14 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
     EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
     EXPECT_TRUE(outputs_.empty());
   }
+}
+
+TEST_F(PrintToolTest, CopiesAndJobOptionsGoToThePrinter) {
+  ASSERT_EQ(Run({"-P", "office", "-Omedia-source=manual", "--copies=2", "-O", "output-bin=face_up.1", settings_}), kDone)
+      << err_.str();
+  ASSERT_EQ(outputs_.size(), 1u);
+  EXPECT_EQ(outputs_[0].jobOptions, (std::vector<std::pair<std::string, std::string>>{
+                                        {"media-source", "manual"}, {"output-bin", "face_up.1"}, {"copies", "2"}}));
 }
 
 TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
