@@ -56,22 +56,23 @@ struct Place {
 
 // Varied but reproducible: the same rows for every run and every program.
 std::vector<Row> MakeRows(int count) {
-  static const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
-                                         "马", "朱", "胡", "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋",
+  static const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴",   "周",   "徐",  "孙",
+                                         "马", "朱", "胡", "郭", "何", "高", "林", "罗", "郑",   "梁",   "谢",  "宋",
                                          "唐", "韩", "冯", "邓", "曹", "彭", "曾", "萧", "欧阳", "司马", "诸葛"};
-  static const char* const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇",
-                                      "艳", "杰", "娟", "涛", "明", "超", "霞", "平", "刚", "桂英", "建国",
-                                      "志强", "晓红", "玉兰", "海燕", "鹏飞", "子涵", "雨轩", "思远", "一鸣"};
+  static const char* const given[] = {"伟",   "芳",   "娜",   "秀英", "敏",   "静",   "丽",   "强",
+                                      "磊",   "军",   "洋",   "勇",   "艳",   "杰",   "娟",   "涛",
+                                      "明",   "超",   "霞",   "平",   "刚",   "桂英", "建国", "志强",
+                                      "晓红", "玉兰", "海燕", "鹏飞", "子涵", "雨轩", "思远", "一鸣"};
   static const Place places[] = {
-      {"北京市海淀区", "1000"}, {"北京市朝阳区", "1000"},   {"上海市浦东新区", "2001"}, {"上海市徐汇区", "2000"},
-      {"天津市和平区", "3000"}, {"重庆市渝中区", "4000"},   {"广州市天河区", "5106"},   {"深圳市南山区", "5180"},
-      {"杭州市西湖区", "3100"}, {"南京市鼓楼区", "2100"},   {"武汉市武昌区", "4300"},   {"成都市武侯区", "6100"},
-      {"西安市雁塔区", "7100"}, {"沈阳市和平区", "1100"},   {"哈尔滨市南岗区", "1500"}, {"昆明市五华区", "6500"},
+      {"北京市海淀区", "1000"},     {"北京市朝阳区", "1000"}, {"上海市浦东新区", "2001"}, {"上海市徐汇区", "2000"},
+      {"天津市和平区", "3000"},     {"重庆市渝中区", "4000"}, {"广州市天河区", "5106"},   {"深圳市南山区", "5180"},
+      {"杭州市西湖区", "3100"},     {"南京市鼓楼区", "2100"}, {"武汉市武昌区", "4300"},   {"成都市武侯区", "6100"},
+      {"西安市雁塔区", "7100"},     {"沈阳市和平区", "1100"}, {"哈尔滨市南岗区", "1500"}, {"昆明市五华区", "6500"},
       {"乌鲁木齐市天山区", "8300"}, {"拉萨市城关区", "8500"}, {"厦门市思明区", "3610"},   {"青岛市市南区", "2660"}};
-  static const char* const streets[] = {"中山路", "人民路", "解放大道", "建设路", "和平街", "长江路", "黄河路",
-                                        "新华街", "胜利大街", "文化路", "青年路", "学府路", "科技园路", "滨江大道"};
-  static const char* const buildings[] = {"", "", "阳光花园", "翠苑小区", "国贸大厦", "第一中学", "市人民医院",
-                                          "软件园"};
+  static const char* const streets[] = {"中山路", "人民路",   "解放大道", "建设路", "和平街", "长江路",   "黄河路",
+                                        "新华街", "胜利大街", "文化路",   "青年路", "学府路", "科技园路", "滨江大道"};
+  static const char* const buildings[] = {"",         "",         "阳光花园",   "翠苑小区",
+                                          "国贸大厦", "第一中学", "市人民医院", "软件园"};
 
   std::mt19937 random(20261201);
   const auto pick = [&](const auto& choices) -> const auto& { return choices[random() % std::size(choices)]; };
@@ -259,8 +260,8 @@ void CheckPages(const fs::path& pdf, const std::vector<Row>& rows, const std::st
     const auto has = [&](auto match) { return std::any_of(words.begin(), words.end(), match); };
     if (!has([&](const auto& word) { return word.text == rows[i][kPostcode2]; }) ||
         !has([&](const auto& word) { return Digits(word.text) == Digits(rows[i][kAddr1]); })) {
-      throw std::runtime_error(what + ": page " + std::to_string(i + 1) + " is not the envelope of " +
-                               rows[i][kName1] + ", " + rows[i][kAddr1]);
+      throw std::runtime_error(what + ": page " + std::to_string(i + 1) + " is not the envelope of " + rows[i][kName1] +
+                               ", " + rows[i][kAddr1]);
     }
   }
 }
@@ -288,8 +289,8 @@ Summary Summarise(const std::vector<Measured>& runs) {
 }
 
 void Report(const char* label, const Summary& s, const std::string& checked) {
-  std::printf("%-8s median %.3f s (min %.3f, max %.3f; cpu %.3f s), peak %.1f MB, %s\n", label, s.median, s.min,
-              s.max, s.cpuMedian, s.peakMegabytes, checked.c_str());
+  std::printf("%-8s median %.3f s (min %.3f, max %.3f; cpu %.3f s), peak %.1f MB, %s\n", label, s.median, s.min, s.max,
+              s.cpuMedian, s.peakMegabytes, checked.c_str());
   std::fflush(stdout);
 }
 

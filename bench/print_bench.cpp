@@ -56,8 +56,7 @@ int Run(int count) {
   const double median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2;
   std::printf("envelopes: %d\n", count);
   std::printf("first: %.1f ms\n", first);
-  std::printf("median: %.1f ms per envelope (min %.1f, max %.1f)\n", median, milliseconds.front(),
-              milliseconds.back());
+  std::printf("median: %.1f ms per envelope (min %.1f, max %.1f)\n", median, milliseconds.front(), milliseconds.back());
   std::printf("peak: %.1f MB resident\n", PeakMegabytes());
   return 0;
 }

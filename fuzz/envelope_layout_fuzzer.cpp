@@ -24,14 +24,10 @@ void Check(bool ok, int line = __builtin_LINE()) {
 // Mostly numbers, so that layouts get past the conversion.
 std::string Field(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-      return input.ConsumeRandomLengthString(24);
-    case 1:
-      return quillora::FormatNumber(input.ConsumeFloatingPoint<double>(), ".");
-    case 2:
-      return std::to_string(input.ConsumeIntegralInRange(-50, 400));
-    default:
-      return "";
+    case 0: return input.ConsumeRandomLengthString(24);
+    case 1: return quillora::FormatNumber(input.ConsumeFloatingPoint<double>(), ".");
+    case 2: return std::to_string(input.ConsumeIntegralInRange(-50, 400));
+    default: return "";
   }
 }
 
@@ -54,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A height first; the postcode boxes, four items and the notice (with the
   // heights around it) at most once.
   Check(!page.steps.empty() && std::holds_alternative<quillora::FontHeight>(page.steps.front()));
-  const quillora::Texts notice =
-      quillora::ToTexts("（本信封打印软件可从") + quillora::ToTexts("www.example.com") + quillora::ToTexts("免费下载）");
+  const quillora::Texts notice = quillora::ToTexts("（本信封打印软件可从") + quillora::ToTexts("www.example.com") +
+                                 quillora::ToTexts("免费下载）");
   std::size_t texts = 0, notices = 0;
   for (std::size_t i = 0; i < page.steps.size(); ++i) {
     const auto* item = std::get_if<quillora::TextItem>(&page.steps[i]);

@@ -27,7 +27,8 @@ void Check(bool ok, int line = __builtin_LINE()) {
 // separator (at least one digit in all), an optional exponent, blanks.
 std::regex Grammar(const std::string& separator) {
   std::string escaped;
-  for (const char c : separator) escaped += std::string("\\x") + "0123456789abcdef"[(c >> 4) & 0xF] + "0123456789abcdef"[c & 0xF];
+  for (const char c : separator)
+    escaped += std::string("\\x") + "0123456789abcdef"[(c >> 4) & 0xF] + "0123456789abcdef"[c & 0xF];
   return std::regex("^ *[+-]?(?:[0-9]+(?:" + escaped + "[0-9]*)?|" + escaped + "[0-9]+)(?:[eE][+-]?[0-9]+)? *$");
 }
 

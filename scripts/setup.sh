@@ -9,7 +9,7 @@ packages=(
   libcups2-dev cups-daemon cups-client
   cups cups-filters cups-ipp-utils ghostscript printer-driver-postscript-hp dbus-daemon
   googletest libgtest-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   poppler-utils time
   fontconfig libfontconfig-dev fonts-noto-cjk libfreetype-dev
   xvfb x11-apps imagemagick xauth xdotool

@@ -7,8 +7,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QPalette>
+#include <QScreen>
 #include <QTabBar>
 #include <QWindow>
 
@@ -216,9 +216,28 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
 
   // The tab strip first, then each page's controls; Qt skips the hidden page.
   QWidget* const tabOrder[] = {
-      PageControl1->tabBar(), EdName1, EdAddr1, EdPostcode1, EdName2, EdAddr2, EdPostcode2, BtnPrint, BtnExit,
-      EdEnvelopeLength, EdEnvelopeWidth, EdPostcode1Left, EdPostcode1Up, EdPostcode1Gap, EdPostcode1Height,
-      EdAddr1Left, EdAddr1Up, EdAddr2Left, EdAddr2Up, EdPostcode2Left, EdPostcode2Up, BtnAutoLeft,
+      PageControl1->tabBar(),
+      EdName1,
+      EdAddr1,
+      EdPostcode1,
+      EdName2,
+      EdAddr2,
+      EdPostcode2,
+      BtnPrint,
+      BtnExit,
+      EdEnvelopeLength,
+      EdEnvelopeWidth,
+      EdPostcode1Left,
+      EdPostcode1Up,
+      EdPostcode1Gap,
+      EdPostcode1Height,
+      EdAddr1Left,
+      EdAddr1Up,
+      EdAddr2Left,
+      EdAddr2Up,
+      EdPostcode2Left,
+      EdPostcode2Up,
+      BtnAutoLeft,
   };
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);

@@ -14,16 +14,16 @@
 #include "core/address_list.h"
 #include "core/auto_margins.h"
 #include "core/build_info.h"
+#include "core/calibration_refusal.h"
 #include "core/envelope_layout.h"
 #include "core/envelope_sizes.h"
 #include "core/exception.h"
 #include "core/excerpt.h"
 #include "core/number_format.h"
-#include "core/calibration_refusal.h"
 #include "core/print_command.h"
 #include "core/printer_calibration.h"
-#include "core/test_page.h"
 #include "core/settings.h"
+#include "core/test_page.h"
 
 namespace quillora {
 namespace {
@@ -50,11 +50,14 @@ std::string Usage() {
          "  -P, --printer NAME     print on that CUPS destination instead of the default one\n"
          "  -o, --pdf FILE         write a PDF file instead of printing\n"
          "      --png FILE         write a preview image instead of printing (numbered for a list)\n"
-         "      --dpi N            resolution of the preview, 1 to " + std::to_string(kMaxPreviewDpi) +
-         " (default " + std::to_string(kDefaultPreviewDpi) + ")\n"
+         "      --dpi N            resolution of the preview, 1 to " +
+         std::to_string(kMaxPreviewDpi) + " (default " + std::to_string(kDefaultPreviewDpi) +
+         ")\n"
          "      --outline          draw the envelope's edges and postcode boxes into the preview\n"
          "      --csv FILE         one envelope per row of an address list\n"
-         "      --size NAME        envelope size with standard margins: " + SizeNames() + "\n"
+         "      --size NAME        envelope size with standard margins: " +
+         SizeNames() +
+         "\n"
          "      --set KEY=VALUE    use VALUE for the field KEY (repeatable)\n"
          "      --copies N         print N copies of each envelope (1 to 999)\n"
          "  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual\n"
@@ -115,9 +118,8 @@ bool PlainJobOption(std::string_view name, std::string_view value) {
 
 // What the sheet and its turn depend on, and copies, which has its own option.
 bool ReservedJobOption(std::string_view name) {
-  for (const std::string_view reserved :
-       {"media", "media-col", "orientation-requested", "landscape", "print-scaling", "fit-to-page",
-        "scaling", "number-up", "copies", "sides"}) {
+  for (const std::string_view reserved : {"media", "media-col", "orientation-requested", "landscape", "print-scaling",
+                                          "fit-to-page", "scaling", "number-up", "copies", "sides"}) {
     if (name == reserved) return true;
   }
   return false;
@@ -502,7 +504,8 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   }
 
   PrintOutput output = options.output;
-  const std::string what = options.testPage ? "test page" : std::to_string(count) + (count == 1 ? " envelope" : " envelopes");
+  const std::string what =
+      options.testPage ? "test page" : std::to_string(count) + (count == 1 ? " envelope" : " envelopes");
   output.jobName = "quillora: " + what;
   output.wait = options.wait ? kJobWait : std::chrono::milliseconds(0);
   output.warning = [&](const std::string& message) { io.err << "quillora-print: warning: " << message << "\n"; };
@@ -515,11 +518,12 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
       output.pdfFile.empty() && !options.settingsFile.empty() ? CalibrationFrom(options.settingsFile) : nullptr;
   SetPrinterFactory(services.printer(output));
   try {
-    PrintEnvelopes(next,
-                   [&](std::size_t done) {
-                     if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << count << std::flush;
-                   },
-                   calibration);
+    PrintEnvelopes(
+        next,
+        [&](std::size_t done) {
+          if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << count << std::flush;
+        },
+        calibration);
   } catch (const CalibrationRefusal& e) {
     ReleasePrinter();
     return refuse(e.what());
@@ -532,7 +536,8 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   ReleasePrinter();
   if (io.errIsTerminal) io.err << "\n";
   if (!submitted.empty()) io.err << "quillora-print: " << submitted << "\n";
-  io.out << (options.testPage ? std::string("test page") : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"))
+  io.out << (options.testPage ? std::string("test page")
+                              : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"))
          << "\n";
   return kDone;
 }

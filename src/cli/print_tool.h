@@ -34,8 +34,7 @@ using OutputFactory = std::function<PrinterFactory(const PrintOutput& output)>;
 
 // Writes one envelope as a PNG image at dpi; with outline, the envelope's
 // edges and postcode boxes are drawn in. Raises Exception.
-using PreviewWriter =
-    std::function<void(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
+using PreviewWriter = std::function<void(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
 
 // What on an envelope would print wrongly: characters its face lacks, items
 // that run past its edges. Raises Exception.
@@ -58,8 +57,7 @@ struct PrintToolStreams {
 enum ExitStatus { kDone = 0, kRefused = 1, kBadUsage = 2, kServiceFailed = 3 };
 
 // quillora-print [options] SETTINGS.ini; args exclude the program name.
-int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services,
-                 PrintToolStreams streams);
+int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams streams);
 
 // The file of the index-th (from 1) of count preview images: file itself for
 // one, otherwise numbered before the extension ("env.png" -> "env-07.png").

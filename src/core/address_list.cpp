@@ -26,7 +26,8 @@ std::string Hex(unsigned char byte) {
 }
 
 std::string Size(std::size_t bytes) {
-  if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GB";
+  if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0)
+    return std::to_string(bytes >> 30) + " GB";
   return std::to_string(bytes) + " bytes";
 }
 
@@ -202,7 +203,8 @@ class Gb18030Check {
     }
   }
   void Finish() {
-    if (fault == kNone && !pending_.empty()) fault = pendingOffset_, faultByte = static_cast<unsigned char>(pending_[0]);
+    if (fault == kNone && !pending_.empty())
+      fault = pendingOffset_, faultByte = static_cast<unsigned char>(pending_[0]);
     pending_.clear();
   }
 
@@ -370,7 +372,8 @@ class Parser {
   }
 
   void Append(std::string* value, char c) {
-    if (offset() - 1 == stopAt) throw Stop{{line_, column_, "the value's byte " + std::to_string(valueSize_ + 1)}, true};
+    if (offset() - 1 == stopAt)
+      throw Stop{{line_, column_, "the value's byte " + std::to_string(valueSize_ + 1)}, true};
     if (++valueSize_ > limits_.valueBytes) {
       throw Stop{{valueLine_, column_, "a value is longer than " + std::to_string(limits_.valueBytes) + " bytes"}};
     }
@@ -397,14 +400,15 @@ class Parser {
       Check();
       // Keep the last byte read: Last() looks back at it.
       const std::size_t keep = pos_ > 0 ? pos_ - 1 : 0;
-      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(keep), buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
-                buffer_.begin());
+      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(keep),
+                buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
       base_ += keep;
       pos_ -= keep;
       end_ -= keep;
       checked_ -= keep;
       // Never more than one byte past the bound.
-      const std::size_t room = std::min(buffer_.size() - end_, limits_.listBytes + 1 - std::min(base_ + end_, limits_.listBytes));
+      const std::size_t room =
+          std::min(buffer_.size() - end_, limits_.listBytes + 1 - std::min(base_ + end_, limits_.listBytes));
       const ssize_t got = room ? source_.Read(buffer_.data() + end_, room) : 0;
       if (got < 0) throw Stop{{line_, 0, "cannot read the list: " + Reason(errno)}};
       if (got == 0) atEnd_ = true;
@@ -440,10 +444,11 @@ constexpr struct {
   std::string_view name;  // UTF-8
   Texts EnvelopeFields::*member;
 } kColumnNames[] = {
-    {"收信人姓名", &EnvelopeFields::Name1}, {"收信人地址", &EnvelopeFields::Addr1},
+    {"收信人姓名", &EnvelopeFields::Name1},     {"收信人地址", &EnvelopeFields::Addr1},
     {"收信人邮编", &EnvelopeFields::Postcode1}, {"发信人姓名", &EnvelopeFields::Name2},
-    {"发信人地址", &EnvelopeFields::Addr2}, {"发信人邮编", &EnvelopeFields::Postcode2},
-    {"姓名", &EnvelopeFields::Name1}, {"地址", &EnvelopeFields::Addr1}, {"邮编", &EnvelopeFields::Postcode1},
+    {"发信人地址", &EnvelopeFields::Addr2},     {"发信人邮编", &EnvelopeFields::Postcode2},
+    {"姓名", &EnvelopeFields::Name1},           {"地址", &EnvelopeFields::Addr1},
+    {"邮编", &EnvelopeFields::Postcode1},
 };
 
 // The field a header names, by settings key or by its Chinese name in
@@ -465,8 +470,8 @@ std::optional<AddressListError> CheckHeader(const Record& header, std::vector<co
     const FieldKey* field = ColumnField(name);
     if (!field) return AddressListError{header.line, c + 1, "'" + Excerpt(name) + "' names no field"};
     if (std::find(columns.begin(), columns.end(), field) != columns.end()) {
-      return AddressListError{header.line, c + 1, "column '" + Excerpt(name) + "' names " + std::string(field->key) +
-                                                      " a second time"};
+      return AddressListError{header.line, c + 1,
+                              "column '" + Excerpt(name) + "' names " + std::string(field->key) + " a second time"};
     }
     columns.push_back(field);
   }
@@ -475,9 +480,8 @@ std::optional<AddressListError> CheckHeader(const Record& header, std::vector<co
 
 std::optional<AddressListError> CheckWidth(const Record& record, std::size_t columns) {
   if (record.count == columns) return std::nullopt;
-  return AddressListError{record.line, 0,
-                          "has " + std::to_string(record.count) + " values for " + std::to_string(columns) +
-                              " columns"};
+  return AddressListError{
+      record.line, 0, "has " + std::to_string(record.count) + " values for " + std::to_string(columns) + " columns"};
 }
 
 }  // namespace
@@ -525,7 +529,7 @@ struct AddressListReader::State {
     // GB18030 text passes for UTF-8 now and then, one character in ten or so;
     // a UTF-8 list with a stray Latin-1 row passes almost throughout.
     encoding = bom || utf8Check.fault == kNone || utf8Check.good >= 4 * utf8Check.bad ? ListEncoding::kUtf8
-                                                                                       : ListEncoding::kGb18030;
+                                                                                      : ListEncoding::kGb18030;
     const bool utf8 = encoding == ListEncoding::kUtf8;
     const std::size_t bad = utf8 ? utf8Check.fault : gbCheck.fault;
     if (bad == kNone || bad >= faultOffset) return fault;
@@ -602,8 +606,8 @@ struct AddressListReader::State {
       if (auto width = CheckWidth(record, columns.size())) throw Stop{*width};
       parser->Check();
       if ((utf8 && utf8->fault != kNone) || (gb && gb->fault != kNone)) {
-        throw Stop{{record.line, 0, std::string("the list changed while it was read: this row is not ") +
-                                        Name(encoding)}};
+        throw Stop{
+            {record.line, 0, std::string("the list changed while it was read: this row is not ") + Name(encoding)}};
       }
     } catch (const Stop& stop) {
       error = stop.error;

@@ -149,9 +149,12 @@ ReplacementFile::ReplacementFile(const std::string& path) : path_(path) {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
       const std::string name = TempName(name_, random);
-      fd_ = UniqueFd(::openat(folderFd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (fd_) tempName_ = name;
-      else if (errno != EEXIST) Fail(errno);
+      fd_ =
+          UniqueFd(::openat(folderFd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (fd_)
+        tempName_ = name;
+      else if (errno != EEXIST)
+        Fail(errno);
     }
     if (!fd_) Fail(EEXIST);
   }

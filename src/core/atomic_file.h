@@ -65,7 +65,7 @@ class ReplacementFile {
   std::string path_;    // as given, for messages
   std::string folder_;  // the target's folder after following links, ending in "/" or empty
   std::string name_;    // the target's name in it
-  UniqueFd folderFd_;  // the target's folder, opened O_PATH
+  UniqueFd folderFd_;   // the target's folder, opened O_PATH
   UniqueFd fd_;
   std::string tempName_;  // the temporary's name while it has one
 };

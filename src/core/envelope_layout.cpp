@@ -97,9 +97,9 @@ EnvelopeOutline OutlineOf(const Geometry& g) {
   for (int i = 0; i < kPostcodeBoxes; ++i) {
     const long double centreX = g.Postcode1Left + i * static_cast<long double>(g.Postcode1Gap) + half;
     const long double centreY = g.Postcode1Up + half;
-    outline.postcodeBoxes.push_back({static_cast<float>(centreX - kPostcodeBoxWidthMm / 2),
-                                     static_cast<float>(centreY - kPostcodeBoxHeightMm / 2),
-                                     static_cast<float>(kPostcodeBoxWidthMm), static_cast<float>(kPostcodeBoxHeightMm)});
+    outline.postcodeBoxes.push_back(
+        {static_cast<float>(centreX - kPostcodeBoxWidthMm / 2), static_cast<float>(centreY - kPostcodeBoxHeightMm / 2),
+         static_cast<float>(kPostcodeBoxWidthMm), static_cast<float>(kPostcodeBoxHeightMm)});
   }
   return outline;
 }

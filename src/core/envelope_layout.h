@@ -20,7 +20,6 @@ struct Refusal {
 
 // Checks and converts the fields and lays the envelope out; nothing is
 // printed. The notice line carries webAddress.
-std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields,
-                                                   std::string_view webAddress);
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress);
 
 }  // namespace quillora

@@ -14,7 +14,8 @@ std::string FormatNumber(double value, std::string_view separator) {
   // Round to 15 significant digits first; the form depends on the rounded value.
   // to_chars, unlike printf, ignores the C locale that the toolkit sets.
   char buffer[40];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
   std::string digits;
   const char* p = buffer;
   for (; *p != 'e'; ++p) {

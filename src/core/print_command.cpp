@@ -3,8 +3,8 @@
 #include "core/build_info.h"
 #include "core/calibration_refusal.h"
 #include "core/excerpt.h"
-#include "core/number_format.h"
 #include "core/my_printer.h"
+#include "core/number_format.h"
 #include "core/print_job.h"
 
 namespace quillora {
@@ -96,10 +96,12 @@ void PrintEnvelopes(const PageSource& next, const PageProgress& progress, const 
 void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress,
                     const CalibrationLookup& calibration) {
   std::size_t index = 0;
-  PrintEnvelopes([&]() -> std::optional<EnvelopePage> {
-    if (index == pages.size()) return std::nullopt;
-    return pages[index++];
-  }, progress, calibration);
+  PrintEnvelopes(
+      [&]() -> std::optional<EnvelopePage> {
+        if (index == pages.size()) return std::nullopt;
+        return pages[index++];
+      },
+      progress, calibration);
 }
 
 }  // namespace quillora

@@ -54,14 +54,13 @@ class TPrinter {
 
   // Names and device-mode handle of the selected printer; selects the
   // default printer at the first call.
-  virtual void GetPrinter(std::string& device, std::string& driver, std::string& port,
-                          DeviceModeHandle& handle) = 0;
+  virtual void GetPrinter(std::string& device, std::string& driver, std::string& port, DeviceModeHandle& handle) = 0;
   // Write access to a device-mode block; nullptr when the lock fails.
   virtual DeviceMode* GlobalLock(DeviceModeHandle handle) = 0;
   virtual void GlobalUnlock(DeviceModeHandle handle) = 0;
   // Selects the printer with that block; drops the current device context.
-  virtual void SetPrinter(const std::string& device, const std::string& driver,
-                          const std::string& port, DeviceModeHandle handle) = 0;
+  virtual void SetPrinter(const std::string& device, const std::string& driver, const std::string& port,
+                          DeviceModeHandle handle) = 0;
 
   // Opens a job and its one page from the device mode.
   virtual void BeginDoc() = 0;

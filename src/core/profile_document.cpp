@@ -38,7 +38,8 @@ bool IsEntry(std::string_view line) { return !Trim(line).empty() && !IsComment(l
 std::optional<std::size_t> ValueStart(std::string_view line, std::string_view key) {
   if (!IsEntry(line)) return std::nullopt;
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos || !EqualIgnoringAsciiCase(Trim(line.substr(0, equals)), key)) return std::nullopt;
+  if (equals == std::string_view::npos || !EqualIgnoringAsciiCase(Trim(line.substr(0, equals)), key))
+    return std::nullopt;
   std::size_t start = equals + 1;
   while (start < line.size() && IsBlank(line[start])) ++start;
   return start;

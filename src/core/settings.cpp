@@ -15,7 +15,9 @@ struct Span {
   std::int64_t end() const { return start + size; }
 };
 
-std::int64_t Overlap(Span a, Span b) { return std::max<std::int64_t>(0, std::min(a.end(), b.end()) - std::max(a.start, b.start)); }
+std::int64_t Overlap(Span a, Span b) {
+  return std::max<std::int64_t>(0, std::min(a.end(), b.end()) - std::max(a.start, b.start));
+}
 
 // The start nearest to `window.start` that keeps the window inside `screen`,
 // or the screen's start when the window is the larger.

@@ -65,7 +65,6 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 // known the saved position is kept as it is.
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
-
 // Writes the eighteen fields, then FormLeft and FormTop, into section Config
 // of the file at path, keeping everything else in it. Raises
 // Exception("Unable to write to " + path), the old file then left whole.

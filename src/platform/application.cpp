@@ -30,8 +30,8 @@ sigset_t EndingSignals() {
 // ends the process the way a program does, not with abort().
 void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    const std::string line = NoDisplayMessage(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                              std::getenv("WAYLAND_DISPLAY"));
+    const std::string line =
+        NoDisplayMessage(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     std::fprintf(stderr, "%s\n", line.c_str());
     ::_exit(1);
   }
@@ -90,8 +90,7 @@ Application::Application(int& argc, char** argv)
   qInstallMessageHandler(nullptr);
   // The layouts name the Windows Song face; draw an installed Song face in
   // its place rather than whatever sans serif face fontconfig would pick.
-  QFont::insertSubstitutions(QString::fromUtf8("宋体"),
-                             {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN"});
+  QFont::insertSubstitutions(QString::fromUtf8("宋体"), {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN"});
 }
 
 Application::~Application() { DestroyForms(); }
@@ -146,8 +145,8 @@ std::vector<std::string> Application::Arguments() const {
 std::string Application::ExeName() const { return QFile::encodeName(applicationFilePath()).toStdString(); }
 
 void Application::ShowException(const std::exception& failure) {
-  ShowMessageBox({MessageIcon::Error, ApplicationTitle(applicationFilePath()),
-                  FailureText(QString::fromUtf8(failure.what()))});
+  ShowMessageBox(
+      {MessageIcon::Error, ApplicationTitle(applicationFilePath()), FailureText(QString::fromUtf8(failure.what()))});
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -83,9 +83,8 @@ CharacterMap ReadCharacterMap(FontBytes cmap) {
   const std::vector<Subtable> tables = Subtables(cmap);
   CharacterMap map;
   for (const int format : {12, 4}) {
-    const auto found = std::find_if(tables.begin(), tables.end(), [&](const Subtable& t) {
-      return IsUnicode(t) && Read16(t.bytes, 0) == format;
-    });
+    const auto found = std::find_if(tables.begin(), tables.end(),
+                                    [&](const Subtable& t) { return IsUnicode(t) && Read16(t.bytes, 0) == format; });
     if (found == tables.end()) continue;
     map = format == 12 ? ReadFormat12(found->bytes) : ReadFormat4(found->bytes);
     break;

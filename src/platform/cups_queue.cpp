@@ -36,7 +36,9 @@ Dest LookUpDestination(const std::string& name) {
   return dest;
 }
 
-Exception NotAccepted() { return Exception(std::string("The printer did not accept the job: ") + cupsLastErrorString()); }
+Exception NotAccepted() {
+  return Exception(std::string("The printer did not accept the job: ") + cupsLastErrorString());
+}
 
 std::string DestOption(cups_dest_t* dest, const char* name) {
   const char* value = cupsGetOption(name, dest->num_options, dest->options);
@@ -52,7 +54,7 @@ struct CupsQueue::Destination {
   DestInfo info;
   // Each sheet's media, settled once a run: asking takes longer than a job.
   std::map<std::pair<int, int>, SheetMedia> media;
-  const SheetMedia* sheet = nullptr;  // the next job's
+  const SheetMedia* sheet = nullptr;      // the next job's
   std::unique_ptr<ScratchFile> document;  // the open job's
   bool warned = false;
 };
@@ -182,7 +184,8 @@ void CupsQueue::FollowUp(int job) {
   Destination& found = Found();
   if (followUp_.submitted) followUp_.submitted(found.name, job);
   // A paused queue holds the job until someone resumes it.
-  if (followUp_.wait.count() <= 0 || DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
+  if (followUp_.wait.count() <= 0 ||
+      DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
     return;
   }
   const JobOutcome outcome = WaitForJob(job, followUp_.wait);

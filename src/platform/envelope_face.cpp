@@ -52,8 +52,8 @@ const EnvelopeFace* EnvelopeFace::Load() {
     });
     if (!copy) continue;
     const FontBytes bytes = copy->Bytes();
-    const int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    const int id = QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     const QStringList registered = QFontDatabase::applicationFontFamilies(id);
     if (registered.isEmpty()) continue;
     QStringList families{registered.front(), QString::fromStdString(installed.family)};

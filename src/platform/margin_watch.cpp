@@ -42,8 +42,8 @@ std::string MarginWatch::Check(double x, double y) {
     return {};
   }
   if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
-  return "at " + Millimetres(x) + " x " + Millimetres(y) + " mm starts inside the printer's unprintable " +
-         edge + " margin of " + Millimetres(margin) + " mm";
+  return "at " + Millimetres(x) + " x " + Millimetres(y) + " mm starts inside the printer's unprintable " + edge +
+         " margin of " + Millimetres(margin) + " mm";
 }
 
 }  // namespace quillora

@@ -9,8 +9,7 @@ namespace quillora {
 namespace {
 
 void ShowRealBox(const MessageBoxRequest& request) {
-  const QMessageBox::Icon icon =
-      request.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
+  const QMessageBox::Icon icon = request.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
   QMessageBox box(icon, request.caption, request.text, QMessageBox::Ok, QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -43,8 +43,9 @@ void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution r
       texts.SetEmPixels(pixels < 0 ? -pixels : pixels);
     } else {
       const auto& item = std::get<TextItem>(step);
-      texts.Draw(QPointF(MillimetresToPixels(item.x, 0, resolution.x, 0), MillimetresToPixels(item.y, 0, resolution.y, 0)),
-                 item.text);
+      texts.Draw(
+          QPointF(MillimetresToPixels(item.x, 0, resolution.x, 0), MillimetresToPixels(item.y, 0, resolution.y, 0)),
+          item.text);
     }
   }
 }

@@ -10,8 +10,8 @@
 #include <climits>
 #include <cmath>
 
-#include "core/excerpt.h"
 #include "core/exception.h"
+#include "core/excerpt.h"
 #include "platform/cups_queue.h"
 #include "platform/envelope_face.h"
 #include "platform/page_painter.h"
@@ -34,8 +34,8 @@ std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobF
 QPageSize SheetOf(const DeviceMode& mode) {
   if (mode.dmPaperSize == DMPAPER_USER) {
     if (mode.dmPaperWidth <= 0 || mode.dmPaperLength <= 0) return {};
-    return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter,
-                     QString(), QPageSize::ExactMatch);
+    return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
   }
   const QPageSize::PageSizeId id = QPageSize::id(mode.dmPaperSize);
   return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
@@ -85,8 +85,7 @@ QPrinter& QtPrinter::Device() {
   return *device_;
 }
 
-void QtPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port,
-                           DeviceModeHandle& handle) {
+void QtPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, DeviceModeHandle& handle) {
   device = output_->Name();
   driver.clear();
   port.clear();
@@ -111,8 +110,8 @@ void QtPrinter::BeginDoc() {
   // refused with nothing sent.
   const SheetMargins fed = output_->Negotiate(FedSheet(device));
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
-  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned,
-                         page.width(), page.height());
+  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned, page.width(),
+                         page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {

@@ -38,8 +38,7 @@ class QtPrinter : public TPrinter {
   QtPrinter(const QtPrinter&) = delete;
   QtPrinter& operator=(const QtPrinter&) = delete;
 
-  void GetPrinter(std::string& device, std::string& driver, std::string& port,
-                  DeviceModeHandle& handle) override;
+  void GetPrinter(std::string& device, std::string& driver, std::string& port, DeviceModeHandle& handle) override;
   DeviceMode* GlobalLock(DeviceModeHandle handle) override;
   void GlobalUnlock(DeviceModeHandle handle) override;
   void SetPrinter(const std::string& device, const std::string& driver, const std::string& port,
@@ -76,7 +75,7 @@ class QtPrinter : public TPrinter {
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context
   Caps caps_;
   std::unique_ptr<QPainter> painter_;  // set while a job is open
-  MarginWatch margins_;  // the open job's
+  MarginWatch margins_;                // the open job's
 };
 
 }  // namespace quillora

@@ -39,8 +39,7 @@ class SfntFace {
   // with the given tables in place of the file's (or added): a table
   // directory that points into the file, moved by the prefix's length, and
   // the new tables after it. The length is a multiple of alignment.
-  std::string StandalonePrefix(const std::map<std::uint32_t, std::string>& replacements,
-                               std::size_t alignment) const;
+  std::string StandalonePrefix(const std::map<std::uint32_t, std::string>& replacements, std::size_t alignment) const;
 
  private:
   SfntFace(FontBytes file, std::uint32_t version, std::vector<Table> tables)

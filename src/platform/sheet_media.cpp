@@ -84,12 +84,11 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (std::abs(size.width - sheet.width) <= kSameSize && std::abs(size.length - sheet.length) <= kSameSize) {
       // The size's own name: a media key may carry its feed and type as well.
       const pwg_media_t* pwg = pwgMediaForSize(size.width, size.length);
-      const bool keyed = pwg && std::string_view(size.media).starts_with(pwg->pwg) &&
-                         std::string_view(size.media) != pwg->pwg;
+      const bool keyed =
+          pwg && std::string_view(size.media).starts_with(pwg->pwg) && std::string_view(size.media) != pwg->pwg;
       return {keyed ? pwg->pwg : size.media, {size.left, size.top, size.right, size.bottom}};
     }
-    named += (named.empty() ? "" : ", ") + std::string(size.media) + " (" +
-             Describe({size.width, size.length}) + ")";
+    named += (named.empty() ? "" : ", ") + std::string(size.media) + " (" + Describe({size.width, size.length}) + ")";
   }
 
   // An IPP printer that gives its range with margins answers here.
@@ -104,8 +103,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   if (count == 0 && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) return {};
 
   std::string supported = named.empty() ? "no sizes of its own" : "the sizes " + named;
-  supported += range ? " and custom sizes from " + Describe(range->min) + " to " + Describe(range->max)
-                     : " and no custom sizes";
+  supported +=
+      range ? " and custom sizes from " + Describe(range->min) + " to " + Describe(range->max) : " and no custom sizes";
   throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + Describe(sheet) +
                   " for this envelope; it supports " + supported);
 }

@@ -26,7 +26,9 @@ class Marks {
   double X(double mm) const { return mm * resolution_.x / kMmPerInch; }
   double Y(double mm) const { return mm * resolution_.y / kMmPerInch; }
 
-  void Line(double x1, double y1, double x2, double y2) { painter_.drawLine(QPointF(X(x1), Y(y1)), QPointF(X(x2), Y(y2))); }
+  void Line(double x1, double y1, double x2, double y2) {
+    painter_.drawLine(QPointF(X(x1), Y(y1)), QPointF(X(x2), Y(y2)));
+  }
   void Box(const MmRect& r) { painter_.drawRect(QRectF(X(r.left), Y(r.top), X(r.width), Y(r.height))); }
   // Text with its baseline's start at x, y, or its end when leftwards.
   void Label(double x, double y, const QString& text, bool leftwards = false) {

@@ -1,9 +1,9 @@
 #include <QSignalSpy>
 
+#include "app/window_test.h"
 #include "core/print_command.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
-#include "app/window_test.h"
 
 namespace quillora::test {
 namespace {
@@ -56,11 +56,11 @@ TEST_F(WindowTest, AutoMarginsFillTheTenFieldsOrRefuseAndChangeNothing) {
   form->EdEnvelopeWidth->setText("110");
   QTest::mouseClick(form->BtnAutoLeft, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
-  const std::vector<QString> ten = {
-      form->EdPostcode1Left->text(), form->EdPostcode1Up->text(), form->EdPostcode1Gap->text(),
-      form->EdPostcode1Height->text(), form->EdAddr1Left->text(), form->EdAddr1Up->text(),
-      form->EdAddr2Left->text(), form->EdAddr2Up->text(), form->EdPostcode2Left->text(),
-      form->EdPostcode2Up->text()};
+  const std::vector<QString> ten = {form->EdPostcode1Left->text(), form->EdPostcode1Up->text(),
+                                    form->EdPostcode1Gap->text(),  form->EdPostcode1Height->text(),
+                                    form->EdAddr1Left->text(),     form->EdAddr1Up->text(),
+                                    form->EdAddr2Left->text(),     form->EdAddr2Up->text(),
+                                    form->EdPostcode2Left->text(), form->EdPostcode2Up->text()};
   EXPECT_EQ(ten, (std::vector<QString>{"14", "12", "10", "5", "14", "30", "110", "80", "195", "101"}));
   EXPECT_EQ(form->EdEnvelopeLength->text(), "220");
   EXPECT_EQ(form->EdName1->text(), Utf8("张三"));

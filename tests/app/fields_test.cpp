@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <set>
 
+#include "app/window_test.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
-#include "app/window_test.h"
 
 namespace quillora::test {
 namespace {
@@ -29,8 +29,14 @@ TEST_F(WindowTest, UneditedFieldsGiveBackTheirBytesAndEditedOnesGb18030) {
     Texts bytes;
     const char* shown;
   } cases[] = {
-      {"A\x80" "B", "A\uFFFD" "B"},
-      {"A\xFF" "B", "A\uFFFD" "B"},
+      {"A\x80"
+       "B",
+       "A\uFFFD"
+       "B"},
+      {"A\xFF"
+       "B",
+       "A\uFFFD"
+       "B"},
       {"A\xC9", "A\uFFFD"},
       {"\xE4\xB8\xAD", "\u6D93\uFFFD"},  // UTF-8 bytes read as GB18030
       {ToTexts("北京市"), "北京市"},
@@ -48,20 +54,28 @@ TEST_F(WindowTest, UneditedFieldsGiveBackTheirBytesAndEditedOnesGb18030) {
   }
 
   // Printing hands the bytes on, and the printer draws them as they show.
-  fields.Name1 = "A\x80" "B";
+  fields.Name1 =
+      "A\x80"
+      "B";
   WriteFields(*form, fields);
   form->N1->trigger();
   const auto& page = printer->jobs.at(0).pages.at(0);
   const Texts name = fields.Name1 + ToTexts("　　收");
   EXPECT_TRUE(std::any_of(page.begin(), page.end(), [&](const auto& drawn) { return drawn.text == name; }));
-  EXPECT_EQ(FromTexts(name), "A\uFFFD" "B　　收");
+  EXPECT_EQ(FromTexts(name),
+            "A\uFFFD"
+            "B　　收");
 
   form->EdName1->setFocus();
   form->EdName1->end(false);
   QTest::keyClicks(form->EdName1, "C");
-  EXPECT_EQ(ReadFields(*form).Name1, "A\x84\x31\xA4\x37" "BC");  // typed: written as it now shows
+  EXPECT_EQ(ReadFields(*form).Name1,
+            "A\x84\x31\xA4\x37"
+            "BC");  // typed: written as it now shows
   form->EdName1->backspace();
-  EXPECT_EQ(ReadFields(*form).Name1, "A\x80" "B");  // back to what it was given
+  EXPECT_EQ(ReadFields(*form).Name1,
+            "A\x80"
+            "B");  // back to what it was given
 }
 
 }  // namespace

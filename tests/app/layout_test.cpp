@@ -1,8 +1,8 @@
 #include <QFontInfo>
 
 #include "app/unit1.h"
-#include "core/build_info.h"
 #include "app/window_test.h"
+#include "core/build_info.h"
 
 namespace quillora::test {
 namespace {

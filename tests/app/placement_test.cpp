@@ -21,9 +21,15 @@ TEST_F(WindowTest, SavedPlaceIsBroughtWhollyOntoTheScreenOnceShown) {
     QPoint place;
   } cases[] = {
       {"wholly on", "[Config]\nFormLeft=100\nFormTop=50\n", {100, 50}},
-      {"partly right and above", "[Config]\nFormLeft=" + std::to_string(screen.width() - 100) + "\nFormTop=-50\n", {-1, 0}},
-      {"partly left and below", "[Config]\nFormLeft=-100\nFormTop=" + std::to_string(screen.height() - 100) + "\n", {0, -1}},
-      {"wholly off", "[Config]\nFormLeft=5000\nFormTop=5000\n", {(screen.width() - 628) / 2, (screen.height() - 326) / 3}},
+      {"partly right and above",
+       "[Config]\nFormLeft=" + std::to_string(screen.width() - 100) + "\nFormTop=-50\n",
+       {-1, 0}},
+      {"partly left and below",
+       "[Config]\nFormLeft=-100\nFormTop=" + std::to_string(screen.height() - 100) + "\n",
+       {0, -1}},
+      {"wholly off",
+       "[Config]\nFormLeft=5000\nFormTop=5000\n",
+       {(screen.width() - 628) / 2, (screen.height() - 326) / 3}},
   };
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");

@@ -72,10 +72,24 @@ TEST(SettingsRun, FirstRunWritesEveryKeyBesideTheProgram) {
 TEST(SettingsRun, TextsLoadIntoTheFieldsAndTypingIsSavedAtExit) {
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
-  std::vector<std::string> values = {
-      ToTexts("张三"), ToTexts("北京市海淀区中关村大街1号"), "100080", ToTexts("李四"),
-      ToTexts("上海市 = 浦东新区"), "200120", "220", "110", "14", "12", "10", "5", "14", "30",
-      "abc", "80", "195", "101"};
+  std::vector<std::string> values = {ToTexts("张三"),
+                                     ToTexts("北京市海淀区中关村大街1号"),
+                                     "100080",
+                                     ToTexts("李四"),
+                                     ToTexts("上海市 = 浦东新区"),
+                                     "200120",
+                                     "220",
+                                     "110",
+                                     "14",
+                                     "12",
+                                     "10",
+                                     "5",
+                                     "14",
+                                     "30",
+                                     "abc",
+                                     "80",
+                                     "195",
+                                     "101"};
   WriteFile(path, SettingsText(values, 100, 50));
 
   // The probe types "先生" after the name and "9x" over the sender postcode's top.
@@ -96,7 +110,9 @@ TEST(SettingsRun, UntypedFieldsKeepTheirBytesAndTypingIsWrittenInTheFilesEncodin
     const auto encoded = [&](const char* text) { return utf8 ? std::string(text) : ToTexts(text); };
     std::vector<std::string> values(18);
     values[0] = encoded("张三");
-    values[1] = "A\x80" "B";
+    values[1] =
+        "A\x80"
+        "B";
     values[2] = "A\xFF";
     values[3] = utf8 ? ToTexts("李四") : "中文";  // the other encoding's bytes
     values[4] = encoded(longAddress.c_str());

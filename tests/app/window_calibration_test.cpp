@@ -26,8 +26,8 @@ TEST_F(WindowTest, WindowAndCommandLinePrintWithTheSameCalibration) {
   const std::string calibrated = (cups.Folder() / "QLR0.ini").string();
   SaveSettings(plain, StandardEnvelope(), 0, 0);
   SaveSettings(calibrated, StandardEnvelope(), 0, 0);
-  const CommandResult set = RunCommand(
-      {QUILLORA_PRINT_EXE, "--calibrate", "--shift-right", "2.5", "--shift-down", "-1.5", calibrated}, true);
+  const CommandResult set =
+      RunCommand({QUILLORA_PRINT_EXE, "--calibrate", "--shift-right", "2.5", "--shift-down", "-1.5", calibrated}, true);
   ASSERT_EQ(set.exitCode, 0) << set.output;
   EXPECT_EQ(ReadCalibration(calibrated, kQueue), (PrinterCalibration{2.5, -1.5, false}));
 

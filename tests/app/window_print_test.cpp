@@ -2,13 +2,13 @@
 // scheduler, and to a PDF file compared with quillora-print's.
 #include <filesystem>
 
+#include "app/window_test.h"
 #include "core/settings.h"
 #include "platform/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
-#include "app/window_test.h"
 
 namespace quillora::test {
 namespace {

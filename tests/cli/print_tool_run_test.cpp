@@ -45,7 +45,8 @@ class PrintToolRunTest : public ::testing::Test {
 
 TEST_F(PrintToolRunTest, AddressListIsOneJobWithAPagePerRow) {
   const std::string list = Write("list.csv",
-                                 "\xEF\xBB\xBF" "Name1,Addr1,Postcode1\r\n"
+                                 "\xEF\xBB\xBF"
+                                 "Name1,Addr1,Postcode1\r\n"
                                  "王五,\"北京市西城区, 3号\",100032\r\n"
                                  "赵六,天津市,\r\n"
                                  "\"Chen \"\"Junior\"\"\",广州市,510000\r\n");
@@ -87,7 +88,10 @@ TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {"bad number in a row", {"--csv", badRow, settings}, 1, "bad.csv:3:3: Addr1Up: '3O' is not a number (信封格式有误)"},
+      {"bad number in a row",
+       {"--csv", badRow, settings},
+       1,
+       "bad.csv:3:3: Addr1Up: '3O' is not a number (信封格式有误)"},
       {"bad usage", {"--printer"}, 2, "(see quillora-print --help)"},
       {"unknown destination", {"-P", "nowhere", settings}, 3, "nowhere"},
   };
@@ -131,10 +135,9 @@ TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
 // Fontconfig offering no font at all: no output is made, and the message
 // says what to install.
 TEST_F(PrintToolRunTest, WithoutAChineseFontNothingIsMade) {
-  const fs::path config = Write("fonts.conf",
-                                "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (cups.Folder() / "no-fonts").string() +
-                                    "</dir><cachedir>" + (cups.Folder() / "font-cache").string() +
-                                    "</cachedir></fontconfig>\n");
+  const fs::path config = Write(
+      "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + (cups.Folder() / "no-fonts").string() +
+                        "</dir><cachedir>" + (cups.Folder() / "font-cache").string() + "</cachedir></fontconfig>\n");
   fs::create_directory(cups.Folder() / "no-fonts");
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   const std::string pdf = (cups.Folder() / "out.pdf").string(), png = (cups.Folder() / "out.png").string();

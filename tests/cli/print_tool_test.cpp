@@ -81,17 +81,34 @@ class PrintToolTest : public ::testing::Test {
 };
 
 TEST_F(PrintToolTest, UsageErrorsExitTwo) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"a.ini", "b.ini"}, {"--colour", "a.ini"}, {"--pdf"}, {"-P", "x", "-o", "y", "a.ini"},
-           {"--png", "a.png", "-o", "y", "a.ini"}, {"--outline", "a.ini"}, {"--dpi", "100", "a.ini"},
-           {"--png", "a.png", "--dpi", "0", "a.ini"}, {"--png", "a.png", "--dpi", "601", "a.ini"},
-           {"--png", "a.png", "--dpi", "9x", "a.ini"}, {"-o", "", "a.ini"}, {"--csv=", "a.ini"},
-           {"-o", "x.pdf", "--pdf=y.pdf", "a.ini"}, {"--set", "Colour=red", "a.ini"}, {"--set", "=1", "a.ini"},
-           {"--write-settings", "new.ini", "-o", "x.pdf"}, {"-O", "media-source", "a.ini"},
-           {"-O", "media-source=a b", "a.ini"}, {"-O", "media-source=x,copies=9", "a.ini"},
-           {"-O", "Media-Source=x", "a.ini"}, {"-O", "media=A4", "a.ini"}, {"-O", "copies=2", "a.ini"},
-           {"--copies", "0", "a.ini"}, {"--copies", "1000", "a.ini"}, {"--copies", "2", "-o", "x.pdf", "a.ini"},
-           {"-O", "media-source=x", "--png", "x.png", "a.ini"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"a.ini", "b.ini"},
+                                             {"--colour", "a.ini"},
+                                             {"--pdf"},
+                                             {"-P", "x", "-o", "y", "a.ini"},
+                                             {"--png", "a.png", "-o", "y", "a.ini"},
+                                             {"--outline", "a.ini"},
+                                             {"--dpi", "100", "a.ini"},
+                                             {"--png", "a.png", "--dpi", "0", "a.ini"},
+                                             {"--png", "a.png", "--dpi", "601", "a.ini"},
+                                             {"--png", "a.png", "--dpi", "9x", "a.ini"},
+                                             {"-o", "", "a.ini"},
+                                             {"--csv=", "a.ini"},
+                                             {"-o", "x.pdf", "--pdf=y.pdf", "a.ini"},
+                                             {"--set", "Colour=red", "a.ini"},
+                                             {"--set", "=1", "a.ini"},
+                                             {"--write-settings", "new.ini", "-o", "x.pdf"},
+                                             {"-O", "media-source", "a.ini"},
+                                             {"-O", "media-source=a b", "a.ini"},
+                                             {"-O", "media-source=x,copies=9", "a.ini"},
+                                             {"-O", "Media-Source=x", "a.ini"},
+                                             {"-O", "media=A4", "a.ini"},
+                                             {"-O", "copies=2", "a.ini"},
+                                             {"--copies", "0", "a.ini"},
+                                             {"--copies", "1000", "a.ini"},
+                                             {"--copies", "2", "-o", "x.pdf", "a.ini"},
+                                             {"-O", "media-source=x", "--png", "x.png", "a.ini"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(Run(args), kBadUsage);
     // One line that says what is wrong, and where help is.
@@ -124,7 +141,7 @@ TEST_F(PrintToolTest, SizesSetLengthWidthAndMargins) {
     const char* addr2Left;
     const char* postcode2Up;
   } cases[] = {
-      {"B6", 176, 125, "88", "116"},  {"DL", 220, 110, "110", "101"}, {"ZL", 230, 120, "115", "111"},
+      {"B6", 176, 125, "88", "116"},    {"DL", 220, 110, "110", "101"}, {"ZL", 230, 120, "115", "111"},
       {"C5", 229, 162, "114.5", "153"}, {"C4", 324, 229, "162", "220"}, {"C6", 162, 114, "81", "105"},
   };
   EnvelopeFields blank = test::StandardEnvelope();
@@ -178,7 +195,8 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
     std::string says;
   } refused[] = {
       {Write("broken.csv", "Name1,Addr1\n\"a,b\n"), "broken.csv:2:1: a quoted value is not closed"},
-      {Write("mixed.csv", "Name1,Addr1\n王五,北京\nRen\xE9,x\n"), "mixed.csv:3:1: the value's byte 4 (0xE9) is not valid UTF-8"},
+      {Write("mixed.csv", "Name1,Addr1\n王五,北京\nRen\xE9,x\n"),
+       "mixed.csv:3:1: the value's byte 4 (0xE9) is not valid UTF-8"},
       {(dir_ / "missing.csv").string(), "missing.csv: cannot read the address list: No such file or directory"},
       {"/dev/zero", "/dev/zero:1:1: a value is longer than 4096 bytes"},
   };
@@ -190,7 +208,8 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
 }
 
 TEST_F(PrintToolTest, CopiesAndJobOptionsGoToThePrinter) {
-  ASSERT_EQ(Run({"-P", "office", "-Omedia-source=manual", "--copies=2", "-O", "output-bin=face_up.1", settings_}), kDone)
+  ASSERT_EQ(Run({"-P", "office", "-Omedia-source=manual", "--copies=2", "-O", "output-bin=face_up.1", settings_}),
+            kDone)
       << err_.str();
   ASSERT_EQ(outputs_.size(), 1u);
   EXPECT_EQ(outputs_[0].jobOptions, (std::vector<std::pair<std::string, std::string>>{
@@ -217,7 +236,8 @@ TEST_F(PrintToolTest, RefusalsNameTheFieldAndItsText) {
       {"full-width digits", {"EnvelopeWidth=１１０"}, "EnvelopeWidth: '１１０' is not a number (信封格式有误)"},
       {"no sheet", {"EnvelopeLength=0"}, "EnvelopeLength: '0' is out of range (信封格式有误)"},
       {"no address", {"Addr1="}, "Addr1 is empty (收信人地址不能为空白！)"},
-      {"terminal escapes", {"Postcode1Gap=\x1b]0;owned\x07\r" + std::string(100, '9')},
+      {"terminal escapes",
+       {"Postcode1Gap=\x1b]0;owned\x07\r" + std::string(100, '9')},
        "Postcode1Gap: '\\x1B]0;owned\\x07\\x0D" + std::string(29, '9') + "…' is not a number"},
   };
   for (const auto& c : cases) {
@@ -253,11 +273,12 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
   EXPECT_EQ(previews_, (std::vector<Preview>{{2200, "one.png", 150, false}}));
   EXPECT_TRUE(outputs_.empty());
 
-  const std::string list = Write("list.csv", "Name1,Addr1\n" + std::string(10, 'x') + ",a\n" + [] {
-    std::string rows;
-    for (int i = 0; i < 9; ++i) rows += "n,b\n";
-    return rows;
-  }());
+  const std::string list = Write(
+      "list.csv", "Name1,Addr1\n" + std::string(10, 'x') + ",a\n" + [] {
+        std::string rows;
+        for (int i = 0; i < 9; ++i) rows += "n,b\n";
+        return rows;
+      }());
   ASSERT_EQ(Run({"--csv", list, "--png", "out/env.png", "--dpi", "300", "--outline", settings_}), kDone) << err_.str();
   ASSERT_EQ(previews_.size(), 10u);
   EXPECT_EQ(previews_[0], (Preview{2200, "out/env-01.png", 300, true}));
@@ -321,7 +342,8 @@ TEST_F(PrintToolTest, HelpAndManualListEverySize) {
   for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
     SCOPED_TRACE(size.name);
     EXPECT_NE(out_.str().find(std::string(size.name)), std::string::npos);
-    const std::string entry = std::string(size.name) + " " + std::to_string(size.length) + "\\(mu" + std::to_string(size.width);
+    const std::string entry =
+        std::string(size.name) + " " + std::to_string(size.length) + "\\(mu" + std::to_string(size.width);
     EXPECT_NE(page.str().find(entry), std::string::npos) << entry;
   }
 }

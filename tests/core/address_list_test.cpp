@@ -58,13 +58,19 @@ TEST(AddressList, HeadersAndSeparators) {
     std::vector<std::string_view> keys;
     std::vector<Texts> firstRow;
   } cases[] = {
-      {"Chinese names, UTF-8", "收信人姓名,收信人地址,收信人邮编,发信人姓名,发信人地址,发信人邮编\n张三,北京,1,李四,上海,2\n",
+      {"Chinese names, UTF-8",
+       "收信人姓名,收信人地址,收信人邮编,发信人姓名,发信人地址,发信人邮编\n张三,北京,1,李四,上海,2\n",
        {"Name1", "Addr1", "Postcode1", "Name2", "Addr2", "Postcode2"},
        {ToTexts("张三"), ToTexts("北京"), "1", ToTexts("李四"), ToTexts("上海"), "2"}},
-      {"short names, GB18030", ToTexts("姓名,地址,邮编\n张三,北京,100080\n"), {"Name1", "Addr1", "Postcode1"},
+      {"short names, GB18030",
+       ToTexts("姓名,地址,邮编\n张三,北京,100080\n"),
+       {"Name1", "Addr1", "Postcode1"},
        {ToTexts("张三"), ToTexts("北京"), "100080"}},
       {"blanks around headers", " Name1 , Addr1\t\na, b\n", {"Name1", "Addr1"}, {"a", " b"}},
-      {"semicolons", "Name1;Addr1;Postcode2Up\n\"a;b\";1,5;x\n", {"Name1", "Addr1", "Postcode2Up"}, {"a;b", "1,5", "x"}},
+      {"semicolons",
+       "Name1;Addr1;Postcode2Up\n\"a;b\";1,5;x\n",
+       {"Name1", "Addr1", "Postcode2Up"},
+       {"a;b", "1,5", "x"}},
       {"tabs", "Name1\tAddr1\na,b\tc;d\n", {"Name1", "Addr1"}, {"a,b", "c;d"}},
       {"a quoted header keeps its separator", "\"Name1\";Addr1\na;b\n", {"Name1", "Addr1"}, {"a", "b"}},
       {"one column: commas by default", "Addr1\na;b\tc\n", {"Addr1"}, {"a;b\tc"}},
@@ -90,7 +96,9 @@ TEST(AddressList, EncodingsByContent) {
     std::string bytes;
   } cases[] = {
       {"UTF-8", "Addr1\n北京市\n"},
-      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" "Addr1\n北京市\n"},
+      {"UTF-8 with byte-order mark",
+       "\xEF\xBB\xBF"
+       "Addr1\n北京市\n"},
       {"GB18030", "Addr1\n" + gb + "\n"},
   };
   for (const auto& c : cases) {
@@ -131,11 +139,8 @@ TEST(AddressList, LineBreaksInQuotesBecomeOneSpace) {
     const char* value;
     std::size_t nextLine;  // of the row after it
   } cases[] = {
-      {"\"a\r\nb\"", "a b", 4},
-      {"\"a\nb\"", "a b", 4},
-      {"\"a\rb\"", "a b", 3},
-      {"\"a\n\r\n\"", "a  ", 5},
-      {"\"\"", "", 3},
+      {"\"a\r\nb\"", "a b", 4},  {"\"a\nb\"", "a b", 4}, {"\"a\rb\"", "a b", 3},
+      {"\"a\n\r\n\"", "a  ", 5}, {"\"\"", "", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quoted);
@@ -158,21 +163,26 @@ TEST(AddressList, OneEncodingThroughout) {
     const char* says;
   } cases[] = {
       {"ASCII", "Addr1\nRoad 1\n", ListEncoding::kUtf8, 0, 0, ""},
-      {"GB18030 addresses", ToTexts("Name1,Addr1\n王五,北京市海淀区中关村大街1号\n李四,上海市浦东新区世纪大道100号\n"
-                                    "赵六,广东省深圳市南山区科技园\n"),
+      {"GB18030 addresses",
+       ToTexts("Name1,Addr1\n王五,北京市海淀区中关村大街1号\n李四,上海市浦东新区世纪大道100号\n"
+               "赵六,广东省深圳市南山区科技园\n"),
        ListEncoding::kGb18030, 0, 0, ""},
-      {"GB18030 with a four-byte character", "Addr1\n" + gb + ToTexts("\u00A0") + "\n", ListEncoding::kGb18030, 0, 0, ""},
-      {"UTF-8 with a Latin-1 row, valid GB18030 as a whole", "Addr1\n北京市朝阳区\nCaf\xE9s\n", ListEncoding::kUtf8, 3, 1,
-       "byte 4 (0xE9) is not valid UTF-8"},
-      {"a short UTF-8 list with a Latin-1 row, read as GB18030", "Addr1\n北京\nCaf\xE9s\n", ListEncoding::kGb18030,
-       0, 0, ""},
+      {"GB18030 with a four-byte character", "Addr1\n" + gb + ToTexts("\u00A0") + "\n", ListEncoding::kGb18030, 0, 0,
+       ""},
+      {"UTF-8 with a Latin-1 row, valid GB18030 as a whole", "Addr1\n北京市朝阳区\nCaf\xE9s\n", ListEncoding::kUtf8, 3,
+       1, "byte 4 (0xE9) is not valid UTF-8"},
+      {"a short UTF-8 list with a Latin-1 row, read as GB18030", "Addr1\n北京\nCaf\xE9s\n", ListEncoding::kGb18030, 0,
+       0, ""},
       {"UTF-8 with a Latin-1 row", "Name1,Addr1\n王五,北京市海淀区\nRen\xE9,x\n", ListEncoding::kUtf8, 3, 1,
        "byte 4 (0xE9) is not valid UTF-8"},
       {"overlong UTF-8", "Addr1\n北京市海淀区\n\"a\xC0\xAF\"\n", ListEncoding::kUtf8, 3, 1, "byte 2 (0xC0)"},
       {"UTF-8 surrogate", "Name1,Addr1\n北京市海淀区,\xED\xA0\x80\n", ListEncoding::kUtf8, 2, 2, "byte 1 (0xED)"},
       {"UTF-8 cut short at the end", "Addr1\n北京市海淀区\xE5\x8C", ListEncoding::kUtf8, 2, 1, "byte 19 (0xE5)"},
-      {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF" "Addr1\n" + gb + "\n", ListEncoding::kUtf8, 2, 1,
-       "byte 1 (0xB1) is not valid UTF-8"},
+      {"UTF-8 after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "Addr1\n" +
+           gb + "\n",
+       ListEncoding::kUtf8, 2, 1, "byte 1 (0xB1) is not valid UTF-8"},
       {"GB18030 lead byte without its second", "Addr1\n" + gb + "\n\x81\n", ListEncoding::kGb18030, 3, 1,
        "byte 1 (0x81) is not valid GB18030"},
       {"GB18030 with 0x80", "Name1,Addr1\nx," + gb + "\x80\n", ListEncoding::kGb18030, 2, 2, "byte 7 (0x80)"},

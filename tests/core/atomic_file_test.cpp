@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,7 +88,8 @@ TEST(ReplacementFile, RefusesWhatIsNoRegularFileAndLeavesItAsItIs) {
     std::filesystem::file_type typeAfter;
   } cases[] = {
       {"/dev/null", FileWriteError::Kind::kNotRegularFile, "not a regular file", std::filesystem::file_type::character},
-      {folder.Path("fifo"), FileWriteError::Kind::kNotRegularFile, "not a regular file", std::filesystem::file_type::fifo},
+      {folder.Path("fifo"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
+       std::filesystem::file_type::fifo},
       {folder.Path("fifo link"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
        std::filesystem::file_type::fifo},
       {folder.Path("null link"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
@@ -247,7 +248,7 @@ TEST(ReplacementFile, RemovesOnlyItsOwnStaleTemporaries) {
     bool removed;
   } cases[] = {
       {".QLR0.ini." + dead + "-1a2b.tmp", true, true},
-      {".QLR0.ini." + dead + "-1a2c.tmp", false, false},   // touched lately: perhaps another machine's
+      {".QLR0.ini." + dead + "-1a2c.tmp", false, false},  // touched lately: perhaps another machine's
       {".QLR0.ini." + alive + "-1a2d.tmp", true, false},  // its writer still runs
       {".other.ini." + dead + "-1a2e.tmp", true, false},  // another file's
       {".QLR0.ini.123456.tmp", true, false},              // no process named

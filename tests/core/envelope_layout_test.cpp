@@ -54,8 +54,10 @@ TEST(EnvelopeLayout, StandardEnvelope) {
             "14,41 张三　　收\n"
             "110,80 上海市浦东新区世纪大道100号\n"
             "110,87 李四\n"
-            "H3.5\n14,95 " + kNotice + "\nH5\n"
-            "195,101 200120\n");
+            "H3.5\n14,95 " +
+                kNotice +
+                "\nH5\n"
+                "195,101 200120\n");
 }
 
 // Warnings about a text name the field it shows.
@@ -64,9 +66,9 @@ TEST(EnvelopeLayout, EachTextNamesItsField) {
   for (const PageStep& step : Lay(StandardEnvelope()).steps) {
     if (const auto* item = std::get_if<TextItem>(&step)) fields.push_back(item->field);
   }
-  const std::vector<std::string_view> expected{"Postcode1", "Postcode1", "Postcode1", "Postcode1", "Postcode1",
-                                               "Postcode1", "Addr1",     "Name1",     "Addr2",     "Name2",
-                                               "",          "Postcode2"};
+  const std::vector<std::string_view> expected{"Postcode1", "Postcode1", "Postcode1", "Postcode1",
+                                               "Postcode1", "Postcode1", "Addr1",     "Name1",
+                                               "Addr2",     "Name2",     "",          "Postcode2"};
   EXPECT_EQ(fields, expected);
 }
 
@@ -79,29 +81,22 @@ TEST(EnvelopeLayout, RowConditions) {
       {"no sender positions: notice in its first place",
        [](EnvelopeFields& f) { f.Addr2Left = f.Addr2Up = f.Postcode2Left = f.Postcode2Up = ""; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\nH3.5\n14,95 *\nH5\n"},
-      {"sender y empty: name at height + 1",
-       [](EnvelopeFields& f) { f.Addr2Up = ""; },
+      {"sender y empty: name at height + 1", [](EnvelopeFields& f) { f.Addr2Up = ""; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\n110,6 M\nH3.5\n14,95 *\nH5\n99,101 8\n"},
-      {"recipient y not positive, name still below it",
-       [](EnvelopeFields& f) { f.Addr1Up = "-3"; },
+      {"recipient y not positive, name still below it", [](EnvelopeFields& f) { f.Addr1Up = "-3"; },
        "H5\n14,12 9\n14,8 N　　收\n110,80 B\n110,87 M\nH3.5\n14,95 *\nH5\n99,101 8\n"},
-      {"postcode y exactly 0: neither sender postcode nor notice",
-       [](EnvelopeFields& f) { f.Postcode2Up = "0"; },
+      {"postcode y exactly 0: neither sender postcode nor notice", [](EnvelopeFields& f) { f.Postcode2Up = "0"; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\n110,80 B\n110,87 M\n"},
-      {"postcode y equal to the notice line's: no notice",
-       [](EnvelopeFields& f) { f.Postcode2Up = "95"; },
+      {"postcode y equal to the notice line's: no notice", [](EnvelopeFields& f) { f.Postcode2Up = "95"; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\n110,80 B\n110,87 M\n99,95 8\n"},
-      {"postcode y above the notice line: notice after it",
-       [](EnvelopeFields& f) { f.Postcode2Up = "50"; },
+      {"postcode y above the notice line: notice after it", [](EnvelopeFields& f) { f.Postcode2Up = "50"; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\n110,80 B\n110,87 M\n99,50 8\nH3.5\n14,95 *\nH5\n"},
       {"empty texts are skipped, the suffix never drawn alone",
        [](EnvelopeFields& f) { f.Name1 = f.Name2 = f.Addr2 = f.Postcode1 = f.Postcode2 = ""; },
        "H5\n14,30 A\nH3.5\n14,95 *\nH5\n"},
-      {"recipient postcode x not positive",
-       [](EnvelopeFields& f) { f.Postcode1Left = "0"; },
+      {"recipient postcode x not positive", [](EnvelopeFields& f) { f.Postcode1Left = "0"; },
        "H5\n14,30 A\n14,41 N　　收\n110,80 B\n110,87 M\nH3.5\n0,95 *\nH5\n99,101 8\n"},
-      {"narrow envelope: notice above the top edge, still drawn",
-       [](EnvelopeFields& f) { f.EnvelopeWidth = "10"; },
+      {"narrow envelope: notice above the top edge, still drawn", [](EnvelopeFields& f) { f.EnvelopeWidth = "10"; },
        "H5\n14,12 9\n14,30 A\n14,41 N　　收\n110,80 B\n110,87 M\nH3.5\n14,-5 *\nH5\n99,101 8\n"},
       {"all positions off the page: blank page",
        [](EnvelopeFields& f) {
@@ -164,7 +159,7 @@ TEST(EnvelopeLayout, PaperSizeIsTruncatedToTenths) {
     const char* width;
     int paperLength, paperWidth;
   } cases[] = {
-      {"220", "110", 2200, 1200}, {"114.3", "110", 1142, 1200}, {"220.46", "100.99", 2204, 1109},
+      {"220", "110", 2200, 1200}, {"114.3", "110", 1142, 1200},         {"220.46", "100.99", 2204, 1109},
       {"0.1", "-9.5", 1, 5},      {"3276.75", "3266.75", 32767, 32767}, {"3276.7", "110", 32766, 1200},
   };
   for (const auto& c : cases) {
@@ -186,18 +181,20 @@ TEST(EnvelopeLayout, Refusals) {
     void (*change)(EnvelopeFields&);
     std::string expected;
   } cases[] = {
-      {"empty address wins over bad numbers",
-       [](EnvelopeFields& f) { f.Addr1 = "", f.EnvelopeLength = "x"; }, address + " Addr1"},
+      {"empty address wins over bad numbers", [](EnvelopeFields& f) { f.Addr1 = "", f.EnvelopeLength = "x"; },
+       address + " Addr1"},
       {"required field empty", [](EnvelopeFields& f) { f.Addr1Up = ""; }, format + " Addr1Up"},
       {"letters after digits", [](EnvelopeFields& f) { f.EnvelopeWidth = "110mm"; }, format + " EnvelopeWidth"},
       {"comma for a full stop", [](EnvelopeFields& f) { f.Postcode1Left = "14,5"; }, format + " Postcode1Left"},
-      {"unused number still checked",
-       [](EnvelopeFields& f) { f.Postcode1 = "", f.Postcode1Gap = "wide"; }, format + " Postcode1Gap"},
+      {"unused number still checked", [](EnvelopeFields& f) { f.Postcode1 = "", f.Postcode1Gap = "wide"; },
+       format + " Postcode1Gap"},
       {"sender position of blanks", [](EnvelopeFields& f) { f.Postcode2Left = "  "; }, format + " Postcode2Left"},
       {"zero length", [](EnvelopeFields& f) { f.EnvelopeLength = "0"; }, format + " EnvelopeLength"},
       {"negative length", [](EnvelopeFields& f) { f.EnvelopeLength = "-220"; }, format + " EnvelopeLength"},
-      {"length beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeLength = "3276.8"; }, format + " EnvelopeLength"},
-      {"width beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeWidth = "3266.8"; }, format + " EnvelopeWidth"},
+      {"length beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeLength = "3276.8"; },
+       format + " EnvelopeLength"},
+      {"width beyond the sheet field", [](EnvelopeFields& f) { f.EnvelopeWidth = "3266.8"; },
+       format + " EnvelopeWidth"},
       {"width too small", [](EnvelopeFields& f) { f.EnvelopeWidth = "-10"; }, format + " EnvelopeWidth"},
       {"huge length", [](EnvelopeFields& f) { f.EnvelopeLength = "1e300"; }, format + " EnvelopeLength"},
       {"height beyond drawing", [](EnvelopeFields& f) { f.Postcode1Height = "650"; }, format + " Postcode1Height"},

@@ -29,9 +29,9 @@ TEST(TMyPrinter, TextPositionsInDevicePixels) {
     int expectedX, expectedY;
   } cases[] = {
       {14, 12, 600, 100, 90, 230, 193},
-      {3, 1.5f, 600, 100, 90, -29, -54},      // inside the margin: toward zero
-      {38.1f, 0, 600, 100, 90, 800, -90},      // single-precision step: not 799
-      {139.7f, 0, 360, 0, 0, 1980, 0},         // float 25.4: not 1979
+      {3, 1.5f, 600, 100, 90, -29, -54},   // inside the margin: toward zero
+      {38.1f, 0, 600, 100, 90, 800, -90},  // single-precision step: not 799
+      {139.7f, 0, 360, 0, 0, 1980, 0},     // float 25.4: not 1979
       {0, 0, 600, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -56,8 +56,7 @@ TEST(TMyPrinter, FontHeightsInDevicePixels) {
     int pixelsPerInch;
     int expected;
   } cases[] = {
-      {5, 600, -118}, {3.5f, 600, -82}, {5, 300, -59}, {3.5f, 300, -41},
-      {0.04f, 600, 0}, {-5, 600, -118}, {0, 600, 0},
+      {5, 600, -118}, {3.5f, 600, -82}, {5, 300, -59}, {3.5f, 300, -41}, {0.04f, 600, 0}, {-5, 600, -118}, {0, 600, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mm << " mm at " << c.pixelsPerInch);
@@ -77,9 +76,8 @@ TEST(TMyPrinter, AsksTheDeviceAtEveryCallInOrder) {
   printer.TextOutMM(1, 1, "a");
   printer.SetFontHeightMM(5);
   printer.TextOutMM(1, 1, "b");
-  const std::vector<int> expected = {LOGPIXELSX, PHYSICALOFFSETX, LOGPIXELSY, PHYSICALOFFSETY,
-                                     LOGPIXELSY, LOGPIXELSY,
-                                     LOGPIXELSX, PHYSICALOFFSETX, LOGPIXELSY, PHYSICALOFFSETY};
+  const std::vector<int> expected = {LOGPIXELSX, PHYSICALOFFSETX, LOGPIXELSY,      PHYSICALOFFSETY, LOGPIXELSY,
+                                     LOGPIXELSY, LOGPIXELSX,      PHYSICALOFFSETX, LOGPIXELSY,      PHYSICALOFFSETY};
   EXPECT_EQ(scope->queries, expected);
 }
 

@@ -26,8 +26,7 @@ TEST(PrinterCalibration, IsKeptInAPrintersOwnSectionBesideTheWindowsKeys) {
   EXPECT_EQ(ReadCalibration(file, "elsewhere"), PrinterCalibration{});
   const std::string both = ReadFile(file);
   EXPECT_EQ(both.rfind(window, 0), 0u) << both;
-  EXPECT_NE(both.find("[Printer office]\nShiftRight=1.5\nShiftDown=-0.25\nTurn=180\n"), std::string::npos)
-      << both;
+  EXPECT_NE(both.find("[Printer office]\nShiftRight=1.5\nShiftDown=-0.25\nTurn=180\n"), std::string::npos) << both;
 
   // The window's save leaves the printers alone.
   SaveSettings(file, test::StandardEnvelope(), 30, 40);
@@ -74,8 +73,11 @@ TEST(PrinterCalibration, AShiftOffTheSheetIsRefusedLikeBadGeometry) {
   test::RecordingPrinterScope scope;
   std::vector<std::string> prompts;
   // The recipient postcode starts 12 mm down.
-  PrintCommand(test::StandardEnvelope(), [&](const Texts& text) { prompts.push_back(FromTexts(text)); },
-               [](const std::string&) { return PrinterCalibration{0, -12.5, false}; });
+  PrintCommand(
+      test::StandardEnvelope(), [&](const Texts& text) { prompts.push_back(FromTexts(text)); },
+      [](const std::string&) {
+        return PrinterCalibration{0, -12.5, false};
+      });
   EXPECT_EQ(prompts, std::vector<std::string>{"信封格式有误"});
   EXPECT_TRUE(scope->jobs.empty());
 }

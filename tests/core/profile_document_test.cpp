@@ -34,7 +34,7 @@ TEST(ProfileDocument, FindsNamesWithoutCaseOrBlanks) {
 
 TEST(ProfileDocument, UnchangedTextComesBackByteForByte) {
   for (const std::string& text : {""s, "\n"s, "\xEF\xBB\xBF[Config]\r\nName1=x"s, "a\r\r\nb\n\nc\r\n"s,
-                                 "[Config]\nName1=\0\r\x81\x5C\n"s, "\r\n\r\n[[x]]\n=\n"s}) {
+                                  "[Config]\nName1=\0\r\x81\x5C\n"s, "\r\n\r\n[[x]]\n=\n"s}) {
     EXPECT_EQ(ProfileDocument(text).Text(), text);
   }
 }
@@ -116,12 +116,8 @@ TEST(ProfileDocument, TakesValuesThatAreNoValidQuotingAsTheyStand) {
     std::string stored;
     std::string value;
   } cases[] = {
-      {"  \"a b\"  ", "a b"},
-      {"\"open", "\"open"},
-      {"\"", "\""},
-      {"\"a\"b\"", "\"a\"b\""},
-      {"\"a\\qb\"", "\"a\\qb\""},
-      {"\"end\\\"", "\"end\\\""},
+      {"  \"a b\"  ", "a b"},   {"\"open", "\"open"},       {"\"", "\""},
+      {"\"a\"b\"", "\"a\"b\""}, {"\"a\\qb\"", "\"a\\qb\""}, {"\"end\\\"", "\"end\\\""},
       {"'single'", "'single'"},
   };
   for (const auto& c : cases) {

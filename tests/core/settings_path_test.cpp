@@ -51,13 +51,15 @@ TEST(SettingsPath, InstalledProgramKeepsItsSettingsInTheConfigFolder) {
   const std::vector<std::string> argv{"quillora"};
   const std::string appPath = program.path() + "/";
 
-  EXPECT_EQ(ChooseIniFileName(appPath, argv, Host(false, {{"XDG_CONFIG_HOME", config.path() + "/"}, {"HOME", home.path()}})),
-            config.Path("quillora/QLR0.ini"));
+  EXPECT_EQ(
+      ChooseIniFileName(appPath, argv, Host(false, {{"XDG_CONFIG_HOME", config.path() + "/"}, {"HOME", home.path()}})),
+      config.Path("quillora/QLR0.ini"));
   EXPECT_TRUE(std::filesystem::is_directory(config.Path("quillora")));
 
-  for (const auto& variables : {std::map<std::string, std::string>{{"HOME", home.path()}},
-                                std::map<std::string, std::string>{{"XDG_CONFIG_HOME", ""}, {"HOME", home.path()}},
-                                std::map<std::string, std::string>{{"XDG_CONFIG_HOME", "relative"}, {"HOME", home.path()}}}) {
+  for (const auto& variables :
+       {std::map<std::string, std::string>{{"HOME", home.path()}},
+        std::map<std::string, std::string>{{"XDG_CONFIG_HOME", ""}, {"HOME", home.path()}},
+        std::map<std::string, std::string>{{"XDG_CONFIG_HOME", "relative"}, {"HOME", home.path()}}}) {
     EXPECT_EQ(ChooseIniFileName(appPath, argv, Host(false, variables)), home.Path(".config/quillora/QLR0.ini"));
   }
   EXPECT_TRUE(std::filesystem::is_directory(home.Path(".config/quillora")));

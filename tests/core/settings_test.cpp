@@ -29,16 +29,45 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Settings, HostileTextsComeBackByteForByte) {
   const std::vector<Texts> hostile = {
-      " lead", "trail ", "  both  ", "\tTab\t", " ", "", "a=b=c", "=", ";comment", "#hash", "\"quoted\"", "\"",
-      "'single'", "\"open", "close\"", "[Config]", "line\rbreak", "line\nbreak", "crlf\r\n", "\r\nName1=evil",
-      "\nFormLeft=9999", ToTexts("北京市海淀区"), ToTexts("𠀀𪚥"), ToTexts(" 收 "), "C:\\dir\\", "\\", "\\\"",
-      "\\n", "\\r\\0", "\"\\\"\"", "\x81\x5C", "abc",
+      " lead",
+      "trail ",
+      "  both  ",
+      "\tTab\t",
+      " ",
+      "",
+      "a=b=c",
+      "=",
+      ";comment",
+      "#hash",
+      "\"quoted\"",
+      "\"",
+      "'single'",
+      "\"open",
+      "close\"",
+      "[Config]",
+      "line\rbreak",
+      "line\nbreak",
+      "crlf\r\n",
+      "\r\nName1=evil",
+      "\nFormLeft=9999",
+      ToTexts("北京市海淀区"),
+      ToTexts("𠀀𪚥"),
+      ToTexts(" 收 "),
+      "C:\\dir\\",
+      "\\",
+      "\\\"",
+      "\\n",
+      "\\r\\0",
+      "\"\\\"\"",
+      "\x81\x5C",
+      "abc",
   };
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
   for (std::size_t round = 0; round < hostile.size(); ++round) {
     EnvelopeFields fields;
-    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) fields.*kFieldKeys[i].member = hostile[(round + i) % hostile.size()];
+    for (std::size_t i = 0; i < kFieldKeys.size(); ++i)
+      fields.*kFieldKeys[i].member = hostile[(round + i) % hostile.size()];
     SaveSettings(path, fields, -5, 40);
 
     const StoredSettings stored = Read(path);
@@ -46,7 +75,8 @@ TEST(Settings, HostileTextsComeBackByteForByte) {
     EXPECT_EQ(stored.position, (SavedPosition{-5, 40}));
     const auto lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 21u) << "round " << round;
-    for (std::size_t i = 0; i < kFieldKeys.size(); ++i) EXPECT_TRUE(lines[i + 1].starts_with(std::string(kFieldKeys[i].key) + "="));
+    for (std::size_t i = 0; i < kFieldKeys.size(); ++i)
+      EXPECT_TRUE(lines[i + 1].starts_with(std::string(kFieldKeys[i].key) + "="));
   }
 }
 
@@ -54,11 +84,11 @@ TEST(Settings, HostileTextsComeBackByteForByte) {
 // other letter case, a comment, another section, one key missing.
 const Texts kOriginal = "; " + ToTexts("信封打印") + "\r\n" +
                         "[config]\r\n"
-                        "name1=" + ToTexts("张三") + "\r\n" +
-                        "ADDR1=" + ToTexts("北京市海淀区中关村大街1号") + "\r\n" +
+                        "name1=" +
+                        ToTexts("张三") + "\r\n" + "ADDR1=" + ToTexts("北京市海淀区中关村大街1号") + "\r\n" +
                         "Postcode1=100080\r\n"
-                        "Name2=" + ToTexts("李四") + "\r\n" +
-                        "Addr2=" + ToTexts("上海市浦东新区世纪大道100号") + "\r\n" +
+                        "Name2=" +
+                        ToTexts("李四") + "\r\n" + "Addr2=" + ToTexts("上海市浦东新区世纪大道100号") + "\r\n" +
                         "Postcode2=200120\r\n"
                         "EnvelopeLength=220\r\n"
                         "EnvelopeWidth=110\r\n"
@@ -84,8 +114,24 @@ TEST(Settings, FileOfTheOriginalProgramLoadsAndIsKeptBySave) {
 
   const StoredSettings loaded = Read(path);
   const EnvelopeFields expected{
-      ToTexts("张三"), ToTexts("北京市海淀区中关村大街1号"), "100080", ToTexts("李四"), ToTexts("上海市浦东新区世纪大道100号"),
-      "200120", "220", "110", "12", "10", "8.5", "abc", "20", "30", "100", "80", "150", "",
+      ToTexts("张三"),
+      ToTexts("北京市海淀区中关村大街1号"),
+      "100080",
+      ToTexts("李四"),
+      ToTexts("上海市浦东新区世纪大道100号"),
+      "200120",
+      "220",
+      "110",
+      "12",
+      "10",
+      "8.5",
+      "abc",
+      "20",
+      "30",
+      "100",
+      "80",
+      "150",
+      "",
   };
   EXPECT_EQ(loaded.fields, expected);
   EXPECT_EQ(loaded.position, (SavedPosition{300, -20}));  // as saved; placing it is the window's
@@ -111,9 +157,15 @@ std::string EveryKey(TextEncoding encoding, std::string_view addr) {
 
 TEST(Settings, FieldBytesSurviveLoadAndSaveInEitherEncoding) {
   const std::string bytes[] = {
-      "A\x80" "B", "A\xFF" "B", "A\xC9",  // no GB18030, no UTF-8; a lead byte cut off at the end
-      "中文",                            // UTF-8 bytes in a GB file
-      ToTexts("北京市海淀区"), ToTexts("𠀀𪚥"), "Postcode 100080",
+      "A\x80"
+      "B",
+      "A\xFF"
+      "B",
+      "A\xC9",  // no GB18030, no UTF-8; a lead byte cut off at the end
+      "中文",   // UTF-8 bytes in a GB file
+      ToTexts("北京市海淀区"),
+      ToTexts("𠀀𪚥"),
+      "Postcode 100080",
   };
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
@@ -234,9 +286,8 @@ TEST(Settings, MissingPositionTakesTheDefaultPlace) {
     SavedPosition saved;
     WindowPosition position;
   } cases[] = {
-      {{0, 0, 1024, 768}, {}, {198, 147}},
-      {{0, 0, 1280, 1024}, {}, {326, 232}},     // 232.67 cut
-      {{0, 0, 601, 768}, {}, {-13, 147}},       // -13.5 cut toward zero; left as it is
+      {{0, 0, 1024, 768}, {}, {198, 147}},        {{0, 0, 1280, 1024}, {}, {326, 232}},  // 232.67 cut
+      {{0, 0, 601, 768}, {}, {-13, 147}},          // -13.5 cut toward zero; left as it is
       {{0, 0, 1024, 768}, {500, {}}, {396, 147}},  // the saved half still has to fit
       {{0, 0, 1024, 768}, {{}, 5}, {198, 5}},
   };

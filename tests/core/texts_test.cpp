@@ -20,9 +20,15 @@ TEST(Texts, GbBytesRoundTripThroughUtf8) {
 }
 
 TEST(Texts, MalformedBytesDoNotStopConversion) {
-  EXPECT_EQ(FromTexts("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(FromTexts("a\xFF"
+                      "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(FromTexts("a\xC9"), "a\xEF\xBF\xBD");  // lead byte cut off at the end
-  EXPECT_EQ(ToTexts("a\xFF" "b"), "a\x84\x31\xA4\x37" "b");  // U+FFFD
+  EXPECT_EQ(ToTexts("a\xFF"
+                    "b"),
+            "a\x84\x31\xA4\x37"
+            "b");  // U+FFFD
   EXPECT_EQ(ToTexts("a\xE4\xB8"), "a\x84\x31\xA4\x37\x84\x31\xA4\x37");
 }
 
@@ -80,7 +86,8 @@ std::vector<std::string> Gb2312Characters(unsigned char firstRow, unsigned char 
       const std::string gb{static_cast<char>(lead), static_cast<char>(trail)};
       const std::string utf8 = FromTexts(gb);
       // Cells GB2312 leaves empty: U+FFFD or private use in GB18030.
-      if (utf8 == "\xEF\xBF\xBD" || utf8.starts_with("\xEE") || (utf8.starts_with("\xEF") && utf8[1] <= '\xA3')) continue;
+      if (utf8 == "\xEF\xBF\xBD" || utf8.starts_with("\xEE") || (utf8.starts_with("\xEF") && utf8[1] <= '\xA3'))
+        continue;
       if (lead == 0xD7 && trail > 0xF9) continue;
       characters.push_back(utf8);
     }
@@ -123,7 +130,8 @@ TEST(TextEncoding, GeneratedAddressesAreToldApartInBothEncodings) {
     if (DetectEncoding(gb) != TextEncoding::Gb18030) mistaken.push_back("GB18030 taken for UTF-8:\n" + utf8);
     if (DetectEncoding(utf8) != TextEncoding::Utf8) mistaken.push_back("UTF-8 taken for GB18030:\n" + utf8);
   }
-  EXPECT_EQ(mistaken.size(), 0u) << "of " << kAddresses << " addresses in each encoding; first:\n" << (mistaken.empty() ? "" : mistaken.front());
+  EXPECT_EQ(mistaken.size(), 0u) << "of " << kAddresses << " addresses in each encoding; first:\n"
+                                 << (mistaken.empty() ? "" : mistaken.front());
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ void ExpectDevicePage(const std::filesystem::path& document, const QImage& devic
     ASSERT_FALSE(found.isEmpty()) << "no ink where the word belongs";
     // Both back on the document's page.
     const QRectF wantOnPage = back.mapRect(Area(want));
-    const QRectF foundOnPage = back.mapRect(QTransform::fromScale(1 / deviceScale, 1 / deviceScale).mapRect(Area(found)));
+    const QRectF foundOnPage =
+        back.mapRect(QTransform::fromScale(1 / deviceScale, 1 / deviceScale).mapRect(Area(found)));
     const double mmPerPixel = kMmPerInch / kDpi;
     EXPECT_NEAR(foundOnPage.left() * mmPerPixel, wantOnPage.left() * mmPerPixel + shift.x(), kTolerance);
     EXPECT_NEAR(foundOnPage.top() * mmPerPixel, wantOnPage.top() * mmPerPixel + shift.y(), kTolerance);

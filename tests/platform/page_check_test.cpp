@@ -23,7 +23,8 @@ TEST(PageCheck, WarnsOfMissingCharactersAndOfInkPastTheEdges) {
   } cases[] = {
       {"inside", {10, 10, ToTexts("广州市"), "Addr1"}, {}},
       {"up to the edge", {205, 95, ToTexts("广州市"), "Addr1"}, {}},
-      {"a character the face lacks, once", {10, 10, ToTexts("ሀ李ሀ"), "Name1"},
+      {"a character the face lacks, once",
+       {10, 10, ToTexts("ሀ李ሀ"), "Name1"},
        {{Kind::MissingCharacter, "Name1", U'ሀ', 0}}},
       {"a radical typed as such", {10, 10, ToTexts("⼤"), "Name1"}, {}},
       {"past the right edge", {210, 10, ToTexts("广州市"), "Addr1"}, {{Kind::PastRightEdge, "Addr1", 0, 4.99}}},

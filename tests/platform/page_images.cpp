@@ -102,10 +102,10 @@ QImage DevicePage(const std::filesystem::path& output, int dpi) {
     return image;
   }
   const auto png = output.string() + ".png";
-  const auto result = test::RunCommand({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=1", "-dLastPage=1",
-                                        "-sDEVICE=pnggray", "-r" + std::to_string(dpi), "-sOutputFile=" + png,
-                                        output.string()},
-                                       true);
+  const auto result =
+      test::RunCommand({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=1", "-dLastPage=1",
+                        "-sDEVICE=pnggray", "-r" + std::to_string(dpi), "-sOutputFile=" + png, output.string()},
+                       true);
   if (result.exitCode != 0) ADD_FAILURE() << "gs: " << result.output;
   return ReadPng(png, dpi);
 }

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QImage>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -18,27 +18,27 @@
 #include "core/envelope_layout.h"
 #include "core/exception.h"
 #include "core/print_command.h"
+#include "page_images.h"
 #include "platform/envelope_face.h"
 #include "platform/page_painter.h"
 #include "platform/preview_image.h"
 #include "platform/qt_printer.h"
-#include "page_images.h"
-#include "support/run_command.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/radical_glyphs.h"
+#include "support/run_command.h"
 
 namespace quillora {
 namespace {
 
+using test::InkIn;
 using test::PdfPage;
 using test::PdfWord;
 using test::PrivateCups;
+using test::Rasterise;
 using test::ReadPdfText;
 using test::StandardEnvelope;
-using test::InkIn;
-using test::Rasterise;
 
 constexpr double kMmPerPoint = 25.4 / 72;
 constexpr double kTolerance = 0.3;  // mm
@@ -165,7 +165,8 @@ class PrintServiceTest : public ::testing::Test {
 
   std::vector<std::string> JobFilesLeft() const {
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(temp)) left.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+      left.push_back(entry.path().filename().string());
     return left;
   }
 
@@ -275,8 +276,8 @@ TEST_F(PrintServiceTest, JobStateIsChecked) {
   EXPECT_THROW(printer.TextOut(0, 0, text), Exception);
   EXPECT_THROW(printer.EndDoc(), Exception);
   printer.BeginDoc();
-  for (const auto& call : std::initializer_list<std::function<void()>>{
-           [&] { printer.BeginDoc(); }, [&] { printer.SetPrinter("", "", "", 1); }}) {
+  for (const auto& call : std::initializer_list<std::function<void()>>{[&] { printer.BeginDoc(); },
+                                                                       [&] { printer.SetPrinter("", "", "", 1); }}) {
     try {
       call();
       ADD_FAILURE() << "accepted while printing";

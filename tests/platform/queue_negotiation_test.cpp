@@ -44,8 +44,7 @@ class QueueTest : public ::testing::Test {
   void TearDown() override { SetPrinterFactory(nullptr); }
 
   // Prints page on queue; the failure's message, empty when it printed.
-  std::string Print(const std::string& queue, const EnvelopePage& page = Page(),
-                    std::chrono::milliseconds wait = 30s) {
+  std::string Print(const std::string& queue, const EnvelopePage& page = Page(), std::chrono::milliseconds wait = 30s) {
     QtPrinterOptions options;
     options.destination = queue;
     JobFollowUp followUp;
@@ -73,7 +72,7 @@ class QueueTest : public ::testing::Test {
 
 TEST_F(QueueTest, TheSheetIsAskedForAsThePrinterKnowsIt) {
   test::IppEverywherePrinter named(cups.Folder() / "named", {"iso_a4_210x297mm", "om_envelope-sheet_120x220mm"},
-                                     Custom::none);
+                                   Custom::none);
   cups.AddEverywhereQueue("named", named.Uri());
   cups.AddDriverQueue("custom", kPostScriptModel);
   const struct {

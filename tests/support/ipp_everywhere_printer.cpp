@@ -109,7 +109,8 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
   const std::string margins =
       " MEMBER integer media-left-margin 423 MEMBER integer media-right-margin 423"
       " MEMBER integer media-top-margin 423 MEMBER integer media-bottom-margin 423";
-  const std::string range = "MEMBER rangeOfInteger x-dimension 7620-21590 MEMBER rangeOfInteger y-dimension 12700-35560";
+  const std::string range =
+      "MEMBER rangeOfInteger x-dimension 7620-21590 MEMBER rangeOfInteger y-dimension 12700-35560";
   std::string names, dimensions, database, first;
   const auto add = [&](const std::string& name, const std::string& size, bool taken) {
     const std::string entry = "{MEMBER collection media-size {" + size + "}" + margins + "}";
@@ -122,8 +123,10 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
   for (const std::string& name : sizes) {
     const pwg_media_t* pwg = pwgMediaForPWG(name.c_str());
     if (!pwg) throw std::runtime_error("unknown size " + name);
-    add(name, "MEMBER integer x-dimension " + std::to_string(pwg->width) + " MEMBER integer y-dimension " +
-                  std::to_string(pwg->length), true);
+    add(name,
+        "MEMBER integer x-dimension " + std::to_string(pwg->width) + " MEMBER integer y-dimension " +
+            std::to_string(pwg->length),
+        true);
   }
   if (custom != IppEverywherePrinter::CustomSizes::none) {
     names += ",custom_min_76.2x127mm,custom_max_215.9x355.6mm";
@@ -131,12 +134,23 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
   }
   return "ATTR mimeMediaType document-format-supported image/pwg-raster\n"
          "ATTR mimeMediaType document-format-default image/pwg-raster\n"
-         "ATTR keyword media-supported " + names + "\n"
-         "ATTR keyword media-default " + sizes.at(0) + "\n"
-         "ATTR collection media-size-supported " + dimensions + "\n"
-         "ATTR collection media-col-database " + database + "\n"
-         "ATTR collection media-col-default " + first + "\n"
-         "ATTR keyword media-col-supported media-size,media-left-margin,media-right-margin,media-top-margin,media-bottom-margin\n"
+         "ATTR keyword media-supported " +
+         names +
+         "\n"
+         "ATTR keyword media-default " +
+         sizes.at(0) +
+         "\n"
+         "ATTR collection media-size-supported " +
+         dimensions +
+         "\n"
+         "ATTR collection media-col-database " +
+         database +
+         "\n"
+         "ATTR collection media-col-default " +
+         first +
+         "\n"
+         "ATTR keyword media-col-supported "
+         "media-size,media-left-margin,media-right-margin,media-top-margin,media-bottom-margin\n"
          "ATTR integer media-left-margin-supported 423\n"
          "ATTR integer media-right-margin-supported 423\n"
          "ATTR integer media-top-margin-supported 423\n"
@@ -178,7 +192,8 @@ IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, 
     }
     port_ = FreePort();
     printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
-                      (folder_ / "spool").string(), "-k", "-c", "/bin/true", "-a", (folder_ / "printer.conf").string(), "Envelope Printer"},
+                      (folder_ / "spool").string(), "-k", "-c", "/bin/true", "-a", (folder_ / "printer.conf").string(),
+                      "Envelope Printer"},
                      folder_ / "printer.log", {"DBUS_SYSTEM_BUS_ADDRESS=" + bus});
     const auto deadline = Clock::now() + 15s;
     while (!Answers(port_)) {
@@ -203,9 +218,7 @@ void IppEverywherePrinter::Stop() noexcept {
   End(bus_);
 }
 
-std::string IppEverywherePrinter::Uri() const {
-  return "ipp://localhost:" + std::to_string(port_) + "/ipp/print";
-}
+std::string IppEverywherePrinter::Uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
 
 std::vector<std::filesystem::path> IppEverywherePrinter::Documents() const {
   std::vector<std::filesystem::path> documents;

@@ -329,7 +329,8 @@ std::vector<CupsJob> PrivateCups::WaitForCompletedJobs(std::size_t count, std::c
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     std::vector<CupsJob> jobs = Jobs();
-    const auto completed = static_cast<std::size_t>(std::count_if(jobs.begin(), jobs.end(), [](const CupsJob& job) { return job.completed(); }));
+    const auto completed = static_cast<std::size_t>(
+        std::count_if(jobs.begin(), jobs.end(), [](const CupsJob& job) { return job.completed(); }));
     if (completed >= count) return jobs;
     const bool failed = std::any_of(jobs.begin(), jobs.end(), [](const CupsJob& job) {
       return job.state == IPP_JSTATE_STOPPED || job.state == IPP_JSTATE_CANCELED || job.state == IPP_JSTATE_ABORTED;

@@ -32,7 +32,7 @@ class RecordingPrinter : public TPrinter {
   int failTextOutAfter = -1;  // throw at this TextOut call (0-based); -1 never
 
   DeviceMode mode;
-  std::vector<int> queries;     // GetDeviceCaps indexes, in order
+  std::vector<int> queries;        // GetDeviceCaps indexes, in order
   std::vector<std::string> calls;  // every operation, by name
   std::vector<Job> jobs;
   int selections = 0;
