@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/address_list.h"
+#include "core/atomic_file.h"
 #include "core/auto_margins.h"
 #include "core/build_info.h"
 #include "core/calibration_refusal.h"
@@ -387,6 +388,13 @@ class Envelopes {
   std::size_t count_ = 0;
 };
 
+// A target we may not replace (a device, a FIFO, another user's link) is the
+// user's input at fault; any other failure is the service's.
+int FailureStatus(const Exception& e) {
+  const auto* file = dynamic_cast<const FileWriteError*>(&e);
+  return file && file->kind() != FileWriteError::Kind::kFailed ? kRefused : kServiceFailed;
+}
+
 }  // namespace
 
 int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams io) {
@@ -442,7 +450,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
       SaveSettings(options.writeSettings, fields, 0, 0);
     } catch (const Exception& e) {
       io.err << "quillora-print: " << e.what() << "\n";
-      return kServiceFailed;
+      return FailureStatus(e);
     }
     return kDone;
   }
@@ -497,7 +505,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
       }
     } catch (const Exception& e) {
       io.err << "quillora-print: " << e.what() << "\n";
-      return kServiceFailed;
+      return FailureStatus(e);
     }
     io.out << count << (count == 1 ? " preview\n" : " previews\n");
     return kDone;
@@ -531,7 +539,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     if (io.errIsTerminal) io.err << "\n";
     io.err << "quillora-print: " << e.what() << "\n";
     ReleasePrinter();
-    return kServiceFailed;
+    return FailureStatus(e);
   }
   ReleasePrinter();
   if (io.errIsTerminal) io.err << "\n";

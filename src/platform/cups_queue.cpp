@@ -37,7 +37,10 @@ Dest LookUpDestination(const std::string& name) {
 }
 
 Exception NotAccepted() {
-  return Exception(std::string("The printer did not accept the job: ") + cupsLastErrorString());
+  // A broken connection leaves the last IPP status at "successful-ok".
+  const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  return Exception(std::string("The printer did not accept the job: ") +
+                   (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
 }
 
 std::string DestOption(cups_dest_t* dest, const char* name) {

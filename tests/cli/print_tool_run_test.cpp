@@ -1,5 +1,6 @@
 // quillora-print run as a program, against a private CUPS scheduler.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,24 @@ TEST_F(PrintToolRunTest, CopiesAndJobOptionsReachTheQueue) {
   EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
   EXPECT_EQ(jobs[0].Attribute("output-bin"), "face-up");
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
+}
+
+// Devices and FIFOs are never replaced by a file (a FIFO stands in for
+// /dev/null, which a fault here would replace for the whole system).
+TEST_F(PrintToolRunTest, OutputOntoWhatIsNotAFileIsRefused) {
+  const fs::path fifo = cups.Folder() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = cups.Folder() / "link.pdf";
+  fs::create_symlink(fifo, link);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-o", fifo.string(), settings}, {"-o", link.string(), settings}, {"--png", fifo.string(), settings}}) {
+    SCOPED_TRACE(args[1]);
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("not a regular file"), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
 }
 
 TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
