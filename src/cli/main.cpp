@@ -1,9 +1,12 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QTranslator>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
+#include "cli/locale_output.h"
 #include "cli/print_tool.h"
 #include "platform/page_check.h"
 #include "platform/preview_image.h"
@@ -24,6 +27,12 @@ int main(int argc, char** argv) {
   // Qt sees only the program name, so no argument of ours is taken for one of its own.
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
+
+  QTranslator translator;
+  if (quillora::SimplifiedChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")) &&
+      translator.load(QStringLiteral(":/i18n/quillora-print_zh_CN.qm"))) {
+    QCoreApplication::installTranslator(&translator);
+  }
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   const quillora::PrintToolServices services{
