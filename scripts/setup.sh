@@ -28,3 +28,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The tests of quillora-print's output in a GB18030 locale.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gb18030$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO sed -i 's/^# *zh_CN.GB18030 GB18030/zh_CN.GB18030 GB18030/' /etc/locale.gen
+  $SUDO locale-gen
+fi

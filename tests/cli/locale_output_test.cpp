@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace quillora {
 namespace {
 
@@ -25,6 +27,35 @@ TEST(SimplifiedChineseLocale, FollowsThePosixOrderOfTheVariables) {
                                       << (c.lang ? c.lang : "-"));
     EXPECT_EQ(SimplifiedChineseLocale(c.lcAll, c.lcMessages, c.lang), c.chinese);
   }
+}
+
+TEST(CodesetBuffer, ConvertsWholeLinesAndFlushes) {
+  std::ostringstream target;
+  {
+    CodesetBuffer buffer(*target.rdbuf(), "GB18030");
+    std::ostream out(&buffer);
+    out << "信封";
+    // A line is converted whole, never a character in halves.
+    EXPECT_EQ(target.str(), "");
+    out << " 2\n\r"
+        << "第" << std::flush;
+    EXPECT_EQ(target.str(), "\xD0\xC5\xB7\xE2 2\n\r\xB5\xDA");
+    out << "1";
+  }
+  EXPECT_EQ(target.str(),
+            "\xD0\xC5\xB7\xE2 2\n\r\xB5\xDA"
+            "1");
+}
+
+TEST(CodesetBuffer, WhatAsciiLacksBecomesOneQuestionMarkEach) {
+  std::ostringstream target;
+  {
+    CodesetBuffer buffer(*target.rdbuf(), "ANSI_X3.4-1968");
+    std::ostream out(&buffer);
+    out << "Name1: \xE2\x80\x9C信封\xE2\x80\x9D \xFF ok\n"
+        << "cut \xE4\xBF" << std::flush;
+  }
+  EXPECT_EQ(target.str(), "Name1: \"??\" ? ok\ncut ?");
 }
 
 }  // namespace
