@@ -166,9 +166,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   // A value given twice is a slip, not a choice of the last one.
   for (const QCommandLineOption* single :
        {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings, &shiftRight, &shiftDown, &turn, &copies}) {
-    if (parser.values(*single).size() > 1)
+    if (parser.values(*single).size() > 1) {
       return UsageError{
           Utf8(QCoreApplication::translate("quillora-print", "%1 is given twice").arg("--" + single->names().last()))};
+    }
     if (parser.isSet(*single) && parser.value(*single).isEmpty()) {
       return UsageError{
           Utf8(QCoreApplication::translate("quillora-print", "%1 needs a value").arg("--" + single->names().last()))};
@@ -200,9 +201,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (!positional.isEmpty()) options.settingsFile = Utf8(positional.front());
 
   const int outputs = !options.output.printer.empty() + !options.output.pdfFile.empty() + !options.pngFile.empty();
-  if (outputs > 1)
+  if (outputs > 1) {
     return UsageError{
         Utf8(QCoreApplication::translate("quillora-print", "--printer, --pdf and --png exclude each other"))};
+  }
   if (settingsOptional && (outputs > 0 || !options.csvFile.empty())) {
     return UsageError{Utf8(QCoreApplication::translate(
         "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"))};
@@ -225,8 +227,9 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
       }
     }
     const QString degrees = parser.value(turn);
-    if (parser.isSet(turn) && degrees != "0" && degrees != "180")
+    if (parser.isSet(turn) && degrees != "0" && degrees != "180") {
       return UsageError{Utf8(QCoreApplication::translate("quillora-print", "--turn takes 0 or 180"))};
+    }
     c.turn = degrees == "180";
     if (settingsOptional || !options.pngFile.empty() || !options.output.pdfFile.empty() || !options.csvFile.empty() ||
         options.testPage || positional.isEmpty()) {
@@ -250,9 +253,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
                                  "quillora-print", "-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '%1'")
                                  .arg(Q(Excerpt(text))))};
     }
-    if (ReservedJobOption(name))
+    if (ReservedJobOption(name)) {
       return UsageError{
           Utf8(QCoreApplication::translate("quillora-print", "-O %1 is set by quillora-print itself").arg(Q(name)))};
+    }
     options.output.jobOptions.emplace_back(name, value);
   }
   if (parser.isSet(copies)) {
@@ -413,9 +417,10 @@ class Envelopes {
       }
     }
     if (list_->error()) return ListErrorText(options_->csvFile, *list_->error());
-    if (count_ == 0)
+    if (count_ == 0) {
       return options_->csvFile + ": " +
              Utf8(QCoreApplication::translate("quillora-print", "the address list has no envelopes"));
+    }
     if (auto error = list_->Rewind()) return ListErrorText(options_->csvFile, *error);
     return std::nullopt;
   }
@@ -470,9 +475,10 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
 
   if (!options.size.empty()) {
     const auto size = FindEnvelopeSize(options.size);
-    if (!size)
+    if (!size) {
       return refuse(Utf8(QCoreApplication::translate("quillora-print", "unknown envelope size %1 (%2)")
                              .arg(Q(Excerpt(options.size)), Q(SizeNames()))));
+    }
     fields.EnvelopeLength = std::to_string(size->length);
     fields.EnvelopeWidth = std::to_string(size->width);
     AutoMarginsCommand(fields, [](const Texts&) {});
