@@ -25,6 +25,13 @@ constexpr char kQueue[] = "envelopes";
 class PrintToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tool writes in the locale's character set: UTF-8 here, whatever the caller's.
+    for (const char* name : kLocaleVariables) {
+      const char* value = std::getenv(name);
+      savedLocale.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("LANG", "C.UTF-8", 1);
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
     settings = (cups.Folder() / "QLR0.ini").string();
@@ -42,6 +49,18 @@ class PrintToolRunTest : public ::testing::Test {
     return RunCommand(args, true);
   }
 
+  void TearDown() override {
+    for (const auto& [name, value] : savedLocale) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+  static constexpr const char* kLocaleVariables[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> savedLocale;
   PrivateCups cups;
   std::string settings;
 };
@@ -164,25 +183,11 @@ TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
       {"C", {"--csv", badRow, settings}, "Addr1Up: '3O' is not a number (" + std::string(6, '?') + ")\n"},
       {"C", {"-P", "nowhere", settings}, "nowhere"},
   };
-  std::optional<std::string> saved[3];
-  const char* const names[] = {"LANG", "LC_ALL", "LC_MESSAGES"};
-  for (int i = 0; i < 3; ++i) {
-    if (const char* value = std::getenv(names[i])) saved[i] = value;
-  }
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + " " + c.args.front());
     setenv("LANG", c.lang, 1);
     const auto result = Run(c.args);
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (saved[i]) {
-      setenv(names[i], saved[i]->c_str(), 1);
-    } else {
-      unsetenv(names[i]);
-    }
   }
   EXPECT_TRUE(cups.Jobs().empty());
 }
