@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git file
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-l10n-tools qt6-tools-dev locales
   libcups2-dev cups-daemon cups-client
   cups cups-filters cups-ipp-utils ghostscript printer-driver-postscript-hp dbus-daemon
   googletest libgtest-dev
@@ -28,3 +28,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The tests of quillora-print's output in a GB18030 locale.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.gb18030$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO sed -i 's/^# *zh_CN.GB18030 GB18030/zh_CN.GB18030 GB18030/' /etc/locale.gen
+  $SUDO locale-gen
+fi

@@ -1,9 +1,14 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QTranslator>
+#include <clocale>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 
+#include "cli/locale_output.h"
 #include "cli/print_tool.h"
 #include "platform/page_check.h"
 #include "platform/preview_image.h"
@@ -25,6 +30,22 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
 
+  QTranslator translator;
+  if (quillora::SimplifiedChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")) &&
+      translator.load(QStringLiteral(":/i18n/quillora-print_zh_CN.qm"))) {
+    QCoreApplication::installTranslator(&translator);
+  }
+  // Our text is UTF-8; a locale of another character set gets it converted.
+  // A locale that is not installed leaves the text as it is.
+  const std::string codeset = std::setlocale(LC_ALL, "") ? quillora::OutputCodeset() : std::string();
+  std::optional<quillora::CodesetBuffer> outBuffer, errBuffer;
+  if (!codeset.empty()) {
+    outBuffer.emplace(*std::cout.rdbuf(), codeset);
+    errBuffer.emplace(*std::cerr.rdbuf(), codeset);
+  }
+  std::ostream out(outBuffer ? &*outBuffer : std::cout.rdbuf());
+  std::ostream err(errBuffer ? &*errBuffer : std::cerr.rdbuf());
+
   const std::vector<std::string> args(argv + 1, argv + argc);
   const quillora::PrintToolServices services{
       [](const quillora::PrintOutput& choice) -> quillora::PrinterFactory {
@@ -38,9 +59,9 @@ int main(int argc, char** argv) {
       quillora::CheckPage,
   };
   try {
-    return quillora::RunPrintTool(args, services, {std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
+    return quillora::RunPrintTool(args, services, {out, err, ::isatty(STDERR_FILENO) == 1});
   } catch (const std::exception& e) {
-    std::cerr << "quillora-print: " << e.what() << "\n";
+    err << "quillora-print: " << e.what() << "\n";
     return quillora::kServiceFailed;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 #include <cctype>
 #include <charconv>
@@ -35,6 +36,9 @@ constexpr int kMaxPreviewDpi = 600;
 // Long enough for a queue that is busy with other jobs.
 constexpr std::chrono::seconds kJobWait{120};
 
+std::string Utf8(const QString& text) { return text.toStdString(); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
 // "B6, DL, ..." from the size table.
 std::string SizeNames() {
   std::string names;
@@ -45,37 +49,36 @@ std::string SizeNames() {
 }
 
 std::string Usage() {
-  return "Usage: quillora-print [options] SETTINGS.ini\n"
-         "Prints the envelope that a Quillora settings file describes.\n"
-         "\n"
-         "  -P, --printer NAME     print on that CUPS destination instead of the default one\n"
-         "  -o, --pdf FILE         write a PDF file instead of printing\n"
-         "      --png FILE         write a preview image instead of printing (numbered for a list)\n"
-         "      --dpi N            resolution of the preview, 1 to " +
-         std::to_string(kMaxPreviewDpi) + " (default " + std::to_string(kDefaultPreviewDpi) +
-         ")\n"
-         "      --outline          draw the envelope's edges and postcode boxes into the preview\n"
-         "      --csv FILE         one envelope per row of an address list\n"
-         "      --size NAME        envelope size with standard margins: " +
-         SizeNames() +
-         "\n"
-         "      --set KEY=VALUE    use VALUE for the field KEY (repeatable)\n"
-         "      --copies N         print N copies of each envelope (1 to 999)\n"
-         "  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual\n"
-         "      --write-settings FILE\n"
-         "                         write the fields, after --size and --set, to a new settings\n"
-         "                         file and print nothing; SETTINGS.ini is then optional\n"
-         "      --no-wait          hand the job to the printer and return at once; by default\n"
-         "                         wait until the scheduler says it is printed\n"
-         "      --test-page        print a calibration sheet for the envelope size instead\n"
-         "      --calibrate        store the printer's calibration in SETTINGS.ini, print nothing:\n"
-         "      --shift-right MM   move everything right (negative: left) on this printer\n"
-         "      --shift-down MM    move everything down (negative: up) on this printer\n"
-         "      --turn DEGREES     0, or 180 for a printer fed envelopes the other way round\n"
-         "  -h, --help             show this help\n"
-         "      --version          show the version\n"
-         "\n"
-         "Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.\n";
+  return Utf8(QCoreApplication::translate(
+                  "quillora-print",
+                  "Usage: quillora-print [options] SETTINGS.ini\n"
+                  "Prints the envelope that a Quillora settings file describes.\n"
+                  "\n"
+                  "  -P, --printer NAME     print on that CUPS destination instead of the default one\n"
+                  "  -o, --pdf FILE         write a PDF file instead of printing\n"
+                  "      --png FILE         write a preview image instead of printing (numbered for a list)\n"
+                  "      --dpi N            resolution of the preview, 1 to %1 (default %2)\n"
+                  "      --outline          draw the envelope's edges and postcode boxes into the preview\n"
+                  "      --csv FILE         one envelope per row of an address list\n"
+                  "      --size NAME        envelope size with standard margins: %3\n"
+                  "      --set KEY=VALUE    use VALUE for the field KEY (repeatable)\n"
+                  "      --copies N         print N copies of each envelope (1 to 999)\n"
+                  "  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual\n"
+                  "      --write-settings FILE\n"
+                  "                         write the fields, after --size and --set, to a new settings\n"
+                  "                         file and print nothing; SETTINGS.ini is then optional\n"
+                  "      --no-wait          hand the job to the printer and return at once; by default\n"
+                  "                         wait until the scheduler says it is printed\n"
+                  "      --test-page        print a calibration sheet for the envelope size instead\n"
+                  "      --calibrate        store the printer's calibration in SETTINGS.ini, print nothing:\n"
+                  "      --shift-right MM   move everything right (negative: left) on this printer\n"
+                  "      --shift-down MM    move everything down (negative: up) on this printer\n"
+                  "      --turn DEGREES     0, or 180 for a printer fed envelopes the other way round\n"
+                  "  -h, --help             show this help\n"
+                  "      --version          show the version\n"
+                  "\n"
+                  "Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.\n")
+                  .arg(QString::number(kMaxPreviewDpi), QString::number(kDefaultPreviewDpi), Q(SizeNames())));
 }
 
 struct Options {
@@ -126,8 +129,6 @@ bool ReservedJobOption(std::string_view name) {
   return false;
 }
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
-
 std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
@@ -166,9 +167,13 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   // A value given twice is a slip, not a choice of the last one.
   for (const QCommandLineOption* single :
        {&printer, &pdf, &png, &dpi, &csv, &size, &writeSettings, &shiftRight, &shiftDown, &turn, &copies}) {
-    if (parser.values(*single).size() > 1) return UsageError{"--" + Utf8(single->names().last()) + " is given twice"};
+    if (parser.values(*single).size() > 1) {
+      return UsageError{
+          Utf8(QCoreApplication::translate("quillora-print", "%1 is given twice").arg("--" + single->names().last()))};
+    }
     if (parser.isSet(*single) && parser.value(*single).isEmpty()) {
-      return UsageError{"--" + Utf8(single->names().last()) + " needs a value"};
+      return UsageError{
+          Utf8(QCoreApplication::translate("quillora-print", "%1 needs a value").arg("--" + single->names().last()))};
     }
   }
   options.output.printer = Utf8(parser.value(printer));
@@ -181,24 +186,32 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   for (const QString& assignment : parser.values(set)) {
     const qsizetype equals = assignment.indexOf('=');
     const FieldKey* field = equals > 0 ? FindField(Utf8(assignment.left(equals))) : nullptr;
-    if (!field) return UsageError{"--set takes KEY=VALUE with a field's key, not '" + Excerpt(Utf8(assignment)) + "'"};
+    if (!field) {
+      return UsageError{
+          Utf8(QCoreApplication::translate("quillora-print", "--set takes KEY=VALUE with a field's key, not '%1'")
+                   .arg(Q(Excerpt(Utf8(assignment)))))};
+    }
     options.sets.emplace_back(field, ToTexts(Utf8(assignment.mid(equals + 1))));
   }
 
   const QStringList positional = parser.positionalArguments();
   const bool settingsOptional = !options.writeSettings.empty();
   if (positional.size() > 1 || (positional.isEmpty() && !settingsOptional)) {
-    return UsageError{"give exactly one settings file"};
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "give exactly one settings file"))};
   }
   if (!positional.isEmpty()) options.settingsFile = Utf8(positional.front());
 
   const int outputs = !options.output.printer.empty() + !options.output.pdfFile.empty() + !options.pngFile.empty();
-  if (outputs > 1) return UsageError{"--printer, --pdf and --png exclude each other"};
+  if (outputs > 1) {
+    return UsageError{
+        Utf8(QCoreApplication::translate("quillora-print", "--printer, --pdf and --png exclude each other"))};
+  }
   if (settingsOptional && (outputs > 0 || !options.csvFile.empty())) {
-    return UsageError{"--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"};
+    return UsageError{Utf8(QCoreApplication::translate(
+        "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"))};
   }
   if (options.pngFile.empty() && (options.outline || parser.isSet(dpi))) {
-    return UsageError{"--dpi and --outline go with --png"};
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "--dpi and --outline go with --png"))};
   }
   options.wait = !parser.isSet(noWait);
   options.testPage = parser.isSet(testPage);
@@ -209,30 +222,42 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
       const std::string text = Utf8(parser.value(*option));
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *target);
       if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(*target)) {
-        return UsageError{"--" + Utf8(option->names().last()) + " takes millimetres, such as 1.5 or -0.5"};
+        return UsageError{
+            Utf8(QCoreApplication::translate("quillora-print", "%1 takes millimetres, such as 1.5 or -0.5")
+                     .arg("--" + option->names().last()))};
       }
     }
     const QString degrees = parser.value(turn);
-    if (parser.isSet(turn) && degrees != "0" && degrees != "180") return UsageError{"--turn takes 0 or 180"};
+    if (parser.isSet(turn) && degrees != "0" && degrees != "180") {
+      return UsageError{Utf8(QCoreApplication::translate("quillora-print", "--turn takes 0 or 180"))};
+    }
     c.turn = degrees == "180";
     if (settingsOptional || !options.pngFile.empty() || !options.output.pdfFile.empty() || !options.csvFile.empty() ||
         options.testPage || positional.isEmpty()) {
-      return UsageError{"--calibrate prints nothing; it takes SETTINGS.ini and at most --printer"};
+      return UsageError{Utf8(QCoreApplication::translate(
+          "quillora-print", "--calibrate prints nothing; it takes SETTINGS.ini and at most --printer"))};
     }
   } else if (parser.isSet(shiftRight) || parser.isSet(shiftDown) || parser.isSet(turn)) {
-    return UsageError{"--shift-right, --shift-down and --turn go with --calibrate"};
+    return UsageError{Utf8(
+        QCoreApplication::translate("quillora-print", "--shift-right, --shift-down and --turn go with --calibrate"))};
   }
   if (options.testPage && (!options.csvFile.empty() || settingsOptional)) {
-    return UsageError{"--test-page goes without --csv and --write-settings"};
+    return UsageError{
+        Utf8(QCoreApplication::translate("quillora-print", "--test-page goes without --csv and --write-settings"))};
   }
   for (const QString& assignment : parser.values(jobOption)) {
     const std::string text = Utf8(assignment);
     const std::size_t equals = text.find('=');
     const std::string name = text.substr(0, equals), value = equals == std::string::npos ? "" : text.substr(equals + 1);
     if (!PlainJobOption(name, value)) {
-      return UsageError{"-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '" + Excerpt(text) + "'"};
+      return UsageError{Utf8(QCoreApplication::translate(
+                                 "quillora-print", "-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '%1'")
+                                 .arg(Q(Excerpt(text))))};
     }
-    if (ReservedJobOption(name)) return UsageError{"-O " + name + " is set by quillora-print itself"};
+    if (ReservedJobOption(name)) {
+      return UsageError{
+          Utf8(QCoreApplication::translate("quillora-print", "-O %1 is set by quillora-print itself").arg(Q(name)))};
+    }
     options.output.jobOptions.emplace_back(name, value);
   }
   if (parser.isSet(copies)) {
@@ -240,18 +265,21 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
     int n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxCopies) {
-      return UsageError{"--copies takes a whole number from 1 to " + std::to_string(kMaxCopies)};
+      return UsageError{Utf8(QCoreApplication::translate("quillora-print", "--copies takes a whole number from 1 to %1")
+                                 .arg(QString::number(kMaxCopies)))};
     }
     options.output.jobOptions.emplace_back("copies", text);
   }
   if (!options.output.jobOptions.empty() && (!options.output.pdfFile.empty() || !options.pngFile.empty())) {
-    return UsageError{"--copies and -O go with a printer, not with --pdf or --png"};
+    return UsageError{Utf8(
+        QCoreApplication::translate("quillora-print", "--copies and -O go with a printer, not with --pdf or --png"))};
   }
   if (parser.isSet(dpi)) {
     const std::string text = Utf8(parser.value(dpi));
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.dpi);
     if (error != std::errc() || end != text.data() + text.size() || options.dpi < 1 || options.dpi > kMaxPreviewDpi) {
-      return UsageError{"--dpi takes a whole number from 1 to " + std::to_string(kMaxPreviewDpi)};
+      return UsageError{Utf8(QCoreApplication::translate("quillora-print", "--dpi takes a whole number from 1 to %1")
+                                 .arg(QString::number(kMaxPreviewDpi)))};
     }
   }
   return options;
@@ -260,17 +288,24 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
 // "Postcode2Up: '1O1' is not a number (信封格式有误)": the field, its text and
 // the message the window would show.
 std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields) {
-  const std::string prompt = " (" + FromTexts(refusal.message) + ")";
-  const std::string key(refusal.field);
-  const FieldKey* field = FindField(key);
-  const std::string text = field ? Excerpt(FromTexts(fields.*field->member)) : std::string();
+  const QString prompt = Q(FromTexts(refusal.message));
+  const QString key = Q(std::string(refusal.field));
+  const FieldKey* field = FindField(std::string(refusal.field));
+  const QString text = field ? Q(Excerpt(FromTexts(fields.*field->member))) : QString();
   switch (refusal.fault) {
-    case Refusal::Fault::Empty: return key + " is empty" + prompt;
-    case Refusal::Fault::NotANumber: return key + ": '" + text + "' is not a number" + prompt;
-    case Refusal::Fault::OutOfRange: return key + ": '" + text + "' is out of range" + prompt;
-    case Refusal::Fault::TooLong: return key + ": '" + text + "' is too long to print" + prompt;
+    case Refusal::Fault::Empty:
+      return Utf8(QCoreApplication::translate("quillora-print", "%1 is empty (%2)").arg(key, prompt));
+    case Refusal::Fault::NotANumber:
+      return Utf8(
+          QCoreApplication::translate("quillora-print", "%1: '%2' is not a number (%3)").arg(key, text, prompt));
+    case Refusal::Fault::OutOfRange:
+      return Utf8(
+          QCoreApplication::translate("quillora-print", "%1: '%2' is out of range (%3)").arg(key, text, prompt));
+    case Refusal::Fault::TooLong:
+      return Utf8(
+          QCoreApplication::translate("quillora-print", "%1: '%2' is too long to print (%3)").arg(key, text, prompt));
   }
-  return key + prompt;
+  return Utf8(key + " (" + prompt + ")");
 }
 
 // A refused envelope of an address list, named by line and, where the list
@@ -282,13 +317,15 @@ std::string DescribeRowRefusal(const Options& options, const std::vector<const F
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
   }
-  return where + ": " + what + ", from " + options.settingsFile;
+  return where + ": " +
+         Utf8(QCoreApplication::translate("quillora-print", "%1, from %2").arg(Q(what), Q(options.settingsFile)));
 }
 
 // "Addr1: U+2F24 (⼤) is not in the printing font", "Name1 runs 4.2 mm past
 // the envelope's right edge".
 std::string DescribeWarning(const ItemWarning& warning) {
-  const std::string item = warning.field.empty() ? "the notice line" : std::string(warning.field);
+  const QString item = warning.field.empty() ? QCoreApplication::translate("quillora-print", "the notice line")
+                                             : Q(std::string(warning.field));
   if (warning.kind == ItemWarning::Kind::MissingCharacter) {
     char hex[8] = {};
     const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint32_t>(warning.character), 16).ptr;
@@ -296,13 +333,16 @@ std::string DescribeWarning(const ItemWarning& warning) {
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     code.insert(0, code.size() < 4 ? 4 - code.size() : 0, '0');
     const char32_t character = warning.character;
-    const std::string shown =
-        QChar::isPrint(character) ? " (" + Utf8(QString::fromUcs4(&character, 1)) + ")" : std::string();
-    return item + ": U+" + code + shown + " is not in the printing font";
+    const QString shown = QChar::isPrint(character) ? " (" + QString::fromUcs4(&character, 1) + ")" : QString();
+    return Utf8(QCoreApplication::translate("quillora-print", "%1: U+%2%3 is not in the printing font")
+                    .arg(item, Q(code), shown));
   }
-  const char* edge = warning.kind == ItemWarning::Kind::PastRightEdge ? "right" : "bottom";
-  return item + " runs " + FormatNumber(std::round(warning.millimetres * 10) / 10, ".") + " mm past the envelope's " +
-         edge + " edge";
+  const QString millimetres = Q(FormatNumber(std::round(warning.millimetres * 10) / 10, "."));
+  return warning.kind == ItemWarning::Kind::PastRightEdge
+             ? Utf8(QCoreApplication::translate("quillora-print", "%1 runs %2 mm past the envelope's right edge")
+                        .arg(item, millimetres))
+             : Utf8(QCoreApplication::translate("quillora-print", "%1 runs %2 mm past the envelope's bottom edge")
+                        .arg(item, millimetres));
 }
 
 std::string ListErrorText(const std::string& file, const AddressListError& error) {
@@ -349,7 +389,8 @@ class Envelopes {
     }
     auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress);
     if (std::holds_alternative<Refusal>(layout)) {
-      throw Exception(options_->csvFile + ":" + std::to_string(row.line) + ": the list changed while it was printed");
+      throw Exception(options_->csvFile + ":" + std::to_string(row.line) + ": " +
+                      Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
     }
     return std::get<EnvelopePage>(std::move(layout));
   }
@@ -371,12 +412,16 @@ class Envelopes {
       inspect(page, options_->csvFile + ":" + std::to_string(row.line));
       if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
       if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
-        return options_->csvFile + ":" + std::to_string(row.line) +
-               ": the envelope size differs from the first row's; one list prints on one size";
+        return options_->csvFile + ":" + std::to_string(row.line) + ": " +
+               Utf8(QCoreApplication::translate(
+                   "quillora-print", "the envelope size differs from the first row's; one list prints on one size"));
       }
     }
     if (list_->error()) return ListErrorText(options_->csvFile, *list_->error());
-    if (count_ == 0) return options_->csvFile + ": the address list has no envelopes";
+    if (count_ == 0) {
+      return options_->csvFile + ": " +
+             Utf8(QCoreApplication::translate("quillora-print", "the address list has no envelopes"));
+    }
     if (auto error = list_->Rewind()) return ListErrorText(options_->csvFile, *error);
     return std::nullopt;
   }
@@ -400,7 +445,10 @@ int FailureStatus(const Exception& e) {
 int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams io) {
   const auto parsed = ParseArguments(args);
   if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-    io.err << "quillora-print: " << usage->message << " (see quillora-print --help)\n";
+    io.err
+        << "quillora-print: "
+        << Utf8(QCoreApplication::translate("quillora-print", "%1 (see quillora-print --help)").arg(Q(usage->message)))
+        << "\n";
     return kBadUsage;
   }
   const Options& options = std::get<Options>(parsed);
@@ -423,7 +471,8 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     // The window starts empty without its file; a printer without one has nothing to print.
     std::error_code error;
     if (!std::filesystem::is_regular_file(options.settingsFile, error) || !std::ifstream(options.settingsFile)) {
-      return refuse("cannot read the settings file " + options.settingsFile);
+      return refuse(Utf8(QCoreApplication::translate("quillora-print", "cannot read the settings file %1")
+                             .arg(Q(options.settingsFile))));
     }
     try {
       if (const auto stored = ReadSettings(options.settingsFile)) fields = stored->fields;
@@ -434,7 +483,10 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
 
   if (!options.size.empty()) {
     const auto size = FindEnvelopeSize(options.size);
-    if (!size) return refuse("unknown envelope size " + Excerpt(options.size) + " (" + SizeNames() + ")");
+    if (!size) {
+      return refuse(Utf8(QCoreApplication::translate("quillora-print", "unknown envelope size %1 (%2)")
+                             .arg(Q(Excerpt(options.size)), Q(SizeNames()))));
+    }
     fields.EnvelopeLength = std::to_string(size->length);
     fields.EnvelopeWidth = std::to_string(size->width);
     AutoMarginsCommand(fields, [](const Texts&) {});
@@ -444,7 +496,9 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   if (!options.writeSettings.empty()) {
     std::error_code error;
     if (std::filesystem::symlink_status(options.writeSettings, error).type() != std::filesystem::file_type::not_found) {
-      return refuse(options.writeSettings + " exists already; --write-settings makes a new file");
+      return refuse(
+          Utf8(QCoreApplication::translate("quillora-print", "%1 exists already; --write-settings makes a new file")
+                   .arg(Q(options.writeSettings))));
     }
     try {
       SaveSettings(options.writeSettings, fields, 0, 0);
@@ -463,8 +517,10 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
       Printer()->GetPrinter(printer, driver, port, handle);
       ReleasePrinter();
       WriteCalibration(options.settingsFile, printer, *options.calibrate);
-      io.out << printer << ": shift right " << FormatNumber(options.calibrate->shiftRight, ".") << " mm, down "
-             << FormatNumber(options.calibrate->shiftDown, ".") << " mm, turn " << (options.calibrate->turn ? 180 : 0)
+      io.out << Utf8(QCoreApplication::translate("quillora-print", "%1: shift right %2 mm, down %3 mm, turn %4")
+                         .arg(Q(printer), Q(FormatNumber(options.calibrate->shiftRight, ".")),
+                              Q(FormatNumber(options.calibrate->shiftDown, ".")),
+                              QString::number(options.calibrate->turn ? 180 : 0)))
              << "\n";
     } catch (const Exception& e) {
       ReleasePrinter();
@@ -478,7 +534,10 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   const auto warn = [&](const EnvelopePage& page, const std::string& origin) {
     if (!services.check) return;
     for (const ItemWarning& warning : services.check(page)) {
-      io.err << "quillora-print: warning: " << origin << ": " << DescribeWarning(warning) << "\n";
+      io.err << "quillora-print: "
+             << Utf8(QCoreApplication::translate("quillora-print", "warning: %1: %2")
+                         .arg(Q(origin), Q(DescribeWarning(warning))))
+             << "\n";
     }
   };
   std::optional<std::variant<Envelopes, std::string>> checked;
@@ -507,19 +566,32 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
       io.err << "quillora-print: " << e.what() << "\n";
       return FailureStatus(e);
     }
-    io.out << count << (count == 1 ? " preview\n" : " previews\n");
+    const QString previews = QString::number(count);
+    io.out << (count == 1 ? Utf8(QCoreApplication::translate("quillora-print", "%1 preview").arg(previews))
+                          : Utf8(QCoreApplication::translate("quillora-print", "%1 previews").arg(previews)))
+           << "\n";
     return kDone;
   }
 
   PrintOutput output = options.output;
-  const std::string what =
+  // The queue's job name stays English, the same for every user of the printer.
+  const std::string job =
       options.testPage ? "test page" : std::to_string(count) + (count == 1 ? " envelope" : " envelopes");
-  output.jobName = "quillora: " + what;
+  const QString number = QString::number(count);
+  const std::string what = options.testPage ? Utf8(QCoreApplication::translate("quillora-print", "test page"))
+                           : count == 1
+                               ? Utf8(QCoreApplication::translate("quillora-print", "%1 envelope").arg(number))
+                               : Utf8(QCoreApplication::translate("quillora-print", "%1 envelopes").arg(number));
+  output.jobName = "quillora: " + job;
   output.wait = options.wait ? kJobWait : std::chrono::milliseconds(0);
-  output.warning = [&](const std::string& message) { io.err << "quillora-print: warning: " << message << "\n"; };
+  output.warning = [&](const std::string& message) {
+    io.err << "quillora-print: " << Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(message)))
+           << "\n";
+  };
   std::string submitted;
   output.submitted = [&](const std::string& printer, int job) {
-    submitted = printer + "-" + std::to_string(job) + " on " + printer + ": " + what;
+    submitted = Utf8(QCoreApplication::translate("quillora-print", "%1 on %2: %3")
+                         .arg(Q(printer + "-" + std::to_string(job)), Q(printer), Q(what)));
   };
   // A PDF file is not a printer and has no calibration.
   const CalibrationLookup calibration =
@@ -529,7 +601,12 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
     PrintEnvelopes(
         next,
         [&](std::size_t done) {
-          if (io.errIsTerminal) io.err << "\rprinting envelope " << done << " of " << count << std::flush;
+          if (io.errIsTerminal) {
+            io.err << "\r"
+                   << Utf8(QCoreApplication::translate("quillora-print", "printing envelope %1 of %2")
+                               .arg(QString::number(done), number))
+                   << std::flush;
+          }
         },
         calibration);
   } catch (const CalibrationRefusal& e) {
@@ -544,9 +621,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   ReleasePrinter();
   if (io.errIsTerminal) io.err << "\n";
   if (!submitted.empty()) io.err << "quillora-print: " << submitted << "\n";
-  io.out << (options.testPage ? std::string("test page")
-                              : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"))
-         << "\n";
+  io.out << what << "\n";
   return kDone;
 }
 

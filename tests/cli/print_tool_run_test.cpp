@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/settings.h"
 #include "support/envelopes.h"
@@ -23,6 +26,13 @@ constexpr char kQueue[] = "envelopes";
 class PrintToolRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tool writes in the locale's character set: UTF-8 here, whatever the caller's.
+    for (const char* name : kLocaleVariables) {
+      const char* value = std::getenv(name);
+      savedLocale.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    setenv("LANG", "C.UTF-8", 1);
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
     settings = (cups.Folder() / "QLR0.ini").string();
@@ -40,6 +50,18 @@ class PrintToolRunTest : public ::testing::Test {
     return RunCommand(args, true);
   }
 
+  void TearDown() override {
+    for (const auto& [name, value] : savedLocale) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+  static constexpr const char* kLocaleVariables[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> savedLocale;
   PrivateCups cups;
   std::string settings;
 };
@@ -149,6 +171,44 @@ TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
   EXPECT_NE(result.output.find("warning: " + settings + ": Addr1 runs "), std::string::npos) << result.output;
   EXPECT_NE(result.output.find(" mm past the envelope's right edge"), std::string::npos) << result.output;
   EXPECT_EQ(cups.WaitForCompletedJobs(1).size(), 1u);
+}
+
+// The locale's language for our own words, its character set for every byte;
+// the printing service's words and the Chinese prompts are never translated.
+TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
+  if (locale_t gb = newlocale(LC_ALL_MASK, "zh_CN.GB18030", static_cast<locale_t>(0))) {
+    freelocale(gb);
+  } else {
+    FAIL() << "the locale zh_CN.GB18030 is not installed; run scripts/setup.sh";
+  }
+  const std::string badRow = Write("bad.csv", "Name1,Addr1,Addr1Up\na,b,3O\n");
+  const std::string pdf = (cups.Folder() / "out.pdf").string();
+  const struct {
+    const char* lang;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"zh_CN.UTF-8", {"--help"}, "用法：quillora-print [选项] SETTINGS.ini\n"},
+      {"zh_CN.UTF-8", {"--csv", badRow, settings}, "bad.csv:2:3: Addr1Up：“3O”不是数字（信封格式有误）\n"},
+      {"zh_CN.UTF-8", {"--pdf", pdf, settings}, "1 个信封\n"},
+      {"zh_CN.UTF-8", {"--dpi", "9", settings}, "--dpi 和 --outline 须与 --png 同用（参见 quillora-print --help）\n"},
+      {"zh_CN.GB18030",
+       {"--csv", badRow, settings},
+       "Addr1Up\xA3\xBA\xA1\xB0"
+       "3O\xA1\xB1\xB2\xBB\xCA\xC7\xCA\xFD\xD7\xD6\xA3\xA8\xD0\xC5\xB7\xE2\xB8\xF1\xCA\xBD\xD3\xD0"
+       "\xCE\xF3\xA3\xA9\n"},
+      {"zh_TW.UTF-8", {"--help"}, "Usage: quillora-print [options] SETTINGS.ini\n"},
+      {"en_US.UTF-8", {"--csv", badRow, settings}, "Addr1Up: '3O' is not a number (信封格式有误)\n"},
+      {"C", {"--csv", badRow, settings}, "Addr1Up: '3O' is not a number (" + std::string(6, '?') + ")\n"},
+      {"C", {"-P", "nowhere", settings}, "nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + c.args.front());
+    setenv("LANG", c.lang, 1);
+    const auto result = Run(c.args);
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
 }
 
 // Fontconfig offering no font at all: no output is made, and the message

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <streambuf>
+#include <string>
+
+namespace quillora {
+
+// Whether the messages locale, chosen as POSIX does (LC_ALL, then
+// LC_MESSAGES, then LANG; null or empty skipped), is Simplified Chinese:
+// zh alone, zh_CN or zh_SG.
+bool SimplifiedChineseLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The character set of the current LC_CTYPE when output must be converted to
+// it, empty when it is UTF-8 like our own text.
+std::string OutputCodeset();
+
+// Passes UTF-8 text on to target in another character set, a line (or a
+// flush) at a time so that no character is split; what the character set
+// lacks is transliterated or becomes '?'.
+class CodesetBuffer : public std::streambuf {
+ public:
+  CodesetBuffer(std::streambuf& target, const std::string& codeset);
+  ~CodesetBuffer() override;
+  CodesetBuffer(const CodesetBuffer&) = delete;
+  CodesetBuffer& operator=(const CodesetBuffer&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
+
+ private:
+  void Convert();
+
+  std::streambuf& target_;
+  iconv_t converter_;
+  std::string pending_;
+};
+
+}  // namespace quillora

@@ -1,0 +1,237 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>quillora-print</name>
+    <message>
+        <source>Usage: quillora-print [options] SETTINGS.ini
+Prints the envelope that a Quillora settings file describes.
+
+  -P, --printer NAME     print on that CUPS destination instead of the default one
+  -o, --pdf FILE         write a PDF file instead of printing
+      --png FILE         write a preview image instead of printing (numbered for a list)
+      --dpi N            resolution of the preview, 1 to %1 (default %2)
+      --outline          draw the envelope&apos;s edges and postcode boxes into the preview
+      --csv FILE         one envelope per row of an address list
+      --size NAME        envelope size with standard margins: %3
+      --set KEY=VALUE    use VALUE for the field KEY (repeatable)
+      --copies N         print N copies of each envelope (1 to 999)
+  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual
+      --write-settings FILE
+                         write the fields, after --size and --set, to a new settings
+                         file and print nothing; SETTINGS.ini is then optional
+      --no-wait          hand the job to the printer and return at once; by default
+                         wait until the scheduler says it is printed
+      --test-page        print a calibration sheet for the envelope size instead
+      --calibrate        store the printer&apos;s calibration in SETTINGS.ini, print nothing:
+      --shift-right MM   move everything right (negative: left) on this printer
+      --shift-down MM    move everything down (negative: up) on this printer
+      --turn DEGREES     0, or 180 for a printer fed envelopes the other way round
+  -h, --help             show this help
+      --version          show the version
+
+Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.
+</source>
+        <translation>用法：quillora-print [选项] SETTINGS.ini
+打印 Quillora 设置文件所描述的信封。
+
+  -P, --printer NAME     在该 CUPS 打印机上打印，而不是默认打印机
+  -o, --pdf FILE         写出 PDF 文件，不打印
+      --png FILE         写出预览图，不打印（地址列表按序编号）
+      --dpi N            预览图的分辨率，1 至 %1（默认 %2）
+      --outline          在预览图中画出信封边缘和邮政编码框
+      --csv FILE         地址列表，每行一个信封
+      --size NAME        信封尺寸，使用标准边距：%3
+      --set KEY=VALUE    字段 KEY 使用 VALUE（可重复）
+      --copies N         每个信封打印 N 份（1 至 999）
+  -O NAME=VALUE          传递 CUPS 打印任务选项，例如 -O media-source=manual
+      --write-settings FILE
+                         将应用 --size 和 --set 之后的字段写入新的设置文件，
+                         不打印；此时 SETTINGS.ini 可省略
+      --no-wait          把任务交给打印机后立即返回；默认等到
+                         打印服务报告已打印
+      --test-page        改为打印该信封尺寸的校准页
+      --calibrate        把打印机的校准值存入 SETTINGS.ini，不打印：
+      --shift-right MM   在这台打印机上整体右移（负数：左移）
+      --shift-down MM    在这台打印机上整体下移（负数：上移）
+      --turn DEGREES     0，或 180（打印机进信封方向相反时）
+  -h, --help             显示本帮助
+      --version          显示版本
+
+退出状态：0 完成，1 输入被拒绝，2 用法错误，3 打印服务出错。
+</translation>
+    </message>
+    <message>
+        <source>%1 is given twice</source>
+        <translation>%1 给了两次</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 需要一个值</translation>
+    </message>
+    <message>
+        <source>--set takes KEY=VALUE with a field&apos;s key, not &apos;%1&apos;</source>
+        <translation>--set 需要 KEY=VALUE，KEY 为字段名，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>give exactly one settings file</source>
+        <translation>请给出且只给出一个设置文件</translation>
+    </message>
+    <message>
+        <source>--printer, --pdf and --png exclude each other</source>
+        <translation>--printer、--pdf 和 --png 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv</source>
+        <translation>--write-settings 不打印，不能与 --printer、--pdf、--png 和 --csv 同时使用</translation>
+    </message>
+    <message>
+        <source>--dpi and --outline go with --png</source>
+        <translation>--dpi 和 --outline 须与 --png 同用</translation>
+    </message>
+    <message>
+        <source>%1 takes millimetres, such as 1.5 or -0.5</source>
+        <translation>%1 需要毫米数，例如 1.5 或 -0.5</translation>
+    </message>
+    <message>
+        <source>--turn takes 0 or 180</source>
+        <translation>--turn 只能是 0 或 180</translation>
+    </message>
+    <message>
+        <source>--calibrate prints nothing; it takes SETTINGS.ini and at most --printer</source>
+        <translation>--calibrate 不打印，只需 SETTINGS.ini，最多再加 --printer</translation>
+    </message>
+    <message>
+        <source>--shift-right, --shift-down and --turn go with --calibrate</source>
+        <translation>--shift-right、--shift-down 和 --turn 须与 --calibrate 同用</translation>
+    </message>
+    <message>
+        <source>--test-page goes without --csv and --write-settings</source>
+        <translation>--test-page 不能与 --csv 和 --write-settings 同时使用</translation>
+    </message>
+    <message>
+        <source>-O takes NAME=VALUE of letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;, not &apos;%1&apos;</source>
+        <translation>-O 需要由字母、数字、“-”、“_”和“.”组成的 NAME=VALUE，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>-O %1 is set by quillora-print itself</source>
+        <translation>-O %1 由 quillora-print 自行设置</translation>
+    </message>
+    <message>
+        <source>--copies takes a whole number from 1 to %1</source>
+        <translation>--copies 需要 1 至 %1 的整数</translation>
+    </message>
+    <message>
+        <source>--copies and -O go with a printer, not with --pdf or --png</source>
+        <translation>--copies 和 -O 用于打印机，不能与 --pdf 或 --png 同用</translation>
+    </message>
+    <message>
+        <source>--dpi takes a whole number from 1 to %1</source>
+        <translation>--dpi 需要 1 至 %1 的整数</translation>
+    </message>
+    <message>
+        <source>%1 is empty (%2)</source>
+        <translation>%1 为空（%2）</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number (%3)</source>
+        <translation>%1：“%2”不是数字（%3）</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is out of range (%3)</source>
+        <translation>%1：“%2”超出范围（%3）</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is too long to print (%3)</source>
+        <translation>%1：“%2”太长，无法打印（%3）</translation>
+    </message>
+    <message>
+        <source>%1, from %2</source>
+        <translation>%1，来自 %2</translation>
+    </message>
+    <message>
+        <source>the notice line</source>
+        <translation>提示行</translation>
+    </message>
+    <message>
+        <source>%1: U+%2%3 is not in the printing font</source>
+        <translation>%1：打印字体中没有 U+%2%3</translation>
+    </message>
+    <message>
+        <source>%1 runs %2 mm past the envelope&apos;s right edge</source>
+        <translation>%1 超出信封右边缘 %2 毫米</translation>
+    </message>
+    <message>
+        <source>%1 runs %2 mm past the envelope&apos;s bottom edge</source>
+        <translation>%1 超出信封下边缘 %2 毫米</translation>
+    </message>
+    <message>
+        <source>the list changed while it was printed</source>
+        <translation>地址列表在打印期间被改动</translation>
+    </message>
+    <message>
+        <source>the envelope size differs from the first row&apos;s; one list prints on one size</source>
+        <translation>信封尺寸与第一行不同；一个列表只能用一种尺寸打印</translation>
+    </message>
+    <message>
+        <source>the address list has no envelopes</source>
+        <translation>地址列表中没有信封</translation>
+    </message>
+    <message>
+        <source>%1 (see quillora-print --help)</source>
+        <translation>%1（参见 quillora-print --help）</translation>
+    </message>
+    <message>
+        <source>cannot read the settings file %1</source>
+        <translation>无法读取设置文件 %1</translation>
+    </message>
+    <message>
+        <source>unknown envelope size %1 (%2)</source>
+        <translation>未知的信封尺寸 %1（%2）</translation>
+    </message>
+    <message>
+        <source>%1 exists already; --write-settings makes a new file</source>
+        <translation>%1 已存在；--write-settings 只创建新文件</translation>
+    </message>
+    <message>
+        <source>%1: shift right %2 mm, down %3 mm, turn %4</source>
+        <translation>%1：右移 %2 毫米，下移 %3 毫米，旋转 %4</translation>
+    </message>
+    <message>
+        <source>warning: %1: %2</source>
+        <translation>警告：%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 preview</source>
+        <translation>%1 张预览图</translation>
+    </message>
+    <message>
+        <source>%1 previews</source>
+        <translation>%1 张预览图</translation>
+    </message>
+    <message>
+        <source>test page</source>
+        <translation>测试页</translation>
+    </message>
+    <message>
+        <source>%1 envelope</source>
+        <translation>%1 个信封</translation>
+    </message>
+    <message>
+        <source>%1 envelopes</source>
+        <translation>%1 个信封</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
+        <source>%1 on %2: %3</source>
+        <translation>%1 在 %2 上：%3</translation>
+    </message>
+    <message>
+        <source>printing envelope %1 of %2</source>
+        <translation>正在打印第 %1 个信封，共 %2 个</translation>
+    </message>
+</context>
+</TS>
