@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "cli/envelopes.h"
 #include "core/address_list.h"
 #include "core/atomic_file.h"
 #include "core/auto_margins.h"
@@ -285,42 +286,6 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   return options;
 }
 
-// "Postcode2Up: '1O1' is not a number (信封格式有误)": the field, its text and
-// the message the window would show.
-std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields) {
-  const QString prompt = Q(FromTexts(refusal.message));
-  const QString key = Q(std::string(refusal.field));
-  const FieldKey* field = FindField(std::string(refusal.field));
-  const QString text = field ? Q(Excerpt(FromTexts(fields.*field->member))) : QString();
-  switch (refusal.fault) {
-    case Refusal::Fault::Empty:
-      return Utf8(QCoreApplication::translate("quillora-print", "%1 is empty (%2)").arg(key, prompt));
-    case Refusal::Fault::NotANumber:
-      return Utf8(
-          QCoreApplication::translate("quillora-print", "%1: '%2' is not a number (%3)").arg(key, text, prompt));
-    case Refusal::Fault::OutOfRange:
-      return Utf8(
-          QCoreApplication::translate("quillora-print", "%1: '%2' is out of range (%3)").arg(key, text, prompt));
-    case Refusal::Fault::TooLong:
-      return Utf8(
-          QCoreApplication::translate("quillora-print", "%1: '%2' is too long to print (%3)").arg(key, text, prompt));
-  }
-  return Utf8(key + " (" + prompt + ")");
-}
-
-// A refused envelope of an address list, named by line and, where the list
-// holds the field, by column; otherwise by the settings file.
-std::string DescribeRowRefusal(const Options& options, const std::vector<const FieldKey*>& columns,
-                               const AddressList::Row& row, const EnvelopeFields& fields, const Refusal& refusal) {
-  const std::string what = DescribeRefusal(refusal, fields);
-  const std::string where = options.csvFile + ":" + std::to_string(row.line);
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
-  }
-  return where + ": " +
-         Utf8(QCoreApplication::translate("quillora-print", "%1, from %2").arg(Q(what), Q(options.settingsFile)));
-}
-
 // "Addr1: U+2F24 (⼤) is not in the printing font", "Name1 runs 4.2 mm past
 // the envelope's right edge".
 std::string DescribeWarning(const ItemWarning& warning) {
@@ -344,94 +309,6 @@ std::string DescribeWarning(const ItemWarning& warning) {
              : Utf8(QCoreApplication::translate("quillora-print", "%1 runs %2 mm past the envelope's bottom edge")
                         .arg(item, millimetres));
 }
-
-std::string ListErrorText(const std::string& file, const AddressListError& error) {
-  return file + (error.line ? ":" + std::to_string(error.line) : std::string()) +
-         (error.column ? ":" + std::to_string(error.column) : std::string()) + ": " + error.message;
-}
-
-// The envelopes to print: the settings' own, or one per row of an address
-// list. A list is checked whole before the first envelope is printed, then
-// read again row by row, so that no list is ever held in memory.
-class Envelopes {
- public:
-  // Shown each checked page and where its fields come from.
-  using Inspector = std::function<void(const EnvelopePage& page, const std::string& origin)>;
-
-  // The envelopes, or the refusal of the first bad one.
-  static std::variant<Envelopes, std::string> Check(const Options& options, const EnvelopeFields& fields,
-                                                    const Inspector& inspect) {
-    if (options.csvFile.empty()) {
-      auto layout = LayOutEnvelope(fields, kWebAddress);
-      if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-        return options.settingsFile + ": " + DescribeRefusal(*refusal, fields);
-      }
-      inspect(std::get<EnvelopePage>(layout), options.settingsFile);
-      return Envelopes(std::get<EnvelopePage>(std::move(layout)));
-    }
-    auto opened = AddressListReader::OpenFile(options.csvFile);
-    if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(options.csvFile, *error);
-    Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), options, fields);
-    if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
-    return envelopes;
-  }
-
-  std::size_t count() const { return count_; }
-
-  // The next envelope; nothing after the last. Raises Exception when the
-  // list has changed since it was checked.
-  std::optional<EnvelopePage> Next() {
-    if (!list_) return std::exchange(single_, std::nullopt);
-    AddressList::Row row;
-    if (!list_->Next(row)) {
-      if (list_->error()) throw Exception(ListErrorText(options_->csvFile, *list_->error()));
-      return std::nullopt;
-    }
-    auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress);
-    if (std::holds_alternative<Refusal>(layout)) {
-      throw Exception(options_->csvFile + ":" + std::to_string(row.line) + ": " +
-                      Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
-    }
-    return std::get<EnvelopePage>(std::move(layout));
-  }
-
- private:
-  explicit Envelopes(EnvelopePage page) : single_(std::move(page)), count_(1) {}
-  Envelopes(AddressListReader list, const Options& options, const EnvelopeFields& fields)
-      : list_(std::move(list)), options_(&options), fields_(&fields) {}
-
-  std::optional<std::string> CheckRows(const Inspector& inspect) {
-    std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
-    for (AddressList::Row row; list_->Next(row); ++count_) {
-      const EnvelopeFields rowFields = list_->Apply(*fields_, row);
-      auto layout = LayOutEnvelope(rowFields, kWebAddress);
-      if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-        return DescribeRowRefusal(*options_, list_->columns(), row, rowFields, *refusal);
-      }
-      const EnvelopePage& page = std::get<EnvelopePage>(layout);
-      inspect(page, options_->csvFile + ":" + std::to_string(row.line));
-      if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
-      if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
-        return options_->csvFile + ":" + std::to_string(row.line) + ": " +
-               Utf8(QCoreApplication::translate(
-                   "quillora-print", "the envelope size differs from the first row's; one list prints on one size"));
-      }
-    }
-    if (list_->error()) return ListErrorText(options_->csvFile, *list_->error());
-    if (count_ == 0) {
-      return options_->csvFile + ": " +
-             Utf8(QCoreApplication::translate("quillora-print", "the address list has no envelopes"));
-    }
-    if (auto error = list_->Rewind()) return ListErrorText(options_->csvFile, *error);
-    return std::nullopt;
-  }
-
-  std::optional<EnvelopePage> single_;
-  std::optional<AddressListReader> list_;
-  const Options* options_ = nullptr;
-  const EnvelopeFields* fields_ = nullptr;
-  std::size_t count_ = 0;
-};
 
 // A target we may not replace (a device, a FIFO, another user's link) is the
 // user's input at fault; any other failure is the service's.
@@ -542,7 +419,7 @@ int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& 
   };
   std::optional<std::variant<Envelopes, std::string>> checked;
   try {
-    checked = Envelopes::Check(options, fields, warn);
+    checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, warn);
   } catch (const Exception& e) {
     io.err << "quillora-print: " << e.what() << "\n";
     return kServiceFailed;

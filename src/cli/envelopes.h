@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/address_list.h"
+#include "core/envelope_fields.h"
+#include "core/envelope_page.h"
+
+namespace quillora {
+
+// The envelopes quillora-print prints: the settings' own, or one per row of
+// an address list. A list is checked whole before the first envelope is
+// printed, then read again row by row, so that no list is ever held in
+// memory. Refusals read as the tool shows them: file, line, column, field.
+class Envelopes {
+ public:
+  // Shown each checked page and where its fields come from.
+  using Inspector = std::function<void(const EnvelopePage& page, const std::string& origin)>;
+
+  // The envelopes, or the refusal of the first bad one; csvFile empty for
+  // the settings' own envelope. fields must outlive the object.
+  static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const std::string& csvFile,
+                                                    const EnvelopeFields& fields, const Inspector& inspect);
+
+  std::size_t count() const { return count_; }
+
+  // The next envelope; nothing after the last. Raises Exception when the
+  // list has changed since it was checked.
+  std::optional<EnvelopePage> Next();
+
+ private:
+  explicit Envelopes(EnvelopePage page);
+  Envelopes(AddressListReader list, std::string settingsFile, std::string csvFile, const EnvelopeFields& fields);
+
+  std::optional<std::string> CheckRows(const Inspector& inspect);
+
+  std::optional<EnvelopePage> single_;
+  std::optional<AddressListReader> list_;
+  std::string settingsFile_, csvFile_;
+  const EnvelopeFields* fields_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+}  // namespace quillora
