@@ -13,12 +13,10 @@
 #include <utility>
 
 #include "cli/envelopes.h"
-#include "core/address_list.h"
 #include "core/atomic_file.h"
 #include "core/auto_margins.h"
 #include "core/build_info.h"
 #include "core/calibration_refusal.h"
-#include "core/envelope_layout.h"
 #include "core/envelope_sizes.h"
 #include "core/exception.h"
 #include "core/excerpt.h"

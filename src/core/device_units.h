@@ -4,6 +4,9 @@ namespace quillora {
 
 // Millimetres per inch, held in single precision as the conversions need it.
 inline constexpr float kMmPerInch = 25.4f;
+// The same, exact, for drawing that follows no printer's rounding (outlines,
+// test-page marks, image sizes).
+inline constexpr double kExactMmPerInch = 25.4;
 
 // A millimetre position, moved by offsetMm, in device pixels from the edge
 // of the printable area that lies physicalOffset pixels inside the sheet.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/atomic_file.h"
+#include "core/device_units.h"
 #include "core/exception.h"
 #include "platform/envelope_face.h"
 #include "platform/page_painter.h"
@@ -12,14 +13,13 @@
 namespace quillora {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 // Jobs are drawn at this resolution (Qt's high resolution for PDF), and their
 // positions and em sizes rounded to its pixels; the preview is drawn so too,
 // then scaled, or a long line would come out a few pixels short.
 constexpr int kJobDpi = 1200;
 const QColor kOutlineColour(140, 180, 230);
 
-double Pixels(float mm, int dpi) { return mm * dpi / kMmPerInch; }
+double Pixels(float mm, int dpi) { return mm * dpi / kExactMmPerInch; }
 
 QRectF PixelRect(const MmRect& rect, int dpi) {
   return {Pixels(rect.left, dpi), Pixels(rect.top, dpi), Pixels(rect.width, dpi), Pixels(rect.height, dpi)};
@@ -34,7 +34,7 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
   const int height = static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)));
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) throw Exception("The preview is too large to draw");
-  image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / kMmPerInch * 1000)));
+  image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / kExactMmPerInch * 1000)));
   image.setDotsPerMeterY(image.dotsPerMeterX());
   image.fill(Qt::white);
   QPainter painter(&image);

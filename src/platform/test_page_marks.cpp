@@ -2,13 +2,13 @@
 
 #include <QPainter>
 
+#include "core/device_units.h"
 #include "core/number_format.h"
 #include "core/test_page.h"
 
 namespace quillora {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kLineMm = 0.2;
 constexpr double kCrossArmMm = 5;
 constexpr double kLabelMm = 2.5;
@@ -23,8 +23,8 @@ class Marks {
     painter_.setFont(font);
   }
 
-  double X(double mm) const { return mm * resolution_.x / kMmPerInch; }
-  double Y(double mm) const { return mm * resolution_.y / kMmPerInch; }
+  double X(double mm) const { return mm * resolution_.x / kExactMmPerInch; }
+  double Y(double mm) const { return mm * resolution_.y / kExactMmPerInch; }
 
   void Line(double x1, double y1, double x2, double y2) {
     painter_.drawLine(QPointF(X(x1), Y(y1)), QPointF(X(x2), Y(y2)));
