@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"

@@ -11,8 +11,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/print_command.h"
-#include "platform/qt_printer.h"
+#include "core/printing/print_command.h"
+#include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/private_cups.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/address_list.h"
+#include "core/lists/address_list.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/envelope_fields.h"
-#include "core/envelope_layout.h"
-#include "core/number_format.h"
-#include "core/texts.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/text/number_format.h"
+#include "core/text/texts.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <regex>
 #include <string>
 
-#include "core/number_conversion.h"
-#include "core/number_format.h"
+#include "core/text/number_conversion.h"
+#include "core/text/number_format.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "core/profile_document.h"
-#include "core/profile_file.h"
+#include "core/settings/profile_document.h"
+#include "core/settings/profile_file.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "app/menu_bar_style.h"
 #include "app/unit1.h"
-#include "core/auto_margins.h"
-#include "core/print_command.h"
-#include "core/settings.h"
-#include "core/settings_path.h"
-#include "platform/application.h"
+#include "core/envelope/auto_margins.h"
+#include "core/printing/print_command.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_path.h"
+#include "platform/application/application.h"
 
 namespace quillora {
 namespace {

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "core/envelope_fields.h"
-#include "core/settings.h"
-#include "core/texts.h"
-#include "platform/form.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/settings/settings.h"
+#include "core/text/texts.h"
+#include "platform/application/form.h"
 
 namespace quillora {
 

@@ -4,10 +4,10 @@
 
 #include "app/form1.h"
 #include "app/unit1.h"
-#include "core/build_info.h"
-#include "core/printer.h"
-#include "platform/application.h"
-#include "platform/qt_printer.h"
+#include "core/base/build_info.h"
+#include "core/printing/printer.h"
+#include "platform/application/application.h"
+#include "platform/output/qt_printer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/build_info.h"
-#include "platform/message_boxes.h"
+#include "core/base/build_info.h"
+#include "platform/application/message_boxes.h"
 
 namespace quillora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/texts.h"
+#include "core/text/texts.h"
 
 namespace quillora {
 

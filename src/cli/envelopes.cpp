@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/build_info.h"
-#include "core/envelope_layout.h"
-#include "core/exception.h"
-#include "core/excerpt.h"
+#include "core/base/build_info.h"
+#include "core/base/exception.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/text/excerpt.h"
 
 namespace quillora {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "core/address_list.h"
-#include "core/envelope_fields.h"
-#include "core/envelope_page.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_page.h"
+#include "core/lists/address_list.h"
 
 namespace quillora {
 

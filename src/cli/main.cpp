@@ -10,9 +10,9 @@
 
 #include "cli/locale_output.h"
 #include "cli/print_tool.h"
-#include "platform/page_check.h"
-#include "platform/preview_image.h"
-#include "platform/qt_printer.h"
+#include "platform/output/qt_printer.h"
+#include "platform/paint/page_check.h"
+#include "platform/paint/preview_image.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <utility>
 
 #include "cli/envelopes.h"
-#include "core/atomic_file.h"
-#include "core/auto_margins.h"
-#include "core/build_info.h"
-#include "core/calibration_refusal.h"
-#include "core/envelope_sizes.h"
-#include "core/exception.h"
-#include "core/excerpt.h"
-#include "core/number_format.h"
-#include "core/print_command.h"
-#include "core/printer_calibration.h"
-#include "core/settings.h"
-#include "core/test_page.h"
+#include "core/base/build_info.h"
+#include "core/base/exception.h"
+#include "core/envelope/auto_margins.h"
+#include "core/envelope/envelope_sizes.h"
+#include "core/envelope/test_page.h"
+#include "core/files/atomic_file.h"
+#include "core/printing/calibration_refusal.h"
+#include "core/printing/print_command.h"
+#include "core/printing/printer_calibration.h"
+#include "core/settings/settings.h"
+#include "core/text/excerpt.h"
+#include "core/text/number_format.h"
 
 namespace quillora {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/envelope_page.h"
-#include "core/item_warning.h"
-#include "core/printer.h"
+#include "core/envelope/envelope_page.h"
+#include "core/envelope/item_warning.h"
+#include "core/printing/printer.h"
 
 namespace quillora {
 

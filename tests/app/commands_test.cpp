@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 
 #include "app/window_test.h"
-#include "core/print_command.h"
+#include "core/printing/print_command.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 

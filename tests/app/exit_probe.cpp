@@ -29,8 +29,8 @@
 
 #include "app/form1.h"
 #include "app/unit1.h"
-#include "platform/application.h"
-#include "platform/message_boxes.h"
+#include "platform/application/application.h"
+#include "platform/application/message_boxes.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 

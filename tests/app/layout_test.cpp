@@ -2,7 +2,7 @@
 
 #include "app/unit1.h"
 #include "app/window_test.h"
-#include "core/build_info.h"
+#include "core/base/build_info.h"
 
 namespace quillora::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QWindow>
 
 #include "app/window_test.h"
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "support/temp_folder.h"
 
 namespace quillora::test {

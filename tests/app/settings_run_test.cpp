@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/program_run.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "support/temp_folder.h"
 
 namespace quillora::test {

@@ -4,9 +4,9 @@
 
 #include "app/unit1.h"
 #include "app/window_test.h"
-#include "core/printer_calibration.h"
-#include "core/settings.h"
-#include "platform/qt_printer.h"
+#include "core/printing/printer_calibration.h"
+#include "core/settings/settings.h"
+#include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/window_test.h"
-#include "core/settings.h"
-#include "platform/qt_printer.h"
+#include "core/settings/settings.h"
+#include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "app/form1.h"
-#include "core/exception.h"
-#include "platform/application.h"
-#include "platform/message_boxes.h"
+#include "core/base/exception.h"
+#include "platform/application/application.h"
+#include "platform/application/message_boxes.h"
 
 namespace quillora::test {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
-#include "core/printer_calibration.h"
-#include "core/settings.h"
+#include "core/printing/printer_calibration.h"
+#include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/ipp_everywhere_printer.h"
 #include "support/pdf_text.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"

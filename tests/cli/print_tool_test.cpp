@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "cli/print_tool.h"
-#include "core/envelope_sizes.h"
-#include "core/exception.h"
-#include "core/settings.h"
+#include "core/base/exception.h"
+#include "core/envelope/envelope_sizes.h"
+#include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/envelope_fields.h"
-#include "core/texts.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/text/texts.h"
 
 namespace quillora::test {
 

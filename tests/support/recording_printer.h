@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/printer.h"
+#include "core/base/exception.h"
+#include "core/printing/printer.h"
 
 namespace quillora::test {
 

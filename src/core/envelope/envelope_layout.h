@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+#include <variant>
+
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_page.h"
+#include "core/text/texts.h"
+
+namespace quillora {
+
+// Why an envelope cannot be printed: the message shown to the user, the
+// settings key of the field at fault and what is wrong with its text.
+struct Refusal {
+  enum class Fault { Empty, NotANumber, OutOfRange, TooLong };
+  Texts message;
+  std::string_view field;
+  Fault fault = Fault::NotANumber;
+};
+
+// Checks and converts the fields and lays the envelope out; nothing is
+// printed. The notice line carries webAddress.
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress);
+
+}  // namespace quillora

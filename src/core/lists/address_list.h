@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/envelope/envelope_fields.h"
+
+namespace quillora {
+
+enum class ListEncoding { kUtf8, kGb18030 };
+
+// Bounds that keep a hostile or mistaken list (a device, a runaway export)
+// from filling memory or the disk: the whole list, and one value as written
+// in it (one printed text).
+struct AddressListLimits {
+  std::size_t listBytes = std::size_t{1} << 30;
+  std::size_t valueBytes = 4096;
+};
+
+// An address list: the first row names the columns by settings keys, each
+// further row gives one envelope's values for them (as Texts).
+struct AddressList {
+  struct Row {
+    std::size_t line;  // where the row starts, from 1
+    std::vector<Texts> values;
+  };
+  std::vector<const FieldKey*> columns;  // into kFieldKeys
+  std::vector<Row> rows;
+  ListEncoding encoding = ListEncoding::kUtf8;
+
+  // base with the row's values in place of the listed fields.
+  EnvelopeFields Apply(const EnvelopeFields& base, const Row& row) const;
+};
+
+struct AddressListError {
+  std::size_t line;    // from 1; 0 when the list could not be read at all
+  std::size_t column;  // the value's place in its row, from 1; 0 when the whole row is at fault
+  std::string message;
+};
+
+// Reads a list in two passes without holding it: the first checks all of it
+// and counts its rows, the second yields one row at a time. A file that is
+// not seekable (a pipe) is copied to an unnamed temporary file on the way.
+//
+// The format is comma-separated values with RFC 4180 quoting; blank lines
+// are skipped, a line break inside quotes becomes one space. The encoding is
+// UTF-8 when the list starts with a byte-order mark, is valid UTF-8, or holds
+// at least four times as many valid multi-byte UTF-8 characters as faults
+// against UTF-8 (a UTF-8 list with a stray row in another encoding);
+// otherwise GB18030. The
+// list must be valid in that encoding throughout: the first bad byte is
+// refused with its line and column.
+class AddressListReader {
+ public:
+  static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
+                                                                    AddressListLimits limits = {});
+  // bytes must outlive the reader.
+  static std::variant<AddressListReader, AddressListError> FromBytes(std::string_view bytes,
+                                                                     AddressListLimits limits = {});
+
+  AddressListReader(AddressListReader&&) noexcept;
+  AddressListReader& operator=(AddressListReader&&) noexcept;
+  ~AddressListReader();
+
+  const std::vector<const FieldKey*>& columns() const;
+  ListEncoding encoding() const;
+  std::size_t rowCount() const;  // as the check counted them
+
+  // The next row into row, reusing its storage; false after the last row, or
+  // when the list fails now (it changed since the check): then error() says why.
+  bool Next(AddressList::Row& row);
+  const std::optional<AddressListError>& error() const;
+  // Back to the first row, for another pass over the list.
+  std::optional<AddressListError> Rewind();
+
+  EnvelopeFields Apply(const EnvelopeFields& base, const AddressList::Row& row) const;
+
+ private:
+  struct State;
+  explicit AddressListReader(std::unique_ptr<State> state);
+  static std::variant<AddressListReader, AddressListError> Start(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// The whole list in memory, through an AddressListReader.
+std::variant<AddressList, AddressListError> ReadAddressList(std::string_view bytes);
+std::variant<AddressList, AddressListError> ReadAddressListFile(const std::string& path);
+
+}  // namespace quillora

@@ -1,0 +1,62 @@
+#include "core/printing/my_printer.h"
+
+#include <string>
+
+#include "core/printing/device_units.h"
+
+namespace quillora {
+
+TMyPrinter::TMyPrinter() : Printer(quillora::Printer()) {}
+
+int TMyPrinter::GetPhysicalOffsetX() { return Printer->GetDeviceCaps(PHYSICALOFFSETX); }
+int TMyPrinter::GetPhysicalOffsetY() { return Printer->GetDeviceCaps(PHYSICALOFFSETY); }
+int TMyPrinter::GetPixelsPerInchX() { return Printer->GetDeviceCaps(LOGPIXELSX); }
+int TMyPrinter::GetPixelsPerInchY() { return Printer->GetDeviceCaps(LOGPIXELSY); }
+
+void TMyPrinter::SetFontHeightMM(float mm) {
+  const int height = HeightToPixels(mm, GetPixelsPerInchY());
+  PrinterFont& font = Printer->Font();
+  font.PixelsPerInch = GetPixelsPerInchY();
+  font.Height = height < 0 ? height : -height;  // -|n| without overflow at INT_MIN
+}
+
+int TMyPrinter::TextOutMM(float x, float y, const Texts& text) {
+  const int rx = GetPixelsPerInchX();
+  const int ox = GetPhysicalOffsetX();
+  const int ry = GetPixelsPerInchY();
+  const int oy = GetPhysicalOffsetY();
+  Printer->TextOut(MillimetresToPixels(x, OffsetX, rx, ox), MillimetresToPixels(y, OffsetY, ry, oy), text);
+  return 0;
+}
+
+int TMyPrinter::ApplyPageSetup() {
+  std::string device, driver, port;
+  DeviceModeHandle handle = 0;
+  Printer->GetPrinter(device, driver, port, handle);
+  if (handle == 0) return -1;
+  DeviceMode* mode = Printer->GlobalLock(handle);
+  if (mode == nullptr) return -2;
+  mode->dmOrientation = Orientation;
+  mode->dmPaperSize = PaperSize;
+  mode->dmPaperLength = PaperLength;
+  mode->dmPaperWidth = PaperWidth;
+  mode->dmCopies = Copies;
+  mode->turned = Turned;
+  Printer->GlobalUnlock(handle);
+  Printer->SetPrinter(device, driver, port, handle);
+  return 0;
+}
+
+int TMyPrinter::BeginPrint() {
+  ApplyPageSetup();
+  Printer->BeginDoc();
+  return 0;
+}
+
+void TMyPrinter::EndPrint() { Printer->EndDoc(); }
+
+void TMyPrinter::NewPage() { Printer->NewPage(); }
+
+void TMyPrinter::AbortPrint() noexcept { Printer->Abort(); }
+
+}  // namespace quillora

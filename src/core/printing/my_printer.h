@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/printing/printer.h"
+#include "core/text/texts.h"
+
+namespace quillora {
+
+// Works in millimetres from the top-left corner of the physical paper on top
+// of the application-wide printer object, and carries the page setup that is
+// written into its device mode before the job starts.
+class TMyPrinter {
+ public:
+  TMyPrinter();
+
+  int GetPhysicalOffsetX();
+  int GetPhysicalOffsetY();
+  int GetPixelsPerInchX();
+  int GetPixelsPerInchY();
+
+  void SetFontHeightMM(float mm);
+  int TextOutMM(float x, float y, const Texts& text);
+
+  // 0 done, -1 the printer has no device mode, -2 it cannot be locked.
+  int ApplyPageSetup();
+  int BeginPrint();
+  void EndPrint();
+  // Ends the page and starts the next one of the same job.
+  void NewPage();
+  // Drops the open job unprinted, for a command that fails midway.
+  void AbortPrint() noexcept;
+
+  float OffsetX = 0.0f;
+  float OffsetY = 0.0f;
+  TPrinter* Printer;  // not owned
+  std::int16_t Orientation = DMORIENT_PORTRAIT;
+  std::int16_t PaperSize = DMPAPER_USER;
+  std::int16_t PaperLength = 2970;
+  std::int16_t PaperWidth = 2100;
+  std::int16_t Copies = 1;
+  bool Turned = false;  // the page upside down on the sheet
+};
+
+}  // namespace quillora

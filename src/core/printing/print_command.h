@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/base/prompt.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/printing/printer_calibration.h"
+
+namespace quillora {
+
+// The Print command: refuses bad fields through showPrompt, otherwise prints
+// one envelope as one job of one page on the application-wide printer, as
+// that printer's calibration moves and turns it (one that moves a text off
+// the sheet is refused like bad fields). Failures of the printing service
+// are raised as Exception; a job they interrupt is aborted, never left open.
+void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt,
+                  const CalibrationLookup& calibration = {});
+
+// Called after each page is drawn with the count so far.
+using PageProgress = std::function<void(std::size_t done)>;
+
+// The next envelope to print, or nothing after the last.
+using PageSource = std::function<std::optional<EnvelopePage>()>;
+
+// Prints laid-out envelopes as one job, a page each, on the sheet of the
+// first, calibrated for the printer; the job is aborted on any failure, one
+// from the source included. A calibration that moves a text to a negative
+// position raises CalibrationRefusal.
+void PrintEnvelopes(const PageSource& next, const PageProgress& progress = {},
+                    const CalibrationLookup& calibration = {});
+void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress = {},
+                    const CalibrationLookup& calibration = {});
+
+}  // namespace quillora

@@ -1,0 +1,46 @@
+#include "core/printing/printer.h"
+
+#include "core/base/exception.h"
+
+namespace quillora {
+namespace {
+
+struct PrinterSlot {
+  PrinterFactory factory;
+  std::unique_ptr<TPrinter> printer;
+};
+
+PrinterSlot& Slot() {
+  static PrinterSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+TPrinter* Printer() {
+  PrinterSlot& slot = Slot();
+  if (!slot.printer) {
+    if (!slot.factory) throw Exception("There is no default printer currently selected");
+    slot.printer = slot.factory();
+  }
+  return slot.printer.get();
+}
+
+void SetPrinterFactory(PrinterFactory factory) {
+  ReleasePrinter();
+  Slot().factory = std::move(factory);
+}
+
+void ReleasePrinter() {
+  PrinterSlot& slot = Slot();
+  if (slot.printer && slot.printer->Printing()) {
+    try {
+      slot.printer->EndDoc();
+    } catch (const Exception&) {
+      slot.printer->Abort();
+    }
+  }
+  slot.printer.reset();
+}
+
+}  // namespace quillora

@@ -1,0 +1,63 @@
+#include "core/printing/printer_calibration.h"
+
+#include <charconv>
+
+#include "core/base/exception.h"
+#include "core/settings/profile_file.h"
+#include "core/text/number_format.h"
+
+namespace quillora {
+namespace {
+
+constexpr std::string_view kShiftRight = "ShiftRight";
+constexpr std::string_view kShiftDown = "ShiftDown";
+constexpr std::string_view kTurn = "Turn";
+
+// Written with a full stop whatever the user's locale, so the file reads the
+// same everywhere.
+double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
+                       std::string_view key) {
+  const std::string text = ini.ReadString(section, key, "0");
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw Exception("The calibration in " + file + " [" + section + "] " + std::string(key) +
+                    " is not a number of millimetres: " + text);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string CalibrationSection(std::string_view printer) { return "Printer " + std::string(printer); }
+
+PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::string& printer) {
+  if (!FileExists(settingsFile)) return {};
+  const ProfileFile ini(settingsFile);
+  const std::string section = CalibrationSection(printer);
+  PrinterCalibration calibration;
+  calibration.shiftRight = ReadMillimetres(ini, settingsFile, section, kShiftRight);
+  calibration.shiftDown = ReadMillimetres(ini, settingsFile, section, kShiftDown);
+  const int turn = ini.ReadInteger(section, kTurn, 0);
+  if (turn != 0 && turn != 180) {
+    throw Exception("The calibration in " + settingsFile + " [" + section + "] Turn is neither 0 nor 180");
+  }
+  calibration.turn = turn == 180;
+  return calibration;
+}
+
+void WriteCalibration(const std::string& settingsFile, const std::string& printer,
+                      const PrinterCalibration& calibration) {
+  ProfileFile ini(settingsFile);
+  const std::string section = CalibrationSection(printer);
+  ini.WriteString(section, kShiftRight, FormatNumber(calibration.shiftRight, "."));
+  ini.WriteString(section, kShiftDown, FormatNumber(calibration.shiftDown, "."));
+  ini.WriteInteger(section, kTurn, calibration.turn ? 180 : 0);
+  ini.Save();
+}
+
+CalibrationLookup CalibrationFrom(std::string settingsFile) {
+  return [file = std::move(settingsFile)](const std::string& printer) { return ReadCalibration(file, printer); };
+}
+
+}  // namespace quillora

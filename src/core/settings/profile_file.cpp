@@ -1,0 +1,130 @@
+#include "core/settings/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "core/base/exception.h"
+#include "core/files/atomic_file.h"
+
+namespace quillora {
+namespace {
+
+static_assert(sizeof(int) == 4, "whole numbers of the settings file are 32 bits");
+
+struct WholeFile {
+  enum { Read, Unreadable, TooLarge } state = Read;
+  std::string text;
+};
+
+// The whole file; "" when it does not exist; unreadable when it is not a
+// regular file, not permitted or fails; never more than limit bytes.
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
+  // Non-blocking so that a FIFO of that name cannot hang the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return (errno == ENOENT || errno == ENOTDIR) ? WholeFile{} : WholeFile{WholeFile::Unreadable, {}};
+  }
+  WholeFile file{WholeFile::Unreadable, {}};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    file.state = static_cast<std::uintmax_t>(st.st_size) > limit ? WholeFile::TooLarge : WholeFile::Read;
+    if (file.state == WholeFile::Read) file.text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    while (file.state == WholeFile::Read) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        file.state = WholeFile::Unreadable;
+      } else {
+        file.text.append(buffer, static_cast<std::size_t>(n));
+        // It may grow while it is read.
+        if (file.text.size() > limit) file.state = WholeFile::TooLarge;
+      }
+    }
+    if (file.state != WholeFile::Read) file.text = std::string();
+  }
+  ::close(fd);
+  return file;
+}
+
+template <typename T>
+bool ParseAll(std::string_view digits, T& value, int base) {
+  const char* end = digits.data() + digits.size();
+  const auto [ptr, ec] = std::from_chars(digits.data(), end, value, base);
+  return !digits.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+  const WholeFile file = ReadWholeFile(path_, kProfileFileLimit);
+  switch (file.state) {
+    case WholeFile::Read: break;
+    case WholeFile::Unreadable: state_ = State::Unreadable; break;
+    case WholeFile::TooLarge: state_ = State::TooLarge; break;
+  }
+  document_ = ProfileDocument(file.text);
+  encoding_ = DetectEncoding(file.text);
+}
+
+Texts ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+  const auto stored = document_.Value(section, key);
+  if (!stored) return Texts(defaultValue);
+  return encoding_ == TextEncoding::Utf8 ? ToTexts(*stored) : *stored;
+}
+
+int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+  const auto value = document_.Value(section, key);
+  if (!value) return defaultValue;
+  return ParseProfileInteger(*value).value_or(defaultValue);
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (document_.Value(section, key) && ReadString(section, key, "") == value) return;
+  document_.SetValue(section, key, encoding_ == TextEncoding::Utf8 ? FromTexts(value) : std::string(value));
+}
+
+void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void ProfileFile::Save() const {
+  if (state_ != State::Read) throw Exception("Unable to write to " + path_);
+  WriteFileAtomically(path_, document_.Text());
+}
+
+std::optional<int> ParseProfileInteger(std::string_view text) {
+  std::size_t hexPrefix = 0;
+  if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
+    hexPrefix = 1;
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    hexPrefix = 2;
+  }
+  if (hexPrefix > 0) {
+    std::uint32_t bits = 0;
+    if (!ParseAll(text.substr(hexPrefix), bits, 16)) return std::nullopt;
+    return static_cast<int>(bits);
+  }
+  // from_chars takes "-" but not "+"; "+-1" must not slip through.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  int value = 0;
+  if (!ParseAll(text, value, 10)) return std::nullopt;
+  return value;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace quillora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/settings/profile_document.h"
+#include "core/text/texts.h"
+
+namespace quillora {
+
+// A larger settings file is not read: no settings are that long, and reading
+// a huge file (a sparse one, say) whole would exhaust memory.
+inline constexpr std::size_t kProfileFileLimit = std::size_t{16} << 20;
+
+// A settings file, made on a path for the length of one load or one save.
+// The file is read when the object is made (a missing file reads as empty);
+// writes are collected and reach the disk in one piece with Save.
+//
+// Values are Texts to the caller whatever the file's encoding (DetectEncoding);
+// a value written is stored in that encoding. Writing the value a key already
+// reads as leaves its bytes as they stand, so an unedited field keeps them
+// exactly, even bytes that no encoding reads.
+class ProfileFile {
+ public:
+  explicit ProfileFile(std::string path);
+
+  // Whether the file exceeded kProfileFileLimit and so was left unread.
+  bool TooLarge() const { return state_ == State::TooLarge; }
+
+  // The value, or defaultValue (Texts) when missing.
+  Texts ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+  // The value as ParseProfileInteger reads it, or defaultValue.
+  int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int value);
+
+  // Replaces the file with everything read and written (WriteFileAtomically).
+  // A file that exists but could not be read, or was too large, is never
+  // replaced. Raises
+  // Exception("Unable to write to " + path).
+  void Save() const;
+
+ private:
+  enum class State { Read, Unreadable, TooLarge };
+
+  std::string path_;
+  State state_ = State::Read;
+  ProfileDocument document_;
+  TextEncoding encoding_ = TextEncoding::Gb18030;
+};
+
+// A decimal whole number with an optional sign, or a hexadecimal one after
+// "$", "x" or "0x" (either case), in 32 bits; hexadecimal gives the bit
+// pattern, so $FFFFFFFF is -1. Nothing around it, no other text.
+std::optional<int> ParseProfileInteger(std::string_view text);
+
+// Whether path names a regular file (through links); a folder does not count.
+bool FileExists(const std::string& path);
+
+}  // namespace quillora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/envelope/envelope_fields.h"
+
+namespace quillora {
+
+inline constexpr std::string_view kSettingsSection = "Config";
+
+// Screen pixels, x to the right and y downwards from the primary screen's
+// top-left corner.
+struct WindowPosition {
+  int left = 0;
+  int top = 0;
+  bool operator==(const WindowPosition&) const = default;
+};
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// FormLeft and FormTop as the file holds them: each is missing when its key
+// is absent or not a whole number.
+struct SavedPosition {
+  std::optional<int> left;
+  std::optional<int> top;
+  bool operator==(const SavedPosition&) const = default;
+};
+
+// What a settings file holds.
+struct StoredSettings {
+  EnvelopeFields fields;
+  SavedPosition position;
+  bool operator==(const StoredSettings&) const = default;
+};
+
+// The settings file at path; nullopt when no file of that name exists (a
+// folder does not count). A missing text key reads as the empty text. A file
+// over kProfileFileLimit is not read: raises Exception("The settings file is
+// larger than 16 MB and was not read: " + path); SaveSettings then refuses
+// to replace it.
+std::optional<StoredSettings> ReadSettings(const std::string& path);
+
+// Where a window of the given outer size goes for a saved position.
+// screens are the screens' usable areas, the primary one first. A missing
+// coordinate takes the default place: centred across the primary screen and
+// a third of the way down; with both missing the window goes there as it
+// is, even where it does not fit. A window that would lie partly off screen is
+// moved the shortest way onto the screen it overlaps most (its top-left
+// corner kept on it when the window is larger than the screen); one that
+// would lie wholly off every screen takes the default place. With no screens
+// known the saved position is kept as it is.
+WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
+
+// Writes the eighteen fields, then FormLeft and FormTop, into section Config
+// of the file at path, keeping everything else in it. Raises
+// Exception("Unable to write to " + path), the old file then left whole.
+void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top);
+
+}  // namespace quillora

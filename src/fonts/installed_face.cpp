@@ -1,0 +1,58 @@
+#include "fonts/installed_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace quillora {
+namespace {
+
+constexpr char kPreferredFamily[] = "Noto Serif CJK SC";
+constexpr char kLanguage[] = "zh-cn";
+
+const FcChar8* FontconfigText(const char* text) { return reinterpret_cast<const FcChar8*>(text); }
+
+std::string StringOf(FcPattern* font, const char* property) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(font, property, 0, &value) != FcResultMatch || !value) return {};
+  return reinterpret_cast<const char*>(value);
+}
+
+}  // namespace
+
+std::vector<InstalledFace> SimplifiedChineseFaces() {
+  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+  FcPatternAddString(pattern.get(), FC_FAMILY, FontconfigText(kPreferredFamily));
+  FcPatternAddString(pattern.get(), FC_FAMILY, FontconfigText("serif"));
+  FcPatternAddString(pattern.get(), FC_LANG, FontconfigText(kLanguage));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
+      FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result), FcFontSetDestroy);
+
+  std::vector<InstalledFace> faces;
+  for (int i = 0; sorted && i < sorted->nfont; ++i) {
+    FcPattern* font = sorted->fonts[i];
+    // Fontconfig ranks every face; a Latin one comes after the Chinese ones.
+    FcLangSet* languages = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch ||
+        FcLangSetHasLang(languages, FontconfigText(kLanguage)) != FcLangEqual) {
+      continue;
+    }
+    const std::string format = StringOf(font, FC_FONTFORMAT);
+    if (format != "TrueType" && format != "CFF") continue;
+    InstalledFace face;
+    face.file = StringOf(font, FC_FILE);
+    FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
+    face.index &= 0xFFFF;  // the upper half numbers instances of a variable face
+    face.family = StringOf(font, FC_FAMILY);
+    face.postscriptName = StringOf(font, FC_POSTSCRIPT_NAME);
+    if (!face.file.empty() && !face.family.empty()) faces.push_back(std::move(face));
+  }
+  return faces;
+}
+
+}  // namespace quillora

@@ -1,0 +1,203 @@
+#include "platform/output/cups_queue.h"
+
+#include <unistd.h>
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cerrno>
+#include <map>
+#include <utility>
+
+#include "core/base/exception.h"
+#include "core/files/scratch_file.h"
+#include "platform/output/cups_handles.h"
+#include "platform/output/job_outcome.h"
+#include "platform/output/sheet_media.h"
+#include "platform/output/written_document.h"
+
+namespace quillora {
+namespace {
+
+Dest LookUpDestination(const std::string& name) {
+  Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+  if (!dest) {
+    // Not having a default printer and not reaching the scheduler at all
+    // want different remedies; libcups reports both as a missing printer.
+    const std::string missing = cupsLastErrorString();
+    const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+    if (!scheduler) {
+      throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+                      cupsLastErrorString());
+    }
+    if (name.empty()) throw Exception("There is no default printer currently selected");
+    throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
+  }
+  return dest;
+}
+
+Exception NotAccepted() {
+  // A broken connection leaves the last IPP status at "successful-ok".
+  const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  return Exception(std::string("The printer did not accept the job: ") +
+                   (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
+}
+
+std::string DestOption(cups_dest_t* dest, const char* name) {
+  const char* value = cupsGetOption(name, dest->num_options, dest->options);
+  return value ? value : "";
+}
+
+}  // namespace
+
+// What CUPS told of the destination, kept for the queue's life.
+struct CupsQueue::Destination {
+  Dest dest;
+  std::string name;
+  DestInfo info;
+  // Each sheet's media, settled once a run: asking takes longer than a job.
+  std::map<std::pair<int, int>, SheetMedia> media;
+  const SheetMedia* sheet = nullptr;      // the next job's
+  std::unique_ptr<ScratchFile> document;  // the open job's
+  bool warned = false;
+};
+
+CupsQueue::CupsQueue(std::string name, JobFollowUp followUp)
+    : requested_(std::move(name)), followUp_(std::move(followUp)) {}
+
+CupsQueue::~CupsQueue() = default;
+
+CupsQueue::Destination& CupsQueue::Found() {
+  if (!destination_) {
+    Dest dest = LookUpDestination(requested_);
+    std::string name = dest->name;
+    auto found = std::make_unique<Destination>();
+    found->dest = std::move(dest);
+    found->name = std::move(name);
+    destination_ = std::move(found);
+  }
+  return *destination_;
+}
+
+const std::string& CupsQueue::Name() { return Found().name; }
+
+std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
+  const QString name = QString::fromStdString(Name());
+  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+  // Given no valid printer, Qt quietly takes another one.
+  if (info.isNull()) throw Exception("Printer selected is not valid");
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  if (printer->outputFormat() != QPrinter::NativeFormat || printer->printerName() != name) {
+    throw Exception("Printer selected is not valid");
+  }
+  return printer;
+}
+
+SheetMargins CupsQueue::Negotiate(const SheetSize& sheet) {
+  Destination& found = Found();
+  const auto key = std::make_pair(sheet.width, sheet.length);
+  auto known = found.media.find(key);
+  if (known == found.media.end()) {
+    if (!found.info) found.info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found.dest.get()));
+    if (!found.info) {
+      throw Exception("The printer \"" + found.name + "\" cannot say what it supports: " + cupsLastErrorString());
+    }
+    known = found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet)).first;
+  }
+  found.sheet = &known->second;
+  return known->second.margins;
+}
+
+std::string CupsQueue::BeginDocument() {
+  Destination& found = Found();
+  found.document = std::make_unique<ScratchFile>(TemporaryFolder());
+  return found.document->path();
+}
+
+void CupsQueue::Discard() noexcept {
+  if (destination_) destination_->document.reset();
+}
+
+void CupsQueue::WarnOfQueueState() {
+  Destination& found = Found();
+  if (!followUp_.warning || std::exchange(found.warned, true)) return;
+  if (DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
+    followUp_.warning("the printer \"" + found.name + "\" is paused; its jobs wait until it is resumed");
+  }
+  if (DestOption(found.dest.get(), "printer-is-accepting-jobs") == "false") {
+    followUp_.warning("the printer \"" + found.name + "\" is rejecting jobs");
+  }
+}
+
+void CupsQueue::Deliver(const QPrinter& device) {
+  Destination& found = Found();
+  const std::unique_ptr<ScratchFile> document = std::move(found.document);
+  if (!document) throw Exception("Printer is not currently printing");
+  if (!found.sheet) throw Exception("The sheet was not settled with the printer");
+  CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
+  WarnOfQueueState();
+
+  // Turned by the page's orientation rather than by the landscape option,
+  // whose direction follows each driver description (and IPP Everywhere's
+  // has none); and never scaled, whatever the queue's default.
+  const QPageLayout layout = device.pageLayout();
+  CupsOptions options;
+  const std::string media = found.sheet->name.empty() ? layout.pageSize().key().toStdString() : found.sheet->name;
+  options.Add("media", media.c_str());
+  options.Add("sides", "one-sided");
+  options.Add("print-scaling", "none");
+  if (layout.orientation() == QPageLayout::Landscape) options.Add("orientation-requested", "4");
+  const int copies = device.copyCount();
+  if (copies > 1) options.Add("copies", std::to_string(copies).c_str());
+  for (const auto& [name, value] : followUp_.jobOptions) options.Add(name.c_str(), value.c_str());
+
+  cups_dest_t* dest = found.dest.get();
+  cups_dinfo_t* info = found.info.get();
+  int job = 0;
+  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, followUp_.jobName.c_str(), options.count(),
+                        options.options()) > IPP_STATUS_OK_EVENTS_COMPLETE ||
+      job == 0) {
+    throw NotAccepted();
+  }
+  try {
+    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      throw NotAccepted();
+    }
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(document->fd(), buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw Exception("The print job could not be read back");
+      if (n == 0) break;
+      at += n;
+      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
+        throw NotAccepted();
+      }
+    }
+    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted();
+  } catch (const Exception&) {
+    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    throw;
+  }
+  FollowUp(job);
+}
+
+void CupsQueue::FollowUp(int job) {
+  Destination& found = Found();
+  if (followUp_.submitted) followUp_.submitted(found.name, job);
+  // A paused queue holds the job until someone resumes it.
+  if (followUp_.wait.count() <= 0 ||
+      DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
+    return;
+  }
+  const JobOutcome outcome = WaitForJob(job, followUp_.wait);
+  if (outcome.completed) return;
+  const std::string id = found.name + "-" + std::to_string(job);
+  if (outcome.finished) throw Exception("The job " + id + " was not printed: " + outcome.description);
+  throw Exception("The job " + id + " is still " + outcome.description + " after " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count()) +
+                  " s; it may yet print");
+}
+
+}  // namespace quillora

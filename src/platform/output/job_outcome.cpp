@@ -1,0 +1,73 @@
+#include "platform/output/job_outcome.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/base/exception.h"
+#include "platform/output/cups_handles.h"
+
+namespace quillora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Most jobs are done within moments; a long one is not asked after often.
+constexpr std::chrono::milliseconds kFirstPoll{10};
+constexpr std::chrono::milliseconds kLongestPoll{200};
+
+std::string StateName(int state) {
+  switch (state) {
+    case IPP_JSTATE_PENDING: return "pending";
+    case IPP_JSTATE_HELD: return "held";
+    case IPP_JSTATE_PROCESSING: return "processing";
+    case IPP_JSTATE_STOPPED: return "stopped";
+    case IPP_JSTATE_CANCELED: return "cancelled";
+    case IPP_JSTATE_ABORTED: return "aborted";
+    case IPP_JSTATE_COMPLETED: return "completed";
+    default: return "in state " + std::to_string(state);
+  }
+}
+
+JobOutcome AskOnce(int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  const Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"));
+  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    throw Exception("The scheduler cannot say what became of job " + std::to_string(job) + ": " +
+                    cupsLastErrorString());
+  }
+  const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+  std::string why;
+  if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+      const std::string reason = ippGetString(reasons, i, nullptr);
+      if (reason != "none") why += (why.empty() ? "" : ", ") + reason;
+    }
+  }
+  if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT)) {
+    const std::string text = ippGetString(message, 0, nullptr);
+    if (!text.empty()) why += (why.empty() ? "" : "; ") + text;
+  }
+  JobOutcome outcome;
+  outcome.completed = state == IPP_JSTATE_COMPLETED;
+  // A stopped job waits for someone to mend the printer.
+  outcome.finished = state >= IPP_JSTATE_STOPPED;
+  outcome.description = StateName(state) + (why.empty() ? "" : " (" + why + ")");
+  return outcome;
+}
+
+}  // namespace
+
+JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (auto pause = kFirstPoll;; pause = std::min(pause * 2, kLongestPoll)) {
+    JobOutcome outcome = AskOnce(job);
+    if (outcome.finished || Clock::now() >= deadline) return outcome;
+    std::this_thread::sleep_for(pause);
+  }
+}
+
+}  // namespace quillora

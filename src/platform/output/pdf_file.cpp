@@ -1,0 +1,39 @@
+#include "platform/output/pdf_file.h"
+
+#include <QPrinter>
+
+#include "core/files/atomic_file.h"
+#include "platform/output/written_document.h"
+
+namespace quillora {
+
+PdfFile::PdfFile(std::filesystem::path path) : name_(path.string()) {}
+
+PdfFile::~PdfFile() = default;
+
+const std::string& PdfFile::Name() { return name_; }
+
+std::unique_ptr<QPrinter> PdfFile::NewDevice() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  // Set outright: the name the job is drawn into ends in no ".pdf".
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  return printer;
+}
+
+// A PDF page takes any size and has no margins.
+SheetMargins PdfFile::Negotiate(const SheetSize&) { return {}; }
+
+std::string PdfFile::BeginDocument() {
+  document_ = std::make_unique<ReplacementFile>(name_);
+  return document_->writablePath();
+}
+
+void PdfFile::Deliver(const QPrinter&) {
+  const std::unique_ptr<ReplacementFile> document = std::move(document_);
+  CheckWrittenDocument(document->writablePath(), name_);
+  document->Commit();
+}
+
+void PdfFile::Discard() noexcept { document_.reset(); }
+
+}  // namespace quillora

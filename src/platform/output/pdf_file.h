@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/output/job_output.h"
+
+namespace quillora {
+
+class ReplacementFile;
+
+// A PDF file that each job replaces, whole, when it ends: the job is drawn
+// into a replacement of the file that takes its place only when complete.
+class PdfFile : public JobOutput {
+ public:
+  explicit PdfFile(std::filesystem::path path);
+  ~PdfFile() override;
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+
+  const std::string& Name() override;
+  std::unique_ptr<QPrinter> NewDevice() override;
+  SheetMargins Negotiate(const SheetSize& sheet) override;
+  std::string BeginDocument() override;
+  void Deliver(const QPrinter& device) override;
+  void Discard() noexcept override;
+
+ private:
+  const std::string name_;
+  std::unique_ptr<ReplacementFile> document_;  // the open job's
+};
+
+}  // namespace quillora

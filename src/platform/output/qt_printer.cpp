@@ -1,0 +1,209 @@
+#include "platform/output/qt_printer.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/base/exception.h"
+#include "core/text/excerpt.h"
+#include "platform/output/cups_queue.h"
+#include "platform/output/pdf_file.h"
+#include "platform/paint/envelope_face.h"
+#include "platform/paint/page_painter.h"
+#include "platform/paint/test_page_marks.h"
+
+namespace quillora {
+namespace {
+
+constexpr DeviceModeHandle kModeHandle = 1;
+constexpr int kDefaultPoints = 12;
+
+std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobFollowUp& followUp) {
+  if (!options.pdfFile.empty()) return std::make_unique<PdfFile>(options.pdfFile);
+  return std::make_unique<CupsQueue>(options.destination, followUp);
+}
+
+// The sheet the device mode asks for; invalid when the printer's own default
+// should be kept.
+QPageSize SheetOf(const DeviceMode& mode) {
+  if (mode.dmPaperSize == DMPAPER_USER) {
+    if (mode.dmPaperWidth <= 0 || mode.dmPaperLength <= 0) return {};
+    return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+  }
+  const QPageSize::PageSizeId id = QPageSize::id(mode.dmPaperSize);
+  return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
+}
+
+// The sheet as it is fed, portrait.
+SheetSize FedSheet(const QPrinter& device) {
+  const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
+  return {static_cast<int>(std::lround(mm.width() * 100)), static_cast<int>(std::lround(mm.height() * 100))};
+}
+
+}  // namespace
+
+QtPrinter::QtPrinter(QtPrinterOptions options, JobFollowUp followUp)
+    : output_(OutputFor(options, followUp)), warning_(std::move(followUp.warning)) {}
+
+QtPrinter::~QtPrinter() { Abort(); }
+
+std::unique_ptr<QPrinter> QtPrinter::MakeDevice() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    throw Exception("Printing needs the application object");
+  }
+  std::unique_ptr<QPrinter> printer = output_->NewDevice();
+  // Size and orientation one by one: a whole page layout is refused by
+  // printers that do not list the size.
+  const QPageSize sheet = SheetOf(mode_);
+  if (sheet.isValid()) printer->setPageSize(sheet);
+  printer->setPageOrientation(mode_.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+  printer->setFullPage(true);
+  printer->setCopyCount(std::max<int>(1, mode_.dmCopies));
+  printer->setDocName(QString());
+  return printer;
+}
+
+QPrinter& QtPrinter::Device() {
+  if (!device_) {
+    std::unique_ptr<QPrinter> device = MakeDevice();
+    // The printable area as the printer's minimum margins leave it.
+    QPageLayout layout = device->pageLayout();
+    layout.setMode(QPageLayout::StandardMode);
+    layout.setMargins(layout.minimumMargins());
+    const QRect area = layout.paintRectPixels(device->resolution());
+    caps_ = {device->logicalDpiX(), device->logicalDpiY(), area.left(), area.top()};
+    device_ = std::move(device);
+  }
+  return *device_;
+}
+
+void QtPrinter::GetPrinter(std::string& device, std::string& driver, std::string& port, DeviceModeHandle& handle) {
+  device = output_->Name();
+  driver.clear();
+  port.clear();
+  handle = kModeHandle;
+}
+
+DeviceMode* QtPrinter::GlobalLock(DeviceModeHandle handle) { return handle == kModeHandle ? &mode_ : nullptr; }
+
+void QtPrinter::GlobalUnlock(DeviceModeHandle) {}
+
+void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::string&, DeviceModeHandle) {
+  if (Printing()) throw Exception("Printing in progress");
+  device_.reset();
+}
+
+void QtPrinter::BeginDoc() {
+  if (Printing()) throw Exception("Printing in progress");
+  QPrinter& device = Device();
+  // Without the face every character would print as a box.
+  EnvelopeFace::Chosen();
+  // Settled before anything is drawn: a sheet the printer cannot take is
+  // refused with nothing sent.
+  const SheetMargins fed = output_->Negotiate(FedSheet(device));
+  const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned, page.width(),
+                         page.height());
+  device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(&device)) {
+    output_->Discard();
+    device_.reset();
+    throw Exception("Printer selected is not valid");
+  }
+  painter_ = std::move(painter);
+  TurnPage();
+}
+
+void QtPrinter::TurnPage() {
+  if (!mode_.turned) return;
+  const QRect page = device_->pageLayout().fullRectPixels(device_->resolution());
+  painter_->resetTransform();
+  painter_->translate(page.width(), page.height());
+  painter_->rotate(180);
+}
+
+void QtPrinter::NewPage() {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  if (!device_->newPage()) throw Exception("Cannot start a new page");
+  TurnPage();
+}
+
+void QtPrinter::EndDoc() {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  const bool written = painter_->end();
+  // Idle from here on, whatever becomes of the document.
+  painter_.reset();
+  if (!written) {
+    output_->Discard();
+    throw Exception("The print job could not be written");
+  }
+  output_->Deliver(*device_);
+}
+
+void QtPrinter::Abort() noexcept {
+  if (!Printing()) return;
+  try {
+    painter_->end();
+  } catch (...) {
+  }
+  painter_.reset();
+  output_->Discard();
+}
+
+bool QtPrinter::Printing() const { return painter_ != nullptr; }
+
+int QtPrinter::GetDeviceCaps(int index) {
+  Device();
+  switch (index) {
+    case LOGPIXELSX: return caps_.pixelsPerInchX;
+    case LOGPIXELSY: return caps_.pixelsPerInchY;
+    case PHYSICALOFFSETX: return caps_.offsetX;
+    case PHYSICALOFFSETY: return caps_.offsetY;
+    default: return 0;
+  }
+}
+
+void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  painter_->save();
+  painter_->translate(shiftRightMm * caps_.pixelsPerInchX / 25.4, shiftDownMm * caps_.pixelsPerInchY / 25.4);
+  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY});
+  painter_->restore();
+}
+
+PrinterFont& QtPrinter::Font() { return font_; }
+
+int QtPrinter::EmPixels() const {
+  if (font_.Height == INT_MIN) return INT_MAX;
+  if (font_.Height < 0) return -font_.Height;
+  if (font_.Height == 0) return std::max(1, kDefaultPoints * caps_.pixelsPerInchY / 72);
+  // A positive height is the whole cell; scale it to the em.
+  const QFont font = EnvelopeFont(font_.Height);
+  const QFontMetricsF metrics(font, device_.get());
+  const double em = static_cast<double>(font_.Height) * font_.Height / (metrics.ascent() + metrics.descent());
+  return static_cast<int>(std::clamp(em, 1.0, static_cast<double>(INT_MAX)));
+}
+
+void QtPrinter::TextOut(int x, int y, const Texts& text) {
+  if (!Printing()) throw Exception("Printer is not currently printing");
+  TextPainter painter(*painter_);
+  painter.SetEmPixels(EmPixels());
+  const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
+  if (warning_) {
+    const std::string where =
+        margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX, corner.y() * 25.4 / caps_.pixelsPerInchY);
+    if (!where.empty()) warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + where);
+  }
+  painter.Draw(corner, text);
+}
+
+}  // namespace quillora

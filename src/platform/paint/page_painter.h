@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+
+#include "core/envelope/envelope_page.h"
+#include "core/text/texts.h"
+
+class QPainter;
+
+namespace quillora {
+
+// The face every output draws the envelope in, at an em height in pixels.
+// Raises Exception when no Simplified Chinese face is installed.
+QFont EnvelopeFont(int emPixels);
+
+// Draws texts as every output shows them: the face, the em size and the
+// white cell behind each text are decided here and nowhere else.
+class TextPainter {
+ public:
+  explicit TextPainter(QPainter& painter) : painter_(painter) {}
+
+  void SetEmPixels(int pixels);
+  // The text with the top-left corner of its cell at corner (device pixels).
+  void Draw(QPointF corner, const Texts& text);
+
+ private:
+  QPainter& painter_;
+  int emPixels_ = 1;
+};
+
+// Pixels per inch across and down a device.
+struct Resolution {
+  int x = 0;
+  int y = 0;
+};
+
+// Draws an envelope page with the sheet's top-left corner at the painter's
+// origin, converting millimetres as the printer wrapper does, so a page
+// painted here matches the printed one pixel for pixel.
+void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution);
+
+}  // namespace quillora

@@ -1,0 +1,63 @@
+#include "platform/paint/preview_image.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <cmath>
+
+#include "core/base/exception.h"
+#include "core/files/atomic_file.h"
+#include "core/printing/device_units.h"
+#include "platform/paint/envelope_face.h"
+#include "platform/paint/page_painter.h"
+
+namespace quillora {
+namespace {
+
+// Jobs are drawn at this resolution (Qt's high resolution for PDF), and their
+// positions and em sizes rounded to its pixels; the preview is drawn so too,
+// then scaled, or a long line would come out a few pixels short.
+constexpr int kJobDpi = 1200;
+const QColor kOutlineColour(140, 180, 230);
+
+double Pixels(float mm, int dpi) { return mm * dpi / kExactMmPerInch; }
+
+QRectF PixelRect(const MmRect& rect, int dpi) {
+  return {Pixels(rect.left, dpi), Pixels(rect.top, dpi), Pixels(rect.width, dpi), Pixels(rect.height, dpi)};
+}
+
+}  // namespace
+
+QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
+  EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
+  // The sheet in landscape, whole pixels, as the printer's page is.
+  const int width = static_cast<int>(std::ceil(Pixels(page.paperLength / 10.0f, dpi)));
+  const int height = static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)));
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) throw Exception("The preview is too large to draw");
+  image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / kExactMmPerInch * 1000)));
+  image.setDotsPerMeterY(image.dotsPerMeterX());
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.save();
+  painter.scale(static_cast<double>(dpi) / kJobDpi, static_cast<double>(dpi) / kJobDpi);
+  PaintEnvelopePage(painter, page, {kJobDpi, kJobDpi});
+  painter.restore();
+  if (outline) {
+    painter.setPen(QPen(kOutlineColour, std::max(1.0, dpi / 150.0)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(PixelRect(page.outline.envelope, dpi));
+    for (const MmRect& box : page.outline.postcodeBoxes) painter.drawRect(PixelRect(box, dpi));
+  }
+  return image;
+}
+
+void WritePreview(const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG")) throw Exception("Cannot make the image " + file);
+  WriteFileAtomically(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
+}  // namespace quillora

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "core/envelope/envelope_page.h"
+
+namespace quillora {
+
+// The envelope page as it would be printed, on a white sheet at dpi pixels
+// per inch; with outline, the envelope's edges and its postcode boxes are
+// added in a light colour (they are on the envelope, never printed).
+QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline);
+
+// Renders the preview into a PNG file, replaced whole. Raises Exception
+// naming the file.
+void WritePreview(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
+
+}  // namespace quillora

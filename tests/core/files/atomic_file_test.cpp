@@ -1,0 +1,272 @@
+#include "core/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "support/in_child.h"
+#include "support/temp_folder.h"
+
+namespace quillora {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kDaemon = 1;
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// The failure a write raises, if any.
+std::optional<FileWriteError> WriteError(const std::string& path, std::string_view content) {
+  try {
+    WriteFileAtomically(path, content);
+  } catch (const FileWriteError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// A tmpfs of a few KiB mounted on a folder, for as long as the object lives.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& where) : where_(where) {
+    mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=16k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string where_;
+  bool mounted_ = false;
+};
+
+TEST(ReplacementFile, FullDiskNamesThePathAndTheReasonAndKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  TempFolder folder;
+  const SmallDisk disk(folder.path());
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount tmpfs";
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, "old");
+  const auto error = WriteError(path, std::string(64 * 1024, 'x'));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), FileWriteError::Kind::kFailed);
+  EXPECT_EQ(std::string(error->what()), "Unable to write to " + path + ": No space left on device");
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"QLR0.ini"});
+  // What fits is written.
+  EXPECT_FALSE(WriteError(path, std::string(4096, 'y')));
+  EXPECT_EQ(ReadFile(path), std::string(4096, 'y'));
+}
+
+TEST(ReplacementFile, RefusesWhatIsNoRegularFileAndLeavesItAsItIs) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(folder.Path("folder"));
+  std::filesystem::create_symlink("/dev/null", folder.Path("null link"));
+  std::filesystem::create_symlink("fifo", folder.Path("fifo link"));
+  const struct {
+    std::string path;
+    FileWriteError::Kind kind;
+    const char* reason;
+    std::filesystem::file_type typeAfter;
+  } cases[] = {
+      {"/dev/null", FileWriteError::Kind::kNotRegularFile, "not a regular file", std::filesystem::file_type::character},
+      {folder.Path("fifo"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
+       std::filesystem::file_type::fifo},
+      {folder.Path("fifo link"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
+       std::filesystem::file_type::fifo},
+      {folder.Path("null link"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
+       std::filesystem::file_type::character},
+      {folder.Path("folder"), FileWriteError::Kind::kNotRegularFile, "not a regular file",
+       std::filesystem::file_type::directory},
+      {folder.Path("folder/"), FileWriteError::Kind::kFailed, "Is a directory", std::filesystem::file_type::directory},
+      {folder.Path("missing/x"), FileWriteError::Kind::kFailed, "No such file or directory",
+       std::filesystem::file_type::not_found},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto error = WriteError(c.path, "new");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), c.kind);
+    EXPECT_EQ(std::string(error->what()), "Unable to write to " + c.path + ": " + c.reason);
+    EXPECT_EQ(std::filesystem::status(c.path).type(), c.typeAfter);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path("folder")));
+  EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"fifo", "fifo link", "folder", "null link"}));
+}
+
+TEST(ReplacementFile, FollowsInASharedFolderOnlyLinksOfUsOrOfTheFolderOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root";
+  TempFolder folder, targets;
+  ::chmod(targets.path().c_str(), 0755);
+  const struct {
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } cases[] = {
+      {01777, 0, kNobody, false},       // another user's link in a /tmp of ours
+      {01777, 0, 0, true},              // our own
+      {01777, kNobody, kNobody, true},  // the folder owner's
+      {01777, kNobody, kDaemon, false},
+      {00777, 0, kNobody, true},  // not sticky: the folder's owner lets anyone place links
+      {01775, 0, kNobody, true},  // not world-writable
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << std::dec << " folder of " << c.folderOwner
+                                    << ", link of " << c.linkOwner);
+    const std::string shared = folder.Path("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    const std::string target = targets.Path("QLR0.ini");
+    WriteFile(target, "old");
+    const std::string link = shared + "/QLR0.ini";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+
+    const auto error = WriteError(link, "new");
+    if (c.followed) {
+      EXPECT_FALSE(error) << error->what();
+      EXPECT_EQ(ReadFile(target), "new");
+    } else {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->kind(), FileWriteError::Kind::kUnsafeLink);
+      EXPECT_EQ(std::string(error->what()).rfind("Unable to write to " + link + ": ", 0), 0u) << error->what();
+      EXPECT_EQ(ReadFile(target), "old");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove_all(shared);
+  }
+}
+
+TEST(ReplacementFile, WrittenByNameOrDescriptorAndInvisibleUntilCommitted) {
+  TempFolder folder;
+  const std::string path = folder.Path("out.pdf");
+  WriteFile(path, "old");
+  {
+    ReplacementFile file(path);
+    file.Write("dropped");
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"out.pdf"});
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"out.pdf"});
+
+  // As a library that takes a file name would: open it, truncating, write, close.
+  ReplacementFile file(path);
+  file.Write("overwritten by the library");
+  {
+    const int fd = ::open(file.writablePath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << file.writablePath();
+    ASSERT_EQ(::write(fd, "%PDF", 4), 4);
+    ASSERT_EQ(::close(fd), 0);
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  file.Commit();
+  EXPECT_EQ(ReadFile(path), "%PDF");
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"out.pdf"});
+}
+
+TEST(ReplacementFile, WithoutProcAHiddenNamedTemporary) {
+  if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, "old");
+  const std::string result = test::InChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+      return "skip";
+    }
+    std::string seen;
+    {
+      ReplacementFile dropped(path);
+      seen += std::to_string(Names(folder.path()).size()) + " ";
+    }
+    ReplacementFile file(path);
+    const std::string temp = file.writablePath();
+    if (temp.rfind(folder.Path(".QLR0.ini." + std::to_string(::getpid()) + "-"), 0) != 0) return "named " + temp;
+    WriteFile(temp, "new");
+    file.Commit();
+    return seen + std::to_string(Names(folder.path()).size());
+  });
+  if (result == "skip") GTEST_SKIP() << "cannot hide /proc";
+  EXPECT_EQ(result, "2 1");
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST(ReplacementFile, KilledWriterLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, "old");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ReplacementFile file(path);
+    file.Write(std::string(1 << 20, 'x'));
+    if (::write(ready[1], "w", 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ::close(ready[0]);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"QLR0.ini"});
+}
+
+TEST(ReplacementFile, RemovesOnlyItsOwnStaleTemporaries) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(::getpid());
+  const struct {
+    std::string name;
+    bool old;
+    bool removed;
+  } cases[] = {
+      {".QLR0.ini." + dead + "-1a2b.tmp", true, true},
+      {".QLR0.ini." + dead + "-1a2c.tmp", false, false},  // touched lately: perhaps another machine's
+      {".QLR0.ini." + alive + "-1a2d.tmp", true, false},  // its writer still runs
+      {".other.ini." + dead + "-1a2e.tmp", true, false},  // another file's
+      {".QLR0.ini.123456.tmp", true, false},              // no process named
+      {"QLR0.ini." + dead + "-1a2f.tmp", true, false},    // not hidden
+  };
+  for (const auto& c : cases) {
+    WriteFile(folder.Path(c.name), "left behind");
+    if (c.old) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, folder.Path(c.name).c_str(), times, 0), 0);
+    }
+  }
+  WriteFileAtomically(path, "new");
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(folder.Path(c.name)), !c.removed) << c.name;
+  }
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+}  // namespace
+}  // namespace quillora

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "core/envelope/envelope_sizes.h"
+#include "core/lists/address_list.h"
+#include "core/text/texts.h"
+#include "support/temp_folder.h"
+
+namespace quillora {
+namespace {
+
+AddressList Read(std::string_view bytes) {
+  auto result = ReadAddressList(bytes);
+  if (const auto* error = std::get_if<AddressListError>(&result)) {
+    ADD_FAILURE() << "line " << error->line << " column " << error->column << ": " << error->message;
+    return {};
+  }
+  return std::get<AddressList>(std::move(result));
+}
+
+TEST(AddressList, QuotingAndRows) {
+  const AddressList list = Read(
+      "name1,ADDR1,Postcode1,Name2\r\n"
+      "\"Wang, Wu\",\"Line one\nline \"\"two\"\"\",100080,\r\n"
+      "\r\n"
+      "Li,Road 1,,Zhao\n"
+      "\"\",\" padded \",x,y");
+  std::vector<std::string_view> keys;
+  for (const FieldKey* column : list.columns) keys.push_back(column->key);
+  EXPECT_EQ(keys, (std::vector<std::string_view>{"Name1", "Addr1", "Postcode1", "Name2"}));
+  ASSERT_EQ(list.rows.size(), 3u);
+  EXPECT_EQ(list.rows[0].line, 2u);
+  EXPECT_EQ(list.rows[0].values, (std::vector<Texts>{"Wang, Wu", "Line one line \"two\"", "100080", ""}));
+  EXPECT_EQ(list.rows[1].line, 5u);  // the quoted line break and the blank line count
+  EXPECT_EQ(list.rows[1].values[2], "");
+  EXPECT_EQ(list.rows[2].values[1], " padded ");
+
+  EnvelopeFields base;
+  base.Name2 = "from settings";
+  base.EnvelopeLength = "220";
+  const EnvelopeFields applied = list.Apply(base, list.rows[1]);
+  EXPECT_EQ(applied.Name1, "Li");
+  EXPECT_EQ(applied.Postcode1, "");
+  EXPECT_EQ(applied.Name2, "Zhao");
+  EXPECT_EQ(applied.EnvelopeLength, "220");
+}
+
+// Headers by key or by the Chinese names people use, in either encoding,
+// with blanks around them; the separator taken from the header line.
+TEST(AddressList, HeadersAndSeparators) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string_view> keys;
+    std::vector<Texts> firstRow;
+  } cases[] = {
+      {"Chinese names, UTF-8",
+       "收信人姓名,收信人地址,收信人邮编,发信人姓名,发信人地址,发信人邮编\n张三,北京,1,李四,上海,2\n",
+       {"Name1", "Addr1", "Postcode1", "Name2", "Addr2", "Postcode2"},
+       {ToTexts("张三"), ToTexts("北京"), "1", ToTexts("李四"), ToTexts("上海"), "2"}},
+      {"short names, GB18030",
+       ToTexts("姓名,地址,邮编\n张三,北京,100080\n"),
+       {"Name1", "Addr1", "Postcode1"},
+       {ToTexts("张三"), ToTexts("北京"), "100080"}},
+      {"blanks around headers", " Name1 , Addr1\t\na, b\n", {"Name1", "Addr1"}, {"a", " b"}},
+      {"semicolons",
+       "Name1;Addr1;Postcode2Up\n\"a;b\";1,5;x\n",
+       {"Name1", "Addr1", "Postcode2Up"},
+       {"a;b", "1,5", "x"}},
+      {"tabs", "Name1\tAddr1\na,b\tc;d\n", {"Name1", "Addr1"}, {"a,b", "c;d"}},
+      {"a quoted header keeps its separator", "\"Name1\";Addr1\na;b\n", {"Name1", "Addr1"}, {"a", "b"}},
+      {"one column: commas by default", "Addr1\na;b\tc\n", {"Addr1"}, {"a;b\tc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AddressList list = Read(c.bytes);
+    std::vector<std::string_view> keys;
+    for (const FieldKey* column : list.columns) keys.push_back(column->key);
+    EXPECT_EQ(keys, c.keys);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].values, c.firstRow);
+  }
+  const auto refused = ReadAddressList("Name1,姓名\na,b\n");
+  ASSERT_TRUE(std::holds_alternative<AddressListError>(refused));
+  EXPECT_EQ(std::get<AddressListError>(refused).message, "column '姓名' names Name1 a second time");
+}
+
+TEST(AddressList, EncodingsByContent) {
+  const Texts gb = ToTexts("北京市");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", "Addr1\n北京市\n"},
+      {"UTF-8 with byte-order mark",
+       "\xEF\xBB\xBF"
+       "Addr1\n北京市\n"},
+      {"GB18030", "Addr1\n" + gb + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AddressList list = Read(c.bytes);
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(list.rows[0].values[0], gb);
+  }
+}
+
+TEST(AddressList, ErrorsNameLineAndColumn) {
+  const struct {
+    const char* bytes;
+    std::size_t line, column;
+  } cases[] = {
+      {"", 1, 0},
+      {"Name1,Colour\n", 1, 2},
+      {"Name1,name1\n", 1, 2},
+      {"Name1,Addr1\na\n", 2, 0},
+      {"Name1,Addr1\na,b\n\"open,b\nmore\n", 3, 1},
+      {"Name1,Addr1\na,\"b\"c\n", 2, 2},
+      {"Name1,Addr1\na,b\"c\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const auto result = ReadAddressList(c.bytes);
+    const auto* error = std::get_if<AddressListError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->column, c.column);
+    EXPECT_FALSE(error->message.empty());
+  }
+}
+
+TEST(AddressList, LineBreaksInQuotesBecomeOneSpace) {
+  const struct {
+    const char* quoted;
+    const char* value;
+    std::size_t nextLine;  // of the row after it
+  } cases[] = {
+      {"\"a\r\nb\"", "a b", 4},  {"\"a\nb\"", "a b", 4}, {"\"a\rb\"", "a b", 3},
+      {"\"a\n\r\n\"", "a  ", 5}, {"\"\"", "", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    const AddressList list = Read(std::string("Addr1\n") + c.quoted + "\nnext\n");
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_EQ(list.rows[0].values[0], c.value);
+    EXPECT_EQ(list.rows[1].line, c.nextLine);
+  }
+}
+
+// A list is one encoding throughout; what does not fit it is refused where
+// it stands rather than printed as replacement characters.
+TEST(AddressList, OneEncodingThroughout) {
+  const std::string gb = ToTexts("北京市");
+  const struct {
+    const char* name;
+    std::string bytes;
+    ListEncoding encoding;
+    std::size_t line, column;  // of the refusal; 0 when read
+    const char* says;
+  } cases[] = {
+      {"ASCII", "Addr1\nRoad 1\n", ListEncoding::kUtf8, 0, 0, ""},
+      {"GB18030 addresses",
+       ToTexts("Name1,Addr1\n王五,北京市海淀区中关村大街1号\n李四,上海市浦东新区世纪大道100号\n"
+               "赵六,广东省深圳市南山区科技园\n"),
+       ListEncoding::kGb18030, 0, 0, ""},
+      {"GB18030 with a four-byte character", "Addr1\n" + gb + ToTexts("\u00A0") + "\n", ListEncoding::kGb18030, 0, 0,
+       ""},
+      {"UTF-8 with a Latin-1 row, valid GB18030 as a whole", "Addr1\n北京市朝阳区\nCaf\xE9s\n", ListEncoding::kUtf8, 3,
+       1, "byte 4 (0xE9) is not valid UTF-8"},
+      {"a short UTF-8 list with a Latin-1 row, read as GB18030", "Addr1\n北京\nCaf\xE9s\n", ListEncoding::kGb18030, 0,
+       0, ""},
+      {"UTF-8 with a Latin-1 row", "Name1,Addr1\n王五,北京市海淀区\nRen\xE9,x\n", ListEncoding::kUtf8, 3, 1,
+       "byte 4 (0xE9) is not valid UTF-8"},
+      {"overlong UTF-8", "Addr1\n北京市海淀区\n\"a\xC0\xAF\"\n", ListEncoding::kUtf8, 3, 1, "byte 2 (0xC0)"},
+      {"UTF-8 surrogate", "Name1,Addr1\n北京市海淀区,\xED\xA0\x80\n", ListEncoding::kUtf8, 2, 2, "byte 1 (0xED)"},
+      {"UTF-8 cut short at the end", "Addr1\n北京市海淀区\xE5\x8C", ListEncoding::kUtf8, 2, 1, "byte 19 (0xE5)"},
+      {"UTF-8 after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "Addr1\n" +
+           gb + "\n",
+       ListEncoding::kUtf8, 2, 1, "byte 1 (0xB1) is not valid UTF-8"},
+      {"GB18030 lead byte without its second", "Addr1\n" + gb + "\n\x81\n", ListEncoding::kGb18030, 3, 1,
+       "byte 1 (0x81) is not valid GB18030"},
+      {"GB18030 with 0x80", "Name1,Addr1\nx," + gb + "\x80\n", ListEncoding::kGb18030, 2, 2, "byte 7 (0x80)"},
+      {"bad byte in the header", "Addr1\xFF\n" + gb + "\n", ListEncoding::kGb18030, 1, 1, "byte 6 (0xFF)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = ReadAddressList(c.bytes);
+    if (c.line == 0) {
+      const auto* list = std::get_if<AddressList>(&result);
+      ASSERT_NE(list, nullptr) << std::get<AddressListError>(result).message;
+      EXPECT_EQ(list->encoding, c.encoding);
+      continue;
+    }
+    const auto* error = std::get_if<AddressListError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->column, c.column);
+    EXPECT_NE(error->message.find(c.says), std::string::npos) << error->message;
+    EXPECT_NE(error->message.find(c.encoding == ListEncoding::kUtf8 ? "UTF-8" : "GB18030"), std::string::npos);
+  }
+}
+
+TEST(AddressList, BoundedValuesAndLists) {
+  const AddressListLimits small{100, 10};
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t line, column;  // of the refusal; 0 when read
+  } cases[] = {
+      {"values at the bound", "Addr1,Name1\n0123456789,\"0123456789\"\n", 0, 0},
+      {"a value past it", "Addr1,Name1\n0123456789,01234567890\n", 2, 2},
+      {"a quoted value past it", "Addr1\n\"0123\n56789x\"\n", 2, 1},  // named where it starts
+      {"a column name past it", "Addr1,Postcode1Left\n", 1, 2},
+      {"a list at the bound", "Addr1\n" + std::string(94, '\n'), 0, 0},
+      {"a list past it", "Addr1\n" + std::string(95, '\n'), 96, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = AddressListReader::FromBytes(c.bytes, small);
+    const auto* error = std::get_if<AddressListError>(&result);
+    if (c.line == 0) {
+      EXPECT_EQ(error, nullptr) << error->message;
+      continue;
+    }
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, c.line);
+    EXPECT_EQ(error->column, c.column);
+    EXPECT_NE(error->message.find(c.column ? "longer than 10 bytes" : "larger than 100 bytes"), std::string::npos)
+        << error->message;
+  }
+}
+
+TEST(AddressList, EndlessDeviceIsRefusedEarly) {
+  const auto result = AddressListReader::OpenFile("/dev/zero");
+  const auto* error = std::get_if<AddressListError>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->line, 1u);
+  EXPECT_EQ(error->column, 1u);
+  EXPECT_EQ(error->message, "a value is longer than 4096 bytes");
+}
+
+TEST(AddressListReader, YieldsOneRowAtATimeFromAFileOrAPipe) {
+  TempFolder folder;
+  const std::string path = folder.Path("list.csv");
+  const std::string csv = "Name1,Addr1\n王五,北京\n\nLi,\"Road\n1\"\n";
+  WriteFile(path, csv);
+  const std::string fifo = folder.Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { WriteFile(fifo, csv); });
+
+  for (const std::string& source : {path, fifo}) {
+    SCOPED_TRACE(source);
+    auto opened = AddressListReader::OpenFile(source);
+    ASSERT_TRUE(std::holds_alternative<AddressListReader>(opened)) << std::get<AddressListError>(opened).message;
+    AddressListReader& reader = std::get<AddressListReader>(opened);
+    EXPECT_EQ(reader.rowCount(), 2u);
+    EXPECT_EQ(reader.encoding(), ListEncoding::kUtf8);
+    AddressList::Row row;
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(row.line, 2u);
+    EXPECT_EQ(row.values, (std::vector<Texts>{ToTexts("王五"), ToTexts("北京")}));
+    EXPECT_EQ(reader.Apply({}, row).Addr1, ToTexts("北京"));
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(row.line, 4u);
+    EXPECT_EQ(row.values, (std::vector<Texts>{"Li", "Road 1"}));
+    EXPECT_FALSE(reader.Next(row));
+    EXPECT_FALSE(reader.error());
+  }
+  writer.join();
+
+  const auto missing = AddressListReader::OpenFile(folder.Path("missing.csv"));
+  const auto* error = std::get_if<AddressListError>(&missing);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->line, 0u);
+  EXPECT_EQ(error->message, "cannot read the address list: No such file or directory");
+}
+
+TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
+  TempFolder folder;
+  const std::string path = folder.Path("list.csv");
+  constexpr std::size_t kRows = 20000;  // more than the reader buffers
+  std::string csv = "Addr1\n";
+  for (std::size_t i = 0; i < kRows; ++i) csv += "北京\n";
+  WriteFile(path, csv);
+  auto opened = AddressListReader::OpenFile(path);
+  ASSERT_TRUE(std::holds_alternative<AddressListReader>(opened));
+  AddressListReader& reader = std::get<AddressListReader>(opened);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(csv.size() - 6));  // the last row's second byte
+    file << "A";
+  }
+  AddressList::Row row;
+  std::size_t rows = 0;
+  while (reader.Next(row)) ++rows;
+  EXPECT_EQ(rows, kRows - 1);
+  ASSERT_TRUE(reader.error());
+  EXPECT_EQ(reader.error()->line, kRows + 1);
+  EXPECT_NE(reader.error()->message.find("changed"), std::string::npos);
+}
+
+TEST(EnvelopeSizes, StandardSizesByName) {
+  const auto dl = FindEnvelopeSize("dl");
+  ASSERT_TRUE(dl);
+  EXPECT_EQ(dl->length, 220);
+  EXPECT_EQ(dl->width, 110);
+  EXPECT_EQ(StandardEnvelopeSizes().size(), 6u);
+  EXPECT_FALSE(FindEnvelopeSize("A4"));
+}
+
+}  // namespace
+}  // namespace quillora

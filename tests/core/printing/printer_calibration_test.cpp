@@ -1,0 +1,86 @@
+#include "core/printing/printer_calibration.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/exception.h"
+#include "core/printing/print_command.h"
+#include "core/settings/settings.h"
+#include "support/envelopes.h"
+#include "support/recording_printer.h"
+#include "support/temp_folder.h"
+
+namespace quillora {
+namespace {
+
+TEST(PrinterCalibration, IsKeptInAPrintersOwnSectionBesideTheWindowsKeys) {
+  TempFolder folder;
+  const std::string file = folder.Path("QLR0.ini");
+  EXPECT_EQ(ReadCalibration(file, "office"), PrinterCalibration{});
+  SaveSettings(file, test::StandardEnvelope(), 10, 20);
+  const std::string window = ReadFile(file);
+
+  WriteCalibration(file, "office", {1.5, -0.25, true});
+  WriteCalibration(file, "home", {-2, 0, false});
+  EXPECT_EQ(ReadCalibration(file, "office"), (PrinterCalibration{1.5, -0.25, true}));
+  EXPECT_EQ(ReadCalibration(file, "home"), (PrinterCalibration{-2, 0, false}));
+  EXPECT_EQ(ReadCalibration(file, "elsewhere"), PrinterCalibration{});
+  const std::string both = ReadFile(file);
+  EXPECT_EQ(both.rfind(window, 0), 0u) << both;
+  EXPECT_NE(both.find("[Printer office]\nShiftRight=1.5\nShiftDown=-0.25\nTurn=180\n"), std::string::npos) << both;
+
+  // The window's save leaves the printers alone.
+  SaveSettings(file, test::StandardEnvelope(), 30, 40);
+  EXPECT_EQ(ReadCalibration(file, "office"), (PrinterCalibration{1.5, -0.25, true}));
+}
+
+TEST(PrinterCalibration, ValuesThatAreNotMillimetresAreRefused) {
+  TempFolder folder;
+  const std::string file = folder.Path("QLR0.ini");
+  for (const char* content : {"[Printer office]\nShiftRight=1,5\n", "[Printer office]\nShiftDown=\n",
+                              "[Printer office]\nShiftDown=2mm\n", "[Printer office]\nTurn=90\n"}) {
+    SCOPED_TRACE(content);
+    WriteFile(file, content);
+    EXPECT_THROW(ReadCalibration(file, "office"), Exception);
+  }
+}
+
+TEST(PrinterCalibration, MovesAndTurnsThePageThroughThePrintersOffsets) {
+  test::RecordingPrinterScope scope;
+  const auto calibrated = [](const std::string& printer) {
+    EXPECT_EQ(printer, "Recorder");
+    return PrinterCalibration{2.5, -1, true};
+  };
+  std::vector<std::string> prompts;
+  const PromptSink sink = [&](const Texts& text) { prompts.push_back(FromTexts(text)); };
+  PrintCommand(test::StandardEnvelope(), sink);
+  PrintCommand(test::StandardEnvelope(), sink, calibrated);
+  ASSERT_EQ(scope->jobs.size(), 2u);
+  EXPECT_TRUE(prompts.empty());
+  EXPECT_FALSE(scope->jobs[0].mode.turned);
+  EXPECT_TRUE(scope->jobs[1].mode.turned);
+  const auto& plain = scope->jobs[0].pages.at(0);
+  const auto& moved = scope->jobs[1].pages.at(0);
+  ASSERT_EQ(plain.size(), moved.size());
+  // 600 pixels per inch: 2.5 mm is 59 pixels, -1 mm is 23.6.
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE(plain[i].text);
+    EXPECT_NEAR(moved[i].x - plain[i].x, 59.06, 1);
+    EXPECT_NEAR(moved[i].y - plain[i].y, -23.6, 1);
+  }
+}
+
+TEST(PrinterCalibration, AShiftOffTheSheetIsRefusedLikeBadGeometry) {
+  test::RecordingPrinterScope scope;
+  std::vector<std::string> prompts;
+  // The recipient postcode starts 12 mm down.
+  PrintCommand(
+      test::StandardEnvelope(), [&](const Texts& text) { prompts.push_back(FromTexts(text)); },
+      [](const std::string&) {
+        return PrinterCalibration{0, -12.5, false};
+      });
+  EXPECT_EQ(prompts, std::vector<std::string>{"信封格式有误"});
+  EXPECT_TRUE(scope->jobs.empty());
+}
+
+}  // namespace
+}  // namespace quillora

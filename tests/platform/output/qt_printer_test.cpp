@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <variant>
+
+#include "core/base/build_info.h"
+#include "core/base/exception.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/printing/print_command.h"
+#include "page_images.h"
+#include "platform/output/qt_printer.h"
+#include "platform/paint/envelope_face.h"
+#include "platform/paint/page_painter.h"
+#include "platform/paint/preview_image.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/radical_glyphs.h"
+#include "support/run_command.h"
+
+namespace quillora {
+namespace {
+
+using test::InkIn;
+using test::PdfPage;
+using test::PdfWord;
+using test::PrivateCups;
+using test::Rasterise;
+using test::ReadPdfText;
+using test::StandardEnvelope;
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kTolerance = 0.3;  // mm
+constexpr char kQueue[] = "envelopes";
+
+// One text of an envelope as the layout places it, in millimetres.
+struct ExpectedText {
+  double x, y, height;
+  std::string text;  // UTF-8
+};
+
+std::vector<ExpectedText> ExpectedTexts(const EnvelopeFields& fields) {
+  const auto layout = LayOutEnvelope(fields, kWebAddress);
+  std::vector<ExpectedText> texts;
+  double height = 0;
+  for (const PageStep& step : std::get<EnvelopePage>(layout).steps) {
+    if (const auto* fontHeight = std::get_if<FontHeight>(&step)) {
+      height = fontHeight->millimetres;
+    } else {
+      const auto& item = std::get<TextItem>(step);
+      texts.push_back({item.x, item.y, height, FromTexts(item.text)});
+    }
+  }
+  return texts;
+}
+
+// Exactly as drawn: no ideograph may read back as a radical that shares its glyph.
+QString Comparable(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// pdftotext ends a word at a space, the ideographic space included.
+QString FirstWord(const std::string& utf8) { return Comparable(utf8).simplified().section(' ', 0, 0); }
+
+// Each text's first word with its left edge at x and its top at y.
+// pdftotext tops a word's box at the baseline less the ascent of the embedded
+// font, the same ascent by which the printer puts the baseline below the top
+// of the character cell; so the box top is the cell top and needs no
+// correction beyond rounding to device pixels.
+void ExpectTextsAt(const PdfPage& page, const std::vector<ExpectedText>& texts) {
+  for (const ExpectedText& expected : texts) {
+    SCOPED_TRACE(expected.text);
+    const QString word = FirstWord(expected.text);
+    const PdfWord* nearest = nullptr;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const PdfWord& found : page.words) {
+      if (Comparable(found.text) != word) continue;
+      const double d = std::hypot(found.xMin * kMmPerPoint - expected.x, found.yMin * kMmPerPoint - expected.y);
+      if (d < distance) {
+        distance = d;
+        nearest = &found;
+      }
+    }
+    ASSERT_NE(nearest, nullptr) << "no word \"" << word.toStdString() << "\" on the page";
+    EXPECT_NEAR(nearest->xMin * kMmPerPoint, expected.x, kTolerance);
+    EXPECT_NEAR(nearest->yMin * kMmPerPoint, expected.y, kTolerance);
+  }
+}
+
+// The em height of a word in the printer's face: its box spans the face's
+// ascent and descent.
+double EmHeightMm(const PdfWord& word) {
+  const QFontMetricsF metrics(EnvelopeFont(1000));
+  return (word.yMax - word.yMin) * kMmPerPoint * 1000 / (metrics.ascent() + metrics.descent());
+}
+
+const PdfWord* FindWord(const PdfPage& page, const std::string& text) {
+  for (const PdfWord& word : page.words) {
+    if (Comparable(word.text) == FirstWord(text)) return &word;
+  }
+  return nullptr;
+}
+
+// Passes everything to the real service, but fails a chosen text.
+class FailingPrinter : public TPrinter {
+ public:
+  int failAtText = -1;  // 0-based TextOut call that fails; -1 none
+
+  void GetPrinter(std::string& d, std::string& dr, std::string& p, DeviceModeHandle& h) override {
+    real_.GetPrinter(d, dr, p, h);
+  }
+  DeviceMode* GlobalLock(DeviceModeHandle h) override { return real_.GlobalLock(h); }
+  void GlobalUnlock(DeviceModeHandle h) override { real_.GlobalUnlock(h); }
+  void SetPrinter(const std::string& d, const std::string& dr, const std::string& p, DeviceModeHandle h) override {
+    real_.SetPrinter(d, dr, p, h);
+  }
+  void BeginDoc() override {
+    real_.BeginDoc();
+    texts_ = 0;
+  }
+  void NewPage() override { real_.NewPage(); }
+  void EndDoc() override { real_.EndDoc(); }
+  void Abort() noexcept override { real_.Abort(); }
+  bool Printing() const override { return real_.Printing(); }
+  int GetDeviceCaps(int index) override { return real_.GetDeviceCaps(index); }
+  PrinterFont& Font() override { return real_.Font(); }
+  void TextOut(int x, int y, const Texts& text) override {
+    if (texts_++ == failAtText) throw Exception("Printer went away");
+    real_.TextOut(x, y, text);
+  }
+
+ private:
+  QtPrinter real_;
+  int texts_ = 0;
+};
+
+class PrintServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The printer draws its jobs into files there.
+    std::filesystem::create_directory(temp);
+    if (const char* old = std::getenv("TMPDIR")) savedTemp = old;
+    setenv("TMPDIR", temp.c_str(), 1);
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    Install({});
+  }
+  void TearDown() override {
+    SetPrinterFactory(nullptr);
+    if (savedTemp) {
+      setenv("TMPDIR", savedTemp->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  std::vector<std::string> JobFilesLeft() const {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+      left.push_back(entry.path().filename().string());
+    return left;
+  }
+
+  static void Install(const QtPrinterOptions& options) {
+    SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
+  }
+  void Print(const EnvelopeFields& fields = StandardEnvelope()) {
+    PrintCommand(fields, [this](const Texts& text) { prompts.push_back(FromTexts(text)); });
+  }
+
+  // Print raises a failure whose message starts with `message` and leaves
+  // the printer idle.
+  void ExpectPrintFails(const std::string& message) {
+    try {
+      Print();
+      ADD_FAILURE() << "printed";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+  }
+
+  PrivateCups cups;
+  const std::filesystem::path temp = cups.Folder() / "tmp";
+  std::optional<std::string> savedTemp;
+  std::vector<std::string> prompts;
+};
+
+TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
+  Print();
+  EXPECT_TRUE(prompts.empty());
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].queue, kQueue);
+  EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
+  EXPECT_EQ(jobs[0].Attribute("orientation-requested"), "landscape");
+  EXPECT_EQ(jobs[0].Attribute("print-scaling"), "none");
+  EXPECT_EQ(jobs[0].Attribute("landscape"), "(none)");
+  EXPECT_EQ(jobs[0].Attribute("job-name"), "");
+
+  const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  ASSERT_EQ(pages.size(), 1u);
+  const auto texts = ExpectedTexts(StandardEnvelope());
+  ExpectTextsAt(pages[0], texts);
+
+  const ExpectedText& notice = texts.at(texts.size() - 2);
+  ASSERT_EQ(notice.height, 3.5);
+  const PdfWord* noticeWord = FindWord(pages[0], notice.text);
+  ASSERT_NE(noticeWord, nullptr);
+  EXPECT_NEAR(EmHeightMm(*noticeWord), 3.5, 0.05);
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(PrintServiceTest, WithoutItsDestinationNothingReachesTheScheduler) {
+  const struct {
+    const char* name;
+    QtPrinterOptions options;
+    bool removeDefault;
+    const char* message;
+  } cases[] = {
+      {"unknown destination", {"no-such-queue", {}}, false, "The printer \"no-such-queue\" cannot be found"},
+      {"no default", {}, true, "There is no default printer currently selected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.removeDefault) cups.RemoveDefault();
+    Install(c.options);
+    ExpectPrintFails(c.message);
+    EXPECT_TRUE(cups.Jobs().empty());
+  }
+}
+
+TEST_F(PrintServiceTest, AFailedJobIsNotPrintedAndTheNextOneIs) {
+  FailingPrinter* printer = nullptr;
+  SetPrinterFactory([&printer] {
+    auto made = std::make_unique<FailingPrinter>();
+    printer = made.get();
+    return made;
+  });
+  Printer();
+  const struct {
+    const char* name;
+    std::function<void()> fail, mend;
+    const char* message;
+  } cases[] = {
+      {"drawing fails", [&] { printer->failAtText = 3; }, [&] { printer->failAtText = -1; }, "Printer went away"},
+      {"queue refuses the job", [&] { cups.SetAccepting(kQueue, false); }, [&] { cups.SetAccepting(kQueue, true); },
+       "The printer did not accept the job"},
+  };
+  std::size_t printed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fail();
+    ExpectPrintFails(c.message);
+    EXPECT_EQ(cups.Jobs().size(), printed);
+
+    c.mend();
+    Print();
+    EXPECT_EQ(cups.WaitForCompletedJobs(++printed).size(), printed);
+  }
+  EXPECT_EQ(JobFilesLeft(), std::vector<std::string>{});
+}
+
+TEST_F(PrintServiceTest, JobStateIsChecked) {
+  QtPrinter printer;
+  const Texts text = "1";
+  EXPECT_THROW(printer.TextOut(0, 0, text), Exception);
+  EXPECT_THROW(printer.EndDoc(), Exception);
+  printer.BeginDoc();
+  for (const auto& call : std::initializer_list<std::function<void()>>{[&] { printer.BeginDoc(); },
+                                                                       [&] { printer.SetPrinter("", "", "", 1); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted while printing";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Printing in progress");
+    }
+  }
+  EXPECT_TRUE(printer.Printing());
+  printer.TextOut(0, 0, text);
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  try {
+    printer.TextOut(0, 0, text);
+    ADD_FAILURE() << "drew after the job";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Printer is not currently printing");
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  Print();
+  EXPECT_TRUE(cups.Jobs().empty());
+  const auto pages = ReadPdfText(file);
+  ASSERT_EQ(pages.size(), 1u);
+  // Qt holds page sizes in whole points.
+  EXPECT_NEAR(pages[0].width * kMmPerPoint, 220, 0.5);
+  EXPECT_NEAR(pages[0].height * kMmPerPoint, 120, 0.5);
+  ExpectTextsAt(pages[0], ExpectedTexts(StandardEnvelope()));
+}
+
+TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
+  const auto folder = cups.Folder() / "out";
+  std::filesystem::create_directory(folder);
+  const auto file = folder / "envelope.pdf";
+  std::ofstream(file) << "old";
+  const auto content = [&] {
+    std::stringstream s;
+    s << std::ifstream(file).rdbuf();
+    return s.str();
+  };
+
+  QtPrinter printer({{}, file});
+  printer.BeginDoc();
+  printer.TextOut(0, 0, "1");
+  printer.Abort();
+  EXPECT_EQ(content(), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+  printer.BeginDoc();
+  printer.TextOut(0, 0, "1");
+  printer.EndDoc();
+  EXPECT_EQ(content().rfind("%PDF", 0), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// Every ideograph whose glyph the face shares with a radical reads back from
+// a job's document and from a PDF file as itself, and so does a radical typed
+// as such.
+TEST_F(PrintServiceTest, EveryCharacterReadsBackAsDrawn) {
+  const InstalledFace& face = EnvelopeFace::Chosen().Installed();
+  const std::u32string shared = test::IdeographsSharingARadicalsGlyph(face.file, face.index);
+  // The preferred face where fonts-noto-cjk is installed, as setup installs it.
+  EXPECT_EQ(face.family, "Noto Serif CJK SC");
+  EXPECT_EQ(face.index, 2);  // of the collection's five regional faces
+  ASSERT_GE(shared.size(), 250u);
+  std::vector<std::u32string> lines;
+  for (std::size_t i = 0; i < shared.size(); i += 30) lines.push_back(shared.substr(i, 30));
+  lines.push_back(U"广州市大门文长民");
+  lines.push_back(U"⼤⻔⽂⻓⺠⼴");
+  EnvelopePage page{2970, 2100, {FontHeight{5}}, {}};
+  std::string drawn;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = QString::fromUcs4(lines[i].data(), static_cast<qsizetype>(lines[i].size())).toStdString();
+    page.steps.push_back(TextItem{10, 10 + 7.0f * static_cast<float>(i), ToTexts(line), "Addr1"});
+    drawn += line;
+  }
+
+  PrintEnvelopes({page});
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  PrintEnvelopes({page});
+  for (const auto& document : {cups.SpooledDocument(jobs[0].id), file}) {
+    SCOPED_TRACE(document);
+    const auto pages = ReadPdfText(document);
+    ASSERT_EQ(pages.size(), 1u);
+    std::string read;
+    for (const PdfWord& word : pages[0].words) read += word.text;
+    EXPECT_EQ(read, drawn);
+  }
+}
+
+// The printer's job, a PDF file and a preview of one envelope put every text
+// in the same place, to the pixel of the preview's resolution.
+TEST_F(PrintServiceTest, PrinterPdfAndPreviewDrawTheSamePage) {
+  constexpr int kDpi = 300;
+  const EnvelopeFields fields = StandardEnvelope();
+  Print(fields);
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto file = cups.Folder() / "envelope.pdf";
+  Install({{}, file});
+  Print(fields);
+
+  const auto layout = LayOutEnvelope(fields, kWebAddress);
+  const QImage preview = RenderPreview(std::get<EnvelopePage>(layout), kDpi, false);
+  const struct {
+    const char* name;
+    QImage image;
+  } printed[] = {{"job", Rasterise(cups.SpooledDocument(jobs[0].id), kDpi)}, {"PDF file", Rasterise(file, kDpi)}};
+
+  const auto pages = ReadPdfText(file);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GE(pages[0].words.size(), 10u);
+  const double pixelsPerPoint = kDpi / 72.0;
+  for (const auto& [name, image] : printed) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_NEAR(image.width(), preview.width(), 1);
+    EXPECT_NEAR(image.height(), preview.height(), 1);
+    for (const PdfWord& word : pages[0].words) {
+      SCOPED_TRACE(word.text);
+      // The word's box with a little room for ink beyond its advance.
+      const int room = 4;
+      const QRect region(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
+                                static_cast<int>(word.yMin * pixelsPerPoint) - room),
+                         QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
+                                static_cast<int>(word.yMax * pixelsPerPoint) + room));
+      const QRect expected = InkIn(preview, region);
+      const QRect found = InkIn(image, region);
+      ASSERT_FALSE(expected.isEmpty());
+      EXPECT_NEAR(found.left(), expected.left(), 1);
+      EXPECT_NEAR(found.top(), expected.top(), 1);
+      EXPECT_NEAR(found.right(), expected.right(), 1);
+      EXPECT_NEAR(found.bottom(), expected.bottom(), 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillora
