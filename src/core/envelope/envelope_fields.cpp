@@ -4,25 +4,10 @@
 
 namespace quillora {
 
-const std::array<FieldKey, 18> kFieldKeys = {{
-    {"Name1", &EnvelopeFields::Name1},
-    {"Addr1", &EnvelopeFields::Addr1},
-    {"Postcode1", &EnvelopeFields::Postcode1},
-    {"Name2", &EnvelopeFields::Name2},
-    {"Addr2", &EnvelopeFields::Addr2},
-    {"Postcode2", &EnvelopeFields::Postcode2},
-    {"EnvelopeLength", &EnvelopeFields::EnvelopeLength},
-    {"EnvelopeWidth", &EnvelopeFields::EnvelopeWidth},
-    {"Postcode1Left", &EnvelopeFields::Postcode1Left},
-    {"Postcode1Up", &EnvelopeFields::Postcode1Up},
-    {"Postcode1Gap", &EnvelopeFields::Postcode1Gap},
-    {"Postcode1Height", &EnvelopeFields::Postcode1Height},
-    {"Addr1Left", &EnvelopeFields::Addr1Left},
-    {"Addr1Up", &EnvelopeFields::Addr1Up},
-    {"Addr2Left", &EnvelopeFields::Addr2Left},
-    {"Addr2Up", &EnvelopeFields::Addr2Up},
-    {"Postcode2Left", &EnvelopeFields::Postcode2Left},
-    {"Postcode2Up", &EnvelopeFields::Postcode2Up},
+const std::array<FieldKey, kFieldCount> kFieldKeys = {{
+#define QUILLORA_FIELD_ENTRY(name, kind, label) {#name, &EnvelopeFields::name, FieldKind::kind, label},
+    QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_ENTRY)
+#undef QUILLORA_FIELD_ENTRY
 }};
 
 const FieldKey* FindField(std::string_view key) {
@@ -31,10 +16,10 @@ const FieldKey* FindField(std::string_view key) {
   return it == kFieldKeys.end() ? nullptr : &*it;
 }
 
-std::string_view KeyOf(Texts EnvelopeFields::*member) {
+const FieldKey& FieldOf(Texts EnvelopeFields::*member) {
   const auto it = std::find_if(kFieldKeys.begin(), kFieldKeys.end(),
                                [member](const FieldKey& field) { return field.member == member; });
-  return it->key;  // every member is in the table
+  return *it;  // every member is in the table
 }
 
 }  // namespace quillora

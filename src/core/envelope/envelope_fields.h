@@ -7,34 +7,67 @@
 
 namespace quillora {
 
-// The eighteen fields of the window, as typed; the only model of an envelope.
+// What a field holds: a text, a number of millimetres, or a number that may
+// be left empty (the sender's positions; empty counts as -1).
+enum class FieldKind { kText, kNumber, kOptionalNumber };
+
+// The eighteen fields, each declared here once, in settings-file order
+// (which is also the window's tab order): the settings key, which is the
+// window's edit name without "Ed"; the kind; the Chinese name (UTF-8) that
+// labels the field in the window and may name a text column of a list.
 // Suffix 1 is the recipient, 2 the sender; numbers are millimetres.
+#define QUILLORA_ENVELOPE_FIELDS(X)                   \
+  X(Name1, kText, "收信人姓名")                       \
+  X(Addr1, kText, "收信人地址")                       \
+  X(Postcode1, kText, "收信人邮编")                   \
+  X(Name2, kText, "发信人姓名")                       \
+  X(Addr2, kText, "发信人地址")                       \
+  X(Postcode2, kText, "发信人邮编")                   \
+  X(EnvelopeLength, kNumber, "信封长度")              \
+  X(EnvelopeWidth, kNumber, "信封宽度")               \
+  X(Postcode1Left, kNumber, "收信邮编左边距")         \
+  X(Postcode1Up, kNumber, "收信邮编上边距")           \
+  X(Postcode1Gap, kNumber, "收信邮编字间距")          \
+  X(Postcode1Height, kNumber, "收信邮编字高")         \
+  X(Addr1Left, kNumber, "收信地址左边距")             \
+  X(Addr1Up, kNumber, "收信地址上边距")               \
+  X(Addr2Left, kOptionalNumber, "发信地址左边距")     \
+  X(Addr2Up, kOptionalNumber, "发信地址上边距")       \
+  X(Postcode2Left, kOptionalNumber, "发信邮编左边距") \
+  X(Postcode2Up, kOptionalNumber, "发信邮编上边距")
+
+// The fields as typed; the only model of an envelope.
 struct EnvelopeFields {
-  Texts Name1, Addr1, Postcode1;
-  Texts Name2, Addr2, Postcode2;
-  Texts EnvelopeLength, EnvelopeWidth;
-  Texts Postcode1Left, Postcode1Up, Postcode1Gap, Postcode1Height;
-  Texts Addr1Left, Addr1Up;
-  Texts Addr2Left, Addr2Up;
-  Texts Postcode2Left, Postcode2Up;
+#define QUILLORA_FIELD_MEMBER(name, kind, label) Texts name;
+  QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_MEMBER)
+#undef QUILLORA_FIELD_MEMBER
 
   bool operator==(const EnvelopeFields&) const = default;
 };
 
-// A field's settings key (its control name without "Ed") and its member.
+// One field: its settings key, its member, its kind and its Chinese name.
 struct FieldKey {
   std::string_view key;
   Texts EnvelopeFields::*member;
+  FieldKind kind;
+  std::string_view name;  // UTF-8
 };
 
-// The eighteen fields in settings-file order.
-extern const std::array<FieldKey, 18> kFieldKeys;
+#define QUILLORA_FIELD_COUNT(name, kind, label) +1
+inline constexpr std::size_t kFieldCount = 0 QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_COUNT);
+#undef QUILLORA_FIELD_COUNT
+
+// The fields in settings-file order.
+extern const std::array<FieldKey, kFieldCount> kFieldKeys;
 
 // The field of a key, compared without regard to letter case; nullptr when
 // no field has that key.
 const FieldKey* FindField(std::string_view key);
 
+// The entry of a member.
+const FieldKey& FieldOf(Texts EnvelopeFields::*member);
+
 // The settings key of a field.
-std::string_view KeyOf(Texts EnvelopeFields::*member);
+inline std::string_view KeyOf(Texts EnvelopeFields::*member) { return FieldOf(member).key; }
 
 }  // namespace quillora

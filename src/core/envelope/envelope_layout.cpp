@@ -31,48 +31,39 @@ std::optional<std::int16_t> Tenths(long double millimetres) {
   return static_cast<std::int16_t>(tenths);
 }
 
+// Each field's number, in the field's own name; the text fields' slots stay unused.
 struct Geometry {
-  double EnvelopeLength, EnvelopeWidth;
-  double Postcode1Left, Postcode1Up, Postcode1Gap, Postcode1Height;
-  double Addr1Left, Addr1Up;
-  double Addr2Left, Addr2Up, Postcode2Left, Postcode2Up;
+#define QUILLORA_GEOMETRY_MEMBER(name, kind, label) double name = 0;
+  QUILLORA_ENVELOPE_FIELDS(QUILLORA_GEOMETRY_MEMBER)
+#undef QUILLORA_GEOMETRY_MEMBER
 };
 
-struct NumberField {
+struct NumberSlot {
   Texts EnvelopeFields::*text;
   double Geometry::*value;
-  bool mayBeEmpty;  // an empty sender position is -1; blanks are not empty
+};
+constexpr NumberSlot kSlots[] = {
+#define QUILLORA_GEOMETRY_SLOT(name, kind, label) {&EnvelopeFields::name, &Geometry::name},
+    QUILLORA_ENVELOPE_FIELDS(QUILLORA_GEOMETRY_SLOT)
+#undef QUILLORA_GEOMETRY_SLOT
 };
 
-// In the order they are converted; each field's key comes from kFieldKeys.
-constexpr NumberField kNumberFields[] = {
-    {&EnvelopeFields::EnvelopeLength, &Geometry::EnvelopeLength, false},
-    {&EnvelopeFields::EnvelopeWidth, &Geometry::EnvelopeWidth, false},
-    {&EnvelopeFields::Postcode1Left, &Geometry::Postcode1Left, false},
-    {&EnvelopeFields::Postcode1Up, &Geometry::Postcode1Up, false},
-    {&EnvelopeFields::Postcode1Gap, &Geometry::Postcode1Gap, false},
-    {&EnvelopeFields::Postcode1Height, &Geometry::Postcode1Height, false},
-    {&EnvelopeFields::Addr1Left, &Geometry::Addr1Left, false},
-    {&EnvelopeFields::Addr1Up, &Geometry::Addr1Up, false},
-    {&EnvelopeFields::Addr2Left, &Geometry::Addr2Left, true},
-    {&EnvelopeFields::Addr2Up, &Geometry::Addr2Up, true},
-    {&EnvelopeFields::Postcode2Left, &Geometry::Postcode2Left, true},
-    {&EnvelopeFields::Postcode2Up, &Geometry::Postcode2Up, true},
-};
-
-// All twelve in order; the first failure stops the conversion and names its field.
+// The number fields in settings-file order; the first failure stops the
+// conversion and names its field.
 std::variant<Geometry, std::string_view> Convert(const EnvelopeFields& f) {
   const std::string& separator = DecimalSeparator();
-  Geometry g{};
-  for (const NumberField& field : kNumberFields) {
-    const Texts& text = f.*field.text;
-    if (field.mayBeEmpty && text.empty()) {
-      g.*field.value = -1;
+  Geometry g;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const FieldKey& field = kFieldKeys[i];
+    if (field.kind == FieldKind::kText) continue;
+    const Texts& text = f.*field.member;
+    if (field.kind == FieldKind::kOptionalNumber && text.empty()) {
+      g.*kSlots[i].value = -1;
       continue;
     }
     const auto value = ParseNumber(text, separator);
-    if (!value) return KeyOf(field.text);
-    g.*field.value = *value;
+    if (!value) return field.key;
+    g.*kSlots[i].value = *value;
   }
   return g;
 }
@@ -119,9 +110,10 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
   if (!(std::fabs(g.Postcode1Height) <= kMaxCharacterHeightMm)) {
     return badFormat(KeyOf(&EnvelopeFields::Postcode1Height), Refusal::Fault::OutOfRange);
   }
-  for (const auto member : {&EnvelopeFields::Name1, &EnvelopeFields::Addr1, &EnvelopeFields::Postcode1,
-                            &EnvelopeFields::Name2, &EnvelopeFields::Addr2, &EnvelopeFields::Postcode2}) {
-    if ((f.*member).size() > kMaxTextBytes) return badFormat(KeyOf(member), Refusal::Fault::TooLong);
+  for (const FieldKey& field : kFieldKeys) {
+    if (field.kind == FieldKind::kText && (f.*field.member).size() > kMaxTextBytes) {
+      return badFormat(field.key, Refusal::Fault::TooLong);
+    }
   }
 
   EnvelopePage page;

@@ -439,15 +439,14 @@ EnvelopeFields ApplyRow(const std::vector<const FieldKey*>& columns, const Envel
   return fields;
 }
 
-// The names people give the text columns, beside the settings keys.
+// The short names people give the recipient's columns, beside each text
+// field's own Chinese name.
 constexpr struct {
   std::string_view name;  // UTF-8
   Texts EnvelopeFields::*member;
-} kColumnNames[] = {
-    {"收信人姓名", &EnvelopeFields::Name1},     {"收信人地址", &EnvelopeFields::Addr1},
-    {"收信人邮编", &EnvelopeFields::Postcode1}, {"发信人姓名", &EnvelopeFields::Name2},
-    {"发信人地址", &EnvelopeFields::Addr2},     {"发信人邮编", &EnvelopeFields::Postcode2},
-    {"姓名", &EnvelopeFields::Name1},           {"地址", &EnvelopeFields::Addr1},
+} kShortColumnNames[] = {
+    {"姓名", &EnvelopeFields::Name1},
+    {"地址", &EnvelopeFields::Addr1},
     {"邮编", &EnvelopeFields::Postcode1},
 };
 
@@ -458,8 +457,12 @@ const FieldKey* ColumnField(std::string_view name) {
   while (!name.empty() && blank(name.front())) name.remove_prefix(1);
   while (!name.empty() && blank(name.back())) name.remove_suffix(1);
   if (const FieldKey* field = FindField(name)) return field;
-  for (const auto& column : kColumnNames) {
-    if (name == column.name || name == ToTexts(column.name)) return FindField(KeyOf(column.member));
+  const auto names = [name](std::string_view chinese) { return name == chinese || name == ToTexts(chinese); };
+  for (const FieldKey& field : kFieldKeys) {
+    if (field.kind == FieldKind::kText && names(field.name)) return &field;
+  }
+  for (const auto& column : kShortColumnNames) {
+    if (names(column.name)) return &FieldOf(column.member);
   }
   return nullptr;
 }

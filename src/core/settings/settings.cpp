@@ -32,8 +32,8 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
   const ProfileFile ini(path);
   if (ini.TooLarge()) throw Exception("The settings file is larger than 16 MB and was not read: " + path);
   StoredSettings stored;
-  for (const auto& [key, member] : kFieldKeys) {
-    stored.fields.*member = ini.ReadString(kSettingsSection, key, "");
+  for (const FieldKey& field : kFieldKeys) {
+    stored.fields.*field.member = ini.ReadString(kSettingsSection, field.key, "");
   }
   stored.position = {ParseProfileInteger(ini.ReadString(kSettingsSection, "FormLeft", "")),
                      ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
@@ -64,8 +64,8 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top) {
   ProfileFile ini(path);
-  for (const auto& [key, member] : kFieldKeys) {
-    ini.WriteString(kSettingsSection, key, fields.*member);
+  for (const FieldKey& field : kFieldKeys) {
+    ini.WriteString(kSettingsSection, field.key, fields.*field.member);
   }
   ini.WriteInteger(kSettingsSection, "FormLeft", left);
   ini.WriteInteger(kSettingsSection, "FormTop", top);

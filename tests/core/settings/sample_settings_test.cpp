@@ -28,7 +28,7 @@ std::string Sample(const EnvelopeSize& size, const std::string& scratch) {
   fields.EnvelopeWidth = width;
   AutoMarginsCommand(fields, [](const Texts& message) { ADD_FAILURE() << FromTexts(message); });
   ProfileFile ini(scratch);
-  for (const auto& [key, member] : kFieldKeys) ini.WriteString(kSettingsSection, key, fields.*member);
+  for (const FieldKey& field : kFieldKeys) ini.WriteString(kSettingsSection, field.key, fields.*field.member);
   ini.Save();
   return ReadFile(scratch);
 }
