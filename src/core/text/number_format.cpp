@@ -61,6 +61,14 @@ std::string FormatNumber(double value, std::string_view separator) {
   return out;
 }
 
+std::string FormatMillimetres(double mm, int decimals) {
+  if (decimals >= 0) {
+    const double scale = std::pow(10.0, decimals);
+    mm = std::round(mm * scale) / scale;
+  }
+  return FormatNumber(mm, ".");
+}
+
 std::string FloatToStr(double value) { return FormatNumber(value, DecimalSeparator()); }
 
 }  // namespace quillora

@@ -9,6 +9,10 @@ namespace quillora {
 // separator; exponent form ("1E15", "1.5E-5") from 1E15 up and below 0.0001.
 std::string FormatNumber(double value, std::string_view separator);
 
+// Millimetres as every message gives them: rounded to `decimals` places
+// (none when negative), then FormatNumber with a full stop.
+std::string FormatMillimetres(double mm, int decimals = -1);
+
 // FormatNumber with the user's separator.
 std::string FloatToStr(double value);
 
