@@ -29,12 +29,6 @@ struct AddressList {
     std::size_t line;  // where the row starts, from 1
     std::vector<Texts> values;
   };
-  std::vector<const FieldKey*> columns;  // into kFieldKeys
-  std::vector<Row> rows;
-  ListEncoding encoding = ListEncoding::kUtf8;
-
-  // base with the row's values in place of the listed fields.
-  EnvelopeFields Apply(const EnvelopeFields& base, const Row& row) const;
 };
 
 struct AddressListError {
@@ -45,7 +39,7 @@ struct AddressListError {
 
 // Reads a list in two passes without holding it: the first checks all of it
 // and counts its rows, the second yields one row at a time. A file that is
-// not seekable (a pipe) is copied to an unnamed temporary file on the way.
+// not seekable (a pipe) is copied to a ScratchFile on the way.
 //
 // The format is comma-separated values with RFC 4180 quoting; blank lines
 // are skipped, a line break inside quotes becomes one space. The encoding is
@@ -57,6 +51,7 @@ struct AddressListError {
 // refused with its line and column.
 class AddressListReader {
  public:
+  // Raises Exception when a pipe's copy cannot be made.
   static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
                                                                     AddressListLimits limits = {});
   // bytes must outlive the reader.
@@ -67,7 +62,7 @@ class AddressListReader {
   AddressListReader& operator=(AddressListReader&&) noexcept;
   ~AddressListReader();
 
-  const std::vector<const FieldKey*>& columns() const;
+  const std::vector<const FieldKey*>& columns() const;  // into kFieldKeys
   ListEncoding encoding() const;
   std::size_t rowCount() const;  // as the check counted them
 
@@ -78,6 +73,7 @@ class AddressListReader {
   // Back to the first row, for another pass over the list.
   std::optional<AddressListError> Rewind();
 
+  // base with the row's values in place of the listed fields.
   EnvelopeFields Apply(const EnvelopeFields& base, const AddressList::Row& row) const;
 
  private:
@@ -86,9 +82,5 @@ class AddressListReader {
   static std::variant<AddressListReader, AddressListError> Start(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
-
-// The whole list in memory, through an AddressListReader.
-std::variant<AddressList, AddressListError> ReadAddressList(std::string_view bytes);
-std::variant<AddressList, AddressListError> ReadAddressListFile(const std::string& path);
 
 }  // namespace quillora
