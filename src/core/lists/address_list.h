@@ -23,7 +23,8 @@ struct AddressListLimits {
 };
 
 // An address list: the first row names the columns by settings keys, each
-// further row gives one envelope's values for them (as Texts).
+// further row gives one envelope's values for them (as Texts), and
+// AddressListReader yields it as a Row.
 struct AddressList {
   struct Row {
     std::size_t line;  // where the row starts, from 1
@@ -46,9 +47,8 @@ struct AddressListError {
 // UTF-8 when the list starts with a byte-order mark, is valid UTF-8, or holds
 // at least four times as many valid multi-byte UTF-8 characters as faults
 // against UTF-8 (a UTF-8 list with a stray row in another encoding);
-// otherwise GB18030. The
-// list must be valid in that encoding throughout: the first bad byte is
-// refused with its line and column.
+// otherwise GB18030. The list must be valid in that encoding throughout:
+// the first bad byte is refused with its line and column.
 class AddressListReader {
  public:
   // Raises Exception when a pipe's copy cannot be made.
