@@ -1,11 +1,11 @@
 #include "platform/output/sheet_media.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 
 #include "core/base/exception.h"
+#include "core/text/number_format.h"
 
 namespace quillora {
 namespace {
@@ -21,13 +21,9 @@ struct SizeRange {
   }
 };
 
-std::string Millimetres(int hundredths) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, hundredths / 100.0).ptr;
-  return std::string(text, end);
+std::string Describe(const SheetSize& s) {
+  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
 }
-
-std::string Describe(const SheetSize& s) { return Millimetres(s.width) + " x " + Millimetres(s.length) + " mm"; }
 
 // The range from media-size-supported, or from the custom_min_/custom_max_
 // names of media-supported: the scheduler lists its queues' range only there.
