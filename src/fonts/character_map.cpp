@@ -39,7 +39,7 @@ bool IsUnicode(const Subtable& table) {
 
 // Groups are meant to be sorted and apart. Where they overlap, each code point
 // takes the glyph of the group that starts first, so the map never holds more
-// than one entry per code point, nor the work more than one step.
+// than one entry per code point, nor the reading more than a step for each.
 CharacterMap ReadFormat12(FontBytes table) {
   struct Group {
     char32_t first, last;
@@ -56,7 +56,7 @@ CharacterMap ReadFormat12(FontBytes table) {
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
 
   CharacterMap map;
-  char32_t unmapped = 0;  // the lowest code point that no group read so far reaches
+  char32_t unmapped = 0;  // the code points below it are taken
   for (const Group& group : groups) {
     for (char32_t c = std::max(group.first, unmapped); c <= group.last; ++c) {
       if (const std::uint32_t glyph = group.glyph + (c - group.first)) map.emplace_back(c, glyph);
