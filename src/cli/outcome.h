@@ -4,6 +4,9 @@
 
 namespace quillora {
 
+// Exit statuses of quillora-print.
+enum ExitStatus { kDone = 0, kRefused = 1, kBadUsage = 2, kServiceFailed = 3 };
+
 // A command line the tool cannot run, said in one line.
 struct UsageError {
   std::string message;

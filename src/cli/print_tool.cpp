@@ -20,18 +20,19 @@
 namespace quillora {
 namespace {
 
-// How a run ends: done, or what stopped it.
+// A service that failed. A target it may not replace (a device, a FIFO,
+// another user's link) is the user's input at fault.
 struct Failed {
-  ExitStatus status;
   std::string message;
+  bool inputAtFault = false;
 };
+
+// How a run ends: done, or what stopped it.
 using Ending = std::variant<std::monostate, UsageError, Refused, Failed>;
 
-// A target we may not replace (a device, a FIFO, another user's link) is the
-// user's input at fault; any other failure is the service's.
 Failed FailureOf(const std::exception& e) {
   const auto* file = dynamic_cast<const FileWriteError*>(&e);
-  return {file && file->kind() != FileWriteError::Kind::kFailed ? kRefused : kServiceFailed, e.what()};
+  return {e.what(), file && file->kind() != FileWriteError::Kind::kFailed};
 }
 
 // The one place that turns an ending into the exit status and its message.
@@ -47,7 +48,7 @@ int Finish(Ending ending, const Diagnostics& diagnostics) {
   }
   if (const auto* failed = std::get_if<Failed>(&ending)) {
     diagnostics.Say(failed->message);
-    return failed->status;
+    return failed->inputAtFault ? kRefused : kServiceFailed;
   }
   return kDone;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "cli/outcome.h"
 #include "cli/print_output.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/item_warning.h"

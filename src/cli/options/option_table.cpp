@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <optional>
 
-#include "cli/exit_status.h"
 #include "cli/messages/qt_text.h"
+#include "cli/outcome.h"
 #include "core/envelope/envelope_sizes.h"
 
 namespace quillora {

@@ -58,7 +58,8 @@ int OutputCount(const Options& options) {
   return !options.output.where.destination.empty() + !options.output.where.pdfFile.empty() + !options.pngFile.empty();
 }
 
-Check TakeValues(const GivenOptions& given, Options& options) {
+// The values no check is about on their own.
+void TakeValues(const GivenOptions& given, Options& options) {
   options.output.where.destination = Utf8(given.printer);
   options.output.where.pdfFile = Utf8(given.pdf);
   options.pngFile = Utf8(given.png);
@@ -68,7 +69,6 @@ Check TakeValues(const GivenOptions& given, Options& options) {
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
   options.testPage = given.testPage;
-  return std::nullopt;
 }
 
 Check TakeSets(const GivenOptions& given, Options& options) {
@@ -197,9 +197,10 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   options.help = given.help;
   options.version = given.version;
   if (options.help || options.version) return options;
+  TakeValues(given, options);
   // In this order: of two faults, the first is the one told.
-  for (const auto step : {TakeValues, TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage,
-                          TakeJobOptions, TakeDpi}) {
+  for (const auto step :
+       {TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi}) {
     if (auto error = step(given, options)) return std::move(*error);
   }
   return options;
