@@ -103,7 +103,8 @@ QString HelpEntry(const OptionDefinition& option) {
 
 // The first of the option's values, or the slip of giving it twice or empty.
 std::variant<QString, UsageError> SingleValue(const OptionDefinition& option, const QStringList& values) {
-  const QString name = QStringLiteral("--") + option.longName;
+  const QString name =
+      option.longName ? QStringLiteral("--") + option.longName : QStringLiteral("-") + option.shortName;
   if (values.size() > 1) {
     return UsageError{Utf8(QCoreApplication::translate("quillora-print", "%1 is given twice").arg(name))};
   }
