@@ -87,10 +87,12 @@ constexpr bool PlacedInFieldOrder() {
 }
 static_assert(PlacedInFieldOrder(), "every field placed once, in field order");
 
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
 // The Windows Song face at a character height of 15 pixels. Qt has no
 // character sets; the face it is mapped to is the simplified Chinese one.
 QFont WindowFont() {
-  QFont font(QString::fromUtf8(kSongWindowsName.data(), kSongWindowsName.size()));
+  QFont font(Utf8(kSongWindowsName));
   font.setPixelSize(15);
   font.setStyleHint(QFont::Serif);
   return font;
@@ -144,7 +146,7 @@ void MakePages(TForm1& form) {
 
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const FieldPlace& place = kFieldPlaces[i];
-    const QString text = QString::fromUtf8(kFieldKeys[i].name.data(), kFieldKeys[i].name.size()) + u'：';
+    const QString text = Utf8(kFieldKeys[i].name) + u'：';
     form.*place.label = NewLabel(PageOf(form, kFieldKeys[i]), place.labelName, text, place.labelBounds);
   }
   form.Label10 = NewLabel(form.TabSheet2, "Label10", QString::fromUtf8("以下单位均为：毫米"), kLabel10Bounds);
@@ -154,10 +156,8 @@ void MakePages(TForm1& form) {
   form.Bevel1->setFrameShadow(QFrame::Sunken);
   form.Bevel1->setFrameRect({0, kBevel1Bounds.height() - 2, kBevel1Bounds.width(), 2});
   for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const QString name =
-        QString::fromUtf8("Ed") + QString::fromUtf8(kFieldEdits[i].key.data(), kFieldEdits[i].key.size());
     auto* edit = new QLineEdit(PageOf(form, kFieldKeys[i]));
-    edit->setObjectName(name);
+    edit->setObjectName("Ed" + Utf8(kFieldEdits[i].key));
     edit->setGeometry(kFieldPlaces[i].editBounds);
     edit->setMaxLength(std::numeric_limits<int>::max());
     form.*kFieldEdits[i].edit = edit;
@@ -196,13 +196,15 @@ void MakeMenu(TForm1& form) {
 // buttons; Qt skips the hidden page.
 void OrderTabs(TForm1& form) {
   std::vector<QWidget*> order = {form.PageControl1->tabBar()};
-  for (QWidget* page : {form.TabSheet1, form.TabSheet2}) {
+  const auto addFields = [&](const QWidget* page) {
     for (std::size_t i = 0; i < kFieldCount; ++i) {
       if (PageOf(form, kFieldKeys[i]) == page) order.push_back(form.*kFieldEdits[i].edit);
     }
-    if (page == form.TabSheet1) order.insert(order.end(), {form.BtnPrint, form.BtnExit});
-    if (page == form.TabSheet2) order.push_back(form.BtnAutoLeft);
-  }
+  };
+  addFields(form.TabSheet1);
+  order.insert(order.end(), {form.BtnPrint, form.BtnExit});
+  addFields(form.TabSheet2);
+  order.push_back(form.BtnAutoLeft);
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
