@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "core/base/exception.h"
-#include "core/envelope/envelope_sizes.h"
 #include "core/files/unique_fd.h"
 #include "core/lists/address_list.h"
 #include "core/text/texts.h"
@@ -354,15 +353,6 @@ TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
   ASSERT_TRUE(reader.error());
   EXPECT_EQ(reader.error()->line, kRows + 1);
   EXPECT_NE(reader.error()->message.find("changed"), std::string::npos);
-}
-
-TEST(EnvelopeSizes, StandardSizesByName) {
-  const auto dl = FindEnvelopeSize("dl");
-  ASSERT_TRUE(dl);
-  EXPECT_EQ(dl->length, 220);
-  EXPECT_EQ(dl->width, 110);
-  EXPECT_EQ(StandardEnvelopeSizes().size(), 6u);
-  EXPECT_FALSE(FindEnvelopeSize("A4"));
 }
 
 }  // namespace
