@@ -12,13 +12,18 @@
 #include <QWindow>
 
 #include "app/menu_bar_style.h"
+#include "app/printer_dialog.h"
 #include "app/unit1.h"
+#include "core/base/exception.h"
 #include "core/envelope/auto_margins.h"
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
+#include "core/settings/window_printer.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
+#include "platform/output/destinations.h"
+#include "platform/output/qt_printer.h"
 
 namespace quillora {
 namespace {
@@ -175,7 +180,8 @@ void MakePages(TForm1& form) {
   form.BtnAutoLeft = NewButton(form.TabSheet2, "BtnAutoLeft", "自动设置边距", kBtnAutoLeftBounds);
 }
 
-// Two commands with their pictures, drawn beside their captions.
+// Two commands with their pictures, drawn beside their captions, and the
+// choice of printer after them.
 void MakeMenu(TForm1& form) {
   form.MainMenu1 = new QMenuBar(&form);
   form.MainMenu1->setObjectName("MainMenu1");
@@ -190,6 +196,51 @@ void MakeMenu(TForm1& form) {
   form.X1 = new QAction(Picture("menu-exit"), QString::fromUtf8("退出(&X)"), &form);
   form.X1->setObjectName("X1");
   form.MainMenu1->addAction(form.X1);
+  form.R1 = new QAction(QString::fromUtf8("打印机(&R)…"), &form);
+  form.R1->setObjectName("R1");
+  form.MainMenu1->addAction(form.R1);
+}
+
+void MakeStatusBar(TForm1& form) {
+  form.StatusBar1 = new QStatusBar(&form);
+  form.StatusBar1->setObjectName("StatusBar1");
+  form.StatusBar1->setSizeGripEnabled(false);
+  // Sized with a text as it will show, once the scheduler has been asked.
+  form.StatusPrinter = new QLabel(QString::fromUtf8("打印机："), form.StatusBar1);
+  form.StatusPrinter->setObjectName("StatusPrinter");
+  form.StatusBar1->addWidget(form.StatusPrinter, 1);
+  form.setStatusBar(form.StatusBar1);
+}
+
+// The chosen printer, or the default one now; empty when there is none or
+// the scheduler cannot be reached, for the printer object to tell why.
+std::string PrinterToUse(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
+  try {
+    for (const Destination& destination : ListDestinations()) {
+      if (destination.isDefault) return destination.name;
+    }
+  } catch (const Exception&) {
+  }
+  return {};
+}
+
+// The status bar's text for the printer Print would use now.
+QString PrinterInUse(const std::string& chosen) {
+  const QString head = QString::fromUtf8("打印机：");
+  std::vector<Destination> destinations;
+  try {
+    destinations = ListDestinations();
+  } catch (const Exception&) {
+    return head + QString::fromUtf8("打印服务无法连接");
+  }
+  for (const Destination& destination : destinations) {
+    if (chosen.empty() ? destination.isDefault : destination.name == chosen) {
+      return head + DescribeDestination(destination);
+    }
+  }
+  if (chosen.empty()) return head + QString::fromUtf8("没有默认打印机");
+  return head + QString::fromStdString(chosen) + QString::fromUtf8("（找不到）");
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -242,15 +293,17 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   setFont(WindowFont());
   MakePages(*this);
   MakeMenu(*this);
+  MakeStatusBar(*this);
   OrderTabs(*this);
-  // The client area is the pages below the menu bar.
+  // The client area is the pages between the menu bar and the status bar.
   move(kDefaultPlace);
-  resize(kPagesSize.width(), MainMenu1->sizeHint().height() + kPagesSize.height());
+  resize(kPagesSize.width(), MainMenu1->sizeHint().height() + kPagesSize.height() + StatusBar1->sizeHint().height());
 
   OnCreate = [this](QObject* sender) { FormCreate(sender); };
   OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
   Bind(N1, &QAction::triggered, this, &TForm1::N1Click);
   Bind(X1, &QAction::triggered, this, &TForm1::X1Click);
+  Bind(R1, &QAction::triggered, this, &TForm1::R1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -264,13 +317,35 @@ void TForm1::FormCreate(QObject*) {
   argv.insert(argv.begin(), application.ExeName());
   IniFileName = ChooseIniFileName(AppPath, argv);
   LoadSettings(IniFileName);
+  ShowPrinterInUse();
 }
 
 void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
 
 void TForm1::X1Click(QObject*) { close(); }
 
-void TForm1::N1Click(QObject*) { PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName)); }
+void TForm1::N1Click(QObject*) {
+  if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
+  PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName));
+  ShowPrinterInUse();
+}
+
+void TForm1::R1Click(QObject*) {
+  PrinterDialog dialog(ListDestinations(), chosenPrinter_, this);
+  if (dialog.exec() == QDialog::Accepted) ChoosePrinter(dialog.Choice());
+}
+
+void TForm1::ChoosePrinter(std::string printer) {
+  chosenPrinter_ = std::move(printer);
+  ShowPrinterInUse();
+}
+
+std::unique_ptr<TPrinter> TForm1::NewPrinter() {
+  givenPrinter_ = PrinterToUse(chosenPrinter_);
+  return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}});
+}
+
+void TForm1::ShowPrinterInUse() { StatusPrinter->setText(PrinterInUse(chosenPrinter_)); }
 
 void TForm1::BtnAutoLeftClick(QObject*) {
   EnvelopeFields fields = ReadFields(*this);
@@ -283,6 +358,7 @@ void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
 void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
 void TForm1::LoadSettings(const Texts& fileName) {
+  chosenPrinter_ = ReadChosenPrinter(fileName);
   const auto stored = ReadSettings(fileName);
   if (!stored) return;
   WriteFields(*this, stored->fields);
@@ -300,11 +376,14 @@ void TForm1::SaveSettings(const Texts& fileName) {
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
   quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y());
+  SaveChosenPrinter(fileName, chosenPrinter_);
 }
 
 bool TForm1::event(QEvent* event) {
   const bool result = Form::event(event);
   if (event->type() == QEvent::Show && savedPlace_) windowHandle()->installEventFilter(this);
+  // Coming back to the window, perhaps after changing the system's printers.
+  if (event->type() == QEvent::WindowActivate) ShowPrinterInUse();
   constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !(windowState() & kNotNormal)) {
     normalFrame_ = geometry().topLeft() - pos();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include <QAction>
 #include <QFrame>
@@ -9,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "core/envelope/envelope_fields.h"
+#include "core/printing/printer.h"
 #include "core/settings/settings.h"
 #include "core/text/texts.h"
 #include "platform/application/form.h"
@@ -19,7 +23,8 @@
 namespace quillora {
 
 // The main window: two pages holding the eighteen envelope fields, a menu
-// bar and three buttons. Every handler takes its sender and ignores it.
+// bar, three buttons and a status bar naming the printer in use. Every
+// handler takes its sender and ignores it.
 class TForm1 : public Form {
   Q_OBJECT
 
@@ -32,6 +37,9 @@ class TForm1 : public Form {
   QMenuBar* MainMenu1;
   QAction* N1;
   QAction* X1;
+  QAction* R1;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPrinter;
   // One edit for each field, named "Ed" and the field's key: EdName1 ...
 #define QUILLORA_FIELD_EDIT(name, kind, label) QLineEdit* Ed##name;
   QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_EDIT)
@@ -65,6 +73,7 @@ class TForm1 : public Form {
   void FormDestroy(QObject* sender);
   void X1Click(QObject* sender);
   void N1Click(QObject* sender);
+  void R1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
   void BtnPrintClick(QObject* sender);
   void BtnExitClick(QObject* sender);
@@ -72,6 +81,17 @@ class TForm1 : public Form {
   // Virtual so that the tests can watch them.
   virtual void LoadSettings(const Texts& fileName);
   virtual void SaveSettings(const Texts& fileName);
+
+  // The CUPS destination chosen for Print; empty for the default one as it
+  // is at each Print.
+  const std::string& ChosenPrinter() const { return chosenPrinter_; }
+  void ChoosePrinter(std::string printer);
+  // The window's printer factory: a printer object on the chosen printer, or
+  // on the default one as it is now. While the printer objects come from
+  // here, Print makes a new one when the printer to use has changed.
+  std::unique_ptr<TPrinter> NewPrinter();
+  // Names the printer in use in the status bar, as the scheduler has it now.
+  void ShowPrinterInUse();
 
   // The bytes WriteFields last gave a field, and the text they showed as:
   // while the field still shows that text ReadFields gives those bytes back,
@@ -92,6 +112,9 @@ class TForm1 : public Form {
   // The frame's left and top width while the window is neither maximised
   // nor full screen.
   QPoint normalFrame_;
+  std::string chosenPrinter_;
+  // The destination NewPrinter last gave a printer object.
+  std::optional<std::string> givenPrinter_;
 };
 
 // The texts of the eighteen fields: a field's given bytes while it shows

@@ -7,7 +7,6 @@
 #include "core/base/build_info.h"
 #include "core/printing/printer.h"
 #include "platform/application/application.h"
-#include "platform/output/qt_printer.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ int main(int argc, char* argv[]) {
   const quillora::SessionSignals ending;  // before the toolkit starts its threads
   quillora::Application application(argc, argv);
   application.EndWithTheSession(ending);
-  quillora::SetPrinterFactory([] { return std::make_unique<quillora::QtPrinter>(); });
+  quillora::SetPrinterFactory([] { return quillora::Form1->NewPrinter(); });
   try {
     application.CreateForm(quillora::Form1);
     application.Run();

@@ -127,9 +127,10 @@ TEST_F(WindowTest, ButtonsUnitAndLineWhereTheyArePlaced) {
                                                                       form->Bevel1, form->BtnAutoLeft}) {
     EXPECT_EQ(control->font(), form->font()) << control->objectName().toStdString();
   }
-  // These and the labelled fields are all the window has.
+  // These, the labelled fields and the status bar's printer are all the
+  // window has.
   EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 18);
-  EXPECT_EQ(form->findChildren<QLabel*>().size(), 19);
+  EXPECT_EQ(form->findChildren<QLabel*>().size(), 20);
   EXPECT_EQ(form->findChildren<QPushButton*>().size(), 3);
 }
 
@@ -138,6 +139,13 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->windowTitle().toStdString(), " Quillora V" + std::string(kVersion) + " " + kWebAddress + " ");
   EXPECT_EQ(form->pos(), QPoint(269, 175));
   EXPECT_EQ(form->PageControl1->geometry(), QRect(0, form->MainMenu1->geometry().bottom() + 1, 620, 280));
+  // The status bar under the pages, across the window, naming the printer.
+  EXPECT_EQ(form->StatusBar1->geometry(),
+            QRect(0, form->PageControl1->geometry().bottom() + 1, 620, form->StatusBar1->sizeHint().height()));
+  EXPECT_EQ(form->height(), form->StatusBar1->geometry().bottom() + 1);
+  EXPECT_EQ(form->StatusPrinter->parentWidget(), form->StatusBar1);
+  EXPECT_TRUE(form->StatusPrinter->text().startsWith(Utf8("打印机：")));
+  EXPECT_EQ(form->StatusPrinter->font(), form->font());
   const Qt::WindowFlags flags = form->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
@@ -164,9 +172,13 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->PageControl1->tabText(1), Utf8("信封格式"));
   EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
 
-  EXPECT_EQ(form->MainMenu1->actions(), (QList<QAction*>{form->N1, form->X1}));
+  // The two commands, then the choice of printer.
+  EXPECT_EQ(form->MainMenu1->actions(), (QList<QAction*>{form->N1, form->X1, form->R1}));
   EXPECT_EQ(form->N1->text(), Utf8("打印(&P)"));
   EXPECT_EQ(form->X1->text(), Utf8("退出(&X)"));
+  EXPECT_EQ(form->R1->text(), Utf8("打印机(&R)…"));
+  EXPECT_EQ(form->R1->menu(), nullptr);
+  EXPECT_TRUE(form->R1->shortcut().isEmpty());
   for (const QAction* item : {form->N1, form->X1}) {
     EXPECT_EQ(item->menu(), nullptr);
     EXPECT_TRUE(item->shortcut().isEmpty());
@@ -180,7 +192,7 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   const QRect addr1 = form->EdAddr1->geometry();
   form->resize(900, 500);
   QTest::qWait(0);
-  EXPECT_EQ(form->PageControl1->size(), QSize(900, 500 - form->MainMenu1->height()));
+  EXPECT_EQ(form->PageControl1->size(), QSize(900, 500 - form->MainMenu1->height() - form->StatusBar1->height()));
   EXPECT_EQ(form->EdAddr1->geometry(), addr1);
 }
 

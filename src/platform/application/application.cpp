@@ -1,6 +1,8 @@
 #include "platform/application/application.h"
 
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
@@ -24,6 +26,9 @@ Application::Application(int& argc, char** argv)
     : QApplication(WatchStart(argc), argv), argumentCount_(CountArguments(argv)), argv_(argv) {
   StopWatchingStart();
   SubstituteSongFaces();
+  if (qtTexts_.load(QLocale(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qtTexts_);
+  }
 }
 
 Application::~Application() { DestroyForms(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTranslator>
 
 #include "platform/application/form.h"
 #include "platform/application/session_signals.h"
@@ -23,6 +24,8 @@ class Application : public QApplication {
   // object. The toolkit is shown only the program's name (argc becomes 1),
   // so no argument is taken for one of its options. When no window can be
   // opened the process ends with exit code 1 and one line on standard error.
+  // Qt's own texts (the boxes' buttons...) are in the locale's language when
+  // Qt has a translation for it.
   Application(int& argc, char** argv);
   ~Application() override;
 
@@ -83,6 +86,7 @@ class Application : public QApplication {
   int argumentCount_;
   char** argv_;
   std::vector<std::unique_ptr<Form>> forms_;
+  QTranslator qtTexts_;
 };
 
 }  // namespace quillora

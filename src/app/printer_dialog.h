@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+
+#include "platform/output/destinations.h"
+
+namespace quillora {
+
+// Chooses the window's printer among the destinations: each with its state
+// and the default marked, and first the choice of none, which prints on
+// whatever printer is the default at the time.
+class PrinterDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  PrinterDialog(const std::vector<Destination>& destinations, const std::string& chosen, QWidget* owner = nullptr);
+
+  QListWidget* ListPrinters;
+  QDialogButtonBox* Buttons;
+
+  // The destination selected; empty for none.
+  std::string Choice() const;
+};
+
+// How a destination reads in the list and the status bar: its name, then
+// what it is besides a ready printer.
+QString DescribeDestination(const Destination& destination);
+
+}  // namespace quillora

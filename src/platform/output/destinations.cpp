@@ -1,0 +1,54 @@
+#include "platform/output/destinations.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "core/base/exception.h"
+
+namespace quillora {
+namespace {
+
+// What cupsGetDests2 hands out, freed as a whole.
+class DestList {
+ public:
+  DestList() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {}
+  ~DestList() { cupsFreeDests(count_, dests_); }
+  DestList(const DestList&) = delete;
+  DestList& operator=(const DestList&) = delete;
+
+  std::span<const cups_dest_t> All() const { return {dests_, static_cast<std::size_t>(count_)}; }
+
+ private:
+  cups_dest_t* dests_ = nullptr;
+  int count_;
+};
+
+std::string_view Option(const cups_dest_t& dest, const char* name) {
+  const char* value = cupsGetOption(name, dest.num_options, dest.options);
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::vector<Destination> ListDestinations() {
+  const DestList dests;
+  // libcups tells no destinations and no scheduler apart but by the error.
+  if (dests.All().empty() && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+                    cupsLastErrorString());
+  }
+  std::vector<Destination> list;
+  for (const cups_dest_t& dest : dests.All()) {
+    if (dest.instance) continue;
+    list.push_back({dest.name, dest.is_default != 0,
+                    Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
+                    Option(dest, "printer-is-accepting-jobs") != "false"});
+  }
+  std::ranges::sort(list, {}, &Destination::name);
+  return list;
+}
+
+}  // namespace quillora
