@@ -2,15 +2,15 @@
 // exit-code test, the runs with settings files (tests/integration) and the
 // start-up benchmark. Boxes go to standard error instead of waiting for a
 // click. Once the window is shown and the event loop idle, the probe prints
-// the time since the process started and its peak memory, then plays the
+// the time since the process started, its peak memory, the caption, the
+// layout direction and the text of a message box's OK button, then plays the
 // scenario named by the second argument:
 //   close  closes the window with its menu item;
 //   fail   prints on a printer that fails, then closes the window;
 //   type   types "先生" after the recipient's name and replaces the sender
 //          postcode's top with "9x", then closes the window;
 //   stay   leaves the window open, for a signal to end the program.
-// Any other second argument closes the window like close. With the time it
-// prints the caption and the layout direction.
+// Any other second argument closes the window like close.
 
 #include <time.h>
 #include <unistd.h>
@@ -25,6 +25,8 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/form1.h"
@@ -107,6 +109,9 @@ void Install() {
                                          PeakMemory().c_str());
                              std::printf("caption %s\ndirection %s\n", Form1->windowTitle().toUtf8().constData(),
                                          Form1->layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr");
+                             QMessageBox box;
+                             box.setStandardButtons(QMessageBox::Ok);
+                             std::printf("ok_button %s\n", box.button(QMessageBox::Ok)->text().toUtf8().constData());
                              std::fflush(stdout);
                              const std::vector<std::string> arguments = Application::Instance().Arguments();
                              const std::string scenario = arguments.size() > 1 ? arguments[1] : "";

@@ -34,9 +34,9 @@ class WindowPrintTest : public WindowTest {
   PrivateCups cups;
 };
 
-TEST_F(WindowPrintTest, PrintButtonSendsOneEnvelopeToTheDestinationOfTheFirstPrint) {
-  InstallPrinter();
+TEST_F(WindowPrintTest, PrintButtonSendsOneEnvelopeToTheDefaultDestinationAsItIsAtEachPrint) {
   ObservedForm* form = ShowForm();
+  SetPrinterFactory([form] { return form->NewPrinter(); });
   WriteFields(*form, StandardEnvelope());
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
@@ -46,14 +46,16 @@ TEST_F(WindowPrintTest, PrintButtonSendsOneEnvelopeToTheDestinationOfTheFirstPri
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
   EXPECT_EQ(ReadPdfText(cups.SpooledDocument(jobs[0].id)).size(), 1u);
 
-  // The destination is kept for the run, whatever the default becomes.
+  // With no printer chosen, a new default takes the next Print, and the
+  // status bar says so.
   cups.AddQueue("other");
   cups.SetDefault("other");
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
   jobs = cups.WaitForCompletedJobs(2);
   ASSERT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(jobs[1].queue, kQueue);
+  EXPECT_EQ(jobs[1].queue, "other");
+  EXPECT_EQ(form->StatusPrinter->text(), Utf8("打印机：other（默认，就绪）"));
 }
 
 TEST_F(WindowPrintTest, WindowAndCommandLinePrintTheSameSettingsAlike) {

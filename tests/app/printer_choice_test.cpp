@@ -1,0 +1,174 @@
+// The window's choice of printer: the destinations it lists, the choice kept
+// in the settings file, and where Print goes with it.
+#include <cups/cups.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "app/printer_dialog.h"
+#include "app/window_test.h"
+#include "core/settings/settings.h"
+#include "core/settings/window_printer.h"
+#include "platform/output/destinations.h"
+#include "support/envelopes.h"
+#include "support/private_cups.h"
+#include "support/temp_folder.h"
+
+namespace quillora::test {
+namespace {
+
+TEST(Destinations, EachWithItsStateAndTheDefaultMarked) {
+  PrivateCups cups;
+  EXPECT_TRUE(ListDestinations().empty());
+  for (const char* queue : {"ready", "paused", "rejecting"}) cups.AddQueue(queue);
+  cups.Pause("paused");
+  cups.SetAccepting("rejecting", false);
+  cups.SetDefault("rejecting");
+  EXPECT_EQ(ListDestinations(), (std::vector<Destination>{
+                                    {"paused", false, true, true},
+                                    {"ready", false, false, true},
+                                    {"rejecting", true, false, false},
+                                }));
+  cups.SetDefault("ready");
+  EXPECT_EQ(ListDestinations().at(1), (Destination{"ready", true, false, true}));
+  EXPECT_FALSE(ListDestinations().at(2).isDefault);
+}
+
+TEST(Destinations, AnUnreachableSchedulerIsAFailureNotAnEmptyList) {
+  const TempFolder folder;
+  cupsSetServer(folder.Path("cups.sock").c_str());
+  EXPECT_THROW(ListDestinations(), Exception);
+  cupsSetServer(nullptr);
+}
+
+TEST(WindowPrinterSetting, KeptInASectionOfItsOwnLeavingConfigAsItWas) {
+  const TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  EXPECT_EQ(ReadChosenPrinter(path), "");
+  SaveSettings(path, StandardEnvelope(), 269, 175);
+  const std::string before = ReadFile(path);
+
+  // No choice made adds nothing.
+  SaveChosenPrinter(path, "");
+  EXPECT_EQ(ReadFile(path), before);
+
+  SaveChosenPrinter(path, "envelopes");
+  EXPECT_EQ(ReadChosenPrinter(path), "envelopes");
+  EXPECT_EQ(ReadFile(path), before + "[Window]\nPrinter=envelopes\n");
+
+  // Given up again, it stays given up.
+  SaveChosenPrinter(path, "");
+  EXPECT_EQ(ReadChosenPrinter(path), "");
+  EXPECT_EQ(ReadFile(path), before + "[Window]\nPrinter=\n");
+  EXPECT_EQ(ReadSettings(path)->fields, StandardEnvelope());
+}
+
+class PrinterChoiceTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    for (const char* queue : {"envelopes", "other", "stopped"}) cups.AddQueue(queue);
+    cups.SetDefault("envelopes");
+    cups.Pause("stopped");
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    SetPrinterFactory(nullptr);
+  }
+
+  // A shown window that prints as the program's does.
+  ObservedForm* ShowPrintingForm() {
+    ObservedForm* form = ShowForm();
+    SetPrinterFactory([form] { return form->NewPrinter(); });
+    return form;
+  }
+
+  // Opens the printer dialog from the menu and lets `act` work it.
+  static void ChooseInDialog(TForm1& form, const std::function<void(PrinterDialog&)>& act) {
+    QTimer::singleShot(0, &form, [&] {
+      auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return ADD_FAILURE() << "no printer dialog";
+      act(*dialog);
+    });
+    QTimer::singleShot(5000, &form, [] {
+      if (QWidget* left = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        left->close();
+      }
+    });
+    form.R1->trigger();
+  }
+
+  PrivateCups cups;
+};
+
+QString Status(const TForm1& form) { return form.StatusPrinter->text(); }
+
+TEST_F(PrinterChoiceTest, DialogListsEveryPrinterAndItsChoiceIsWherePrintGoes) {
+  ObservedForm* form = ShowPrintingForm();
+  EXPECT_EQ(Status(*form), Utf8("打印机：envelopes（默认，就绪）"));
+
+  ChooseInDialog(*form, [](PrinterDialog& dialog) {
+    QStringList rows;
+    for (int i = 0; i < dialog.ListPrinters->count(); ++i) rows << dialog.ListPrinters->item(i)->text();
+    EXPECT_EQ(rows, (QStringList{Utf8("系统默认打印机（每次打印时查找）"), Utf8("envelopes（默认，就绪）"),
+                                 Utf8("other（就绪）"), Utf8("stopped（已暂停）")}));
+    EXPECT_EQ(dialog.ListPrinters->currentRow(), 0);
+    dialog.ListPrinters->setCurrentRow(2);
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->ChosenPrinter(), "other");
+  EXPECT_EQ(Status(*form), Utf8("打印机：other（就绪）"));
+
+  WriteFields(*form, StandardEnvelope());
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  EXPECT_TRUE(messages.boxes.empty());
+  auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].queue, "other");
+
+  // Cancelled, the dialog leaves the choice; it opens on it.
+  ChooseInDialog(*form, [](PrinterDialog& dialog) {
+    EXPECT_EQ(dialog.ListPrinters->currentRow(), 2);
+    dialog.ListPrinters->setCurrentRow(0);
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->ChosenPrinter(), "other");
+
+  // Back to no choice: the default.
+  ChooseInDialog(*form, [](PrinterDialog& dialog) {
+    dialog.ListPrinters->setCurrentRow(0);
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->ChosenPrinter(), "");
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  EXPECT_TRUE(messages.boxes.empty());
+  jobs = cups.WaitForCompletedJobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[1].queue, "envelopes");
+}
+
+TEST_F(PrinterChoiceTest, StatusBarNamesAChosenPrinterThatIsGoneAndAMissingDefault) {
+  ObservedForm* form = ShowPrintingForm();
+  form->ChoosePrinter("gone");
+  EXPECT_EQ(Status(*form), Utf8("打印机：gone（找不到）"));
+  form->ChoosePrinter("");
+  cups.RemoveDefault();
+  form->ShowPrinterInUse();
+  EXPECT_EQ(Status(*form), Utf8("打印机：没有默认打印机"));
+}
+
+TEST_F(PrinterChoiceTest, TheChoiceComesBackWithTheSettingsFile) {
+  const std::string path = (cups.Folder() / "QLR0.ini").string();
+  ObservedForm* form = MakeForm();
+  form->ChoosePrinter("other");
+  form->TForm1::SaveSettings(path);
+  EXPECT_EQ(ReadChosenPrinter(path), "other");
+  EXPECT_EQ(ReadSettings(path)->fields, ReadFields(*form));
+
+  ObservedForm* again = MakeForm();
+  again->TForm1::LoadSettings(path);
+  EXPECT_EQ(again->ChosenPrinter(), "other");
+}
+
+}  // namespace
+}  // namespace quillora::test
