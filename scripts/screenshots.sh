@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes a screenshot of each page of the window, with the real fonts on a
-# virtual X server, into FOLDER/page1.png and FOLDER/page2.png (by default
-# docs/). The fields are filled in by typing, as a user would.
+# Takes a screenshot of each page of the window and of its printer dialog,
+# with the real fonts on a virtual X server, into FOLDER/page1.png,
+# FOLDER/page2.png and FOLDER/printers.png (by default docs/). The fields are
+# filled in by typing, as a user would; the printers are those of the CUPS
+# scheduler in use (CUPS_SERVER).
 #   scripts/screenshots.sh [FOLDER]             installs, builds, then shoots
 #   scripts/screenshots.sh --built [FOLDER]     with build/src/app/quillora as built
 set -euo pipefail
@@ -57,6 +59,15 @@ xdotool key space
 sleep 0.5
 import -window "$window" "$folder/page2.png"
 
-xdotool key alt+x
+# The printer dialog from its menu item, then closed without a choice.
+xdotool windowfocus --sync "$window" key alt+r
+dialog=$(xdotool search --sync --onlyvisible --name "选择打印机" | head -1)
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+import -window "$dialog" "$folder/printers.png"
+xdotool key Escape
+sleep 0.3
+
+xdotool windowfocus --sync "$window" key alt+x
 wait "$program"
-echo "wrote $folder/page1.png and $folder/page2.png"
+echo "wrote $folder/page1.png, $folder/page2.png and $folder/printers.png"
