@@ -217,9 +217,7 @@ void MakeStatusBar(TForm1& form) {
 std::string PrinterToUse(const std::string& chosen) {
   if (!chosen.empty()) return chosen;
   try {
-    for (const Destination& destination : ListDestinations()) {
-      if (destination.isDefault) return destination.name;
-    }
+    if (const auto found = FindDestination({})) return found->name;
   } catch (const Exception&) {
   }
   return {};
@@ -228,16 +226,10 @@ std::string PrinterToUse(const std::string& chosen) {
 // The status bar's text for the printer Print would use now.
 QString PrinterInUse(const std::string& chosen) {
   const QString head = QString::fromUtf8("打印机：");
-  std::vector<Destination> destinations;
   try {
-    destinations = ListDestinations();
+    if (const auto found = FindDestination(chosen)) return head + DescribeDestination(*found);
   } catch (const Exception&) {
     return head + QString::fromUtf8("打印服务无法连接");
-  }
-  for (const Destination& destination : destinations) {
-    if (chosen.empty() ? destination.isDefault : destination.name == chosen) {
-      return head + DescribeDestination(destination);
-    }
   }
   if (chosen.empty()) return head + QString::fromUtf8("没有默认打印机");
   return head + QString::fromStdString(chosen) + QString::fromUtf8("（找不到）");

@@ -20,6 +20,7 @@ namespace {
 TEST(Destinations, EachWithItsStateAndTheDefaultMarked) {
   PrivateCups cups;
   EXPECT_TRUE(ListDestinations().empty());
+  EXPECT_EQ(FindDestination(""), std::nullopt);
   for (const char* queue : {"ready", "paused", "rejecting"}) cups.AddQueue(queue);
   cups.Pause("paused");
   cups.SetAccepting("rejecting", false);
@@ -29,15 +30,22 @@ TEST(Destinations, EachWithItsStateAndTheDefaultMarked) {
                                     {"ready", false, false, true},
                                     {"rejecting", true, false, false},
                                 }));
+  EXPECT_EQ(FindDestination(""), (Destination{"rejecting", true, false, false}));
+  EXPECT_EQ(FindDestination("paused"), (Destination{"paused", false, true, true}));
+  EXPECT_EQ(FindDestination("gone"), std::nullopt);
+
   cups.SetDefault("ready");
   EXPECT_EQ(ListDestinations().at(1), (Destination{"ready", true, false, true}));
   EXPECT_FALSE(ListDestinations().at(2).isDefault);
+  EXPECT_EQ(FindDestination("")->name, "ready");
 }
 
 TEST(Destinations, AnUnreachableSchedulerIsAFailureNotAnEmptyList) {
   const TempFolder folder;
   cupsSetServer(folder.Path("cups.sock").c_str());
   EXPECT_THROW(ListDestinations(), Exception);
+  EXPECT_THROW(FindDestination(""), Exception);
+  EXPECT_THROW(FindDestination("envelopes"), Exception);
   cupsSetServer(nullptr);
 }
 
@@ -147,7 +155,7 @@ TEST_F(PrinterChoiceTest, DialogListsEveryPrinterAndItsChoiceIsWherePrintGoes) {
   EXPECT_EQ(jobs[1].queue, "envelopes");
 }
 
-TEST_F(PrinterChoiceTest, StatusBarNamesAChosenPrinterThatIsGoneAndAMissingDefault) {
+TEST_F(PrinterChoiceTest, StatusBarNamesAChosenPrinterThatIsGoneAMissingDefaultAndNoScheduler) {
   ObservedForm* form = ShowPrintingForm();
   form->ChoosePrinter("gone");
   EXPECT_EQ(Status(*form), Utf8("打印机：gone（找不到）"));
@@ -155,6 +163,10 @@ TEST_F(PrinterChoiceTest, StatusBarNamesAChosenPrinterThatIsGoneAndAMissingDefau
   cups.RemoveDefault();
   form->ShowPrinterInUse();
   EXPECT_EQ(Status(*form), Utf8("打印机：没有默认打印机"));
+  cupsSetServer((cups.Folder() / "elsewhere.sock").c_str());
+  form->ShowPrinterInUse();
+  cupsSetServer(nullptr);
+  EXPECT_EQ(Status(*form), Utf8("打印机：打印服务无法连接"));
 }
 
 TEST_F(PrinterChoiceTest, TheChoiceComesBackWithTheSettingsFile) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/base/exception.h"
+#include "platform/output/cups_handles.h"
 
 namespace quillora {
 namespace {
@@ -31,24 +32,41 @@ std::string_view Option(const cups_dest_t& dest, const char* name) {
   return value ? value : "";
 }
 
+Destination Describe(const cups_dest_t& dest) {
+  return {dest.name, dest.is_default != 0, Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
+          Option(dest, "printer-is-accepting-jobs") != "false"};
+}
+
+// libcups reports no scheduler like no destination; only a connection of
+// our own tells them apart.
+void RaiseWhenUnreachable() {
+  const std::string error = cupsLastErrorString();
+  const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+  if (!scheduler)
+    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " + error);
+}
+
 }  // namespace
 
 std::vector<Destination> ListDestinations() {
   const DestList dests;
-  // libcups tells no destinations and no scheduler apart but by the error.
-  if (dests.All().empty() && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
-                    cupsLastErrorString());
-  }
+  if (dests.All().empty()) RaiseWhenUnreachable();
   std::vector<Destination> list;
   for (const cups_dest_t& dest : dests.All()) {
     if (dest.instance) continue;
-    list.push_back({dest.name, dest.is_default != 0,
-                    Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
-                    Option(dest, "printer-is-accepting-jobs") != "false"});
+    list.push_back(Describe(dest));
   }
   std::ranges::sort(list, {}, &Destination::name);
   return list;
+}
+
+std::optional<Destination> FindDestination(const std::string& name) {
+  const Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+  if (!dest) {
+    RaiseWhenUnreachable();
+    return std::nullopt;
+  }
+  return Describe(*dest);
 }
 
 }  // namespace quillora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,11 @@ struct Destination {
 // printing takes destinations by name alone. An empty list when there are
 // none; raises Exception when the scheduler cannot be reached.
 std::vector<Destination> ListDestinations();
+
+// One destination by name, or the default one for an empty name, without
+// looking for printers on the network as the list does; nullopt when there
+// is none of that name, or no default. Raises Exception when the scheduler
+// cannot be reached.
+std::optional<Destination> FindDestination(const std::string& name);
 
 }  // namespace quillora
