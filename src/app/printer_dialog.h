@@ -28,7 +28,7 @@ class PrinterDialog : public QDialog {
 };
 
 // How a destination reads in the list and the status bar: its name, then
-// what it is besides a ready printer.
+// whether it is the default, ready or paused, and whether it rejects jobs.
 QString DescribeDestination(const Destination& destination);
 
 }  // namespace quillora
