@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -45,14 +46,41 @@ QImage ReadPwgRaster(const std::filesystem::path& file) {
       for (unsigned x = 0; x < header.cupsWidth; ++x) {
         int grey = 255;
         if (bits == 1) {
-          grey = (line[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+          const bool set = (line[x / 8] >> (7 - x % 8)) & 1;
+          grey = set == white0 ? 0 : 255;
         } else if (bits == 8) {
           grey = white0 ? 255 - line[x] : line[x];
         } else if (bits == 24) {
           grey = (line[3 * x] + line[3 * x + 1] + line[3 * x + 2]) / 3;
+        } else if (bits == 32) {
+          const unsigned char* p = &line[4 * x];
+          // RGBW carries black in its white channel; CMYK counts ink up.
+          grey = header.cupsColorSpace == CUPS_CSPACE_RGBW ? std::min((p[0] + p[1] + p[2]) / 3, static_cast<int>(p[3]))
+                                                           : 255 - std::min(255, std::max({p[0], p[1], p[2]}) + p[3]);
         }
         out[x] = static_cast<uchar>(grey);
       }
+    }
+    // A driver's CUPS raster may hold only the imageable area; it is put
+    // back on the whole page, where it lies there.
+    const double dotsX = header.HWResolution[0] / 72.0, dotsY = header.HWResolution[1] / 72.0;
+    // In points, as fractions where the raster has them.
+    const bool exact = header.cupsPageSize[0] > 0;
+    const double pageSize[2] = {exact ? header.cupsPageSize[0] : header.PageSize[0],
+                                exact ? header.cupsPageSize[1] : header.PageSize[1]};
+    const double left = exact ? header.cupsImagingBBox[0] : header.ImagingBoundingBox[0];
+    const double top = pageSize[1] - (exact ? header.cupsImagingBBox[3] : header.ImagingBoundingBox[3]);
+    const int pageWidth = static_cast<int>(std::lround(pageSize[0] * dotsX));
+    const int pageHeight = static_cast<int>(std::lround(pageSize[1] * dotsY));
+    if (!image.isNull() && pageSize[0] > 0 && image.width() < pageWidth - 1) {
+      QImage page(pageWidth, pageHeight, QImage::Format_Grayscale8);
+      page.fill(255);
+      const int x = static_cast<int>(std::lround(left * dotsX)), y0 = static_cast<int>(std::lround(top * dotsY));
+      for (int y = 0; y < image.height() && y0 + y < pageHeight; ++y) {
+        const int width = std::min(image.width(), pageWidth - x);
+        std::copy_n(image.constScanLine(y), width, page.scanLine(y0 + y) + x);
+      }
+      image = page;
     }
     if (!image.isNull()) SetResolution(image, header.HWResolution[0], header.HWResolution[1]);
   }
@@ -96,7 +124,9 @@ QImage Rasterise(const std::filesystem::path& pdf, int dpi) {
 QImage DevicePage(const std::filesystem::path& output, int dpi) {
   char magic[4] = {};
   std::ifstream(output, std::ios::binary).read(magic, sizeof magic);
-  if (std::string_view(magic, 4) == "RaS2") {
+  // PWG raster, or CUPS raster of any version in either byte order.
+  const std::string_view kind(magic, 4);
+  if (kind.starts_with("RaS") || kind.ends_with("SaR")) {
     QImage image = ReadPwgRaster(output);
     if (image.isNull()) ADD_FAILURE() << "cannot read the raster " << output;
     return image;

@@ -15,8 +15,8 @@ QRect InkIn(const QImage& image, const QRect& region);
 QImage Rasterise(const std::filesystem::path& pdf, int dpi);
 
 // The first page that a driver made for its device, in grey, with its
-// resolution set: PostScript through Ghostscript at dpi, PWG raster at its
-// own resolution. A null image, and a test failure, when it cannot be read.
+// resolution set: PostScript through Ghostscript at dpi, PWG or CUPS raster
+// at its own resolution. A null image, and a test failure, when it cannot be read.
 QImage DevicePage(const std::filesystem::path& output, int dpi);
 
 }  // namespace quillora::test

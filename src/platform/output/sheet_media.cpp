@@ -8,6 +8,7 @@
 #include "core/base/exception.h"
 #include "core/text/number_format.h"
 #include "platform/output/cups_handles.h"
+#include "platform/output/ppd_constraints.h"
 
 namespace quillora {
 namespace {
@@ -83,7 +84,8 @@ std::vector<NamedSize> NamedSizes(cups_dest_t* dest, cups_dinfo_t* info) {
   return sizes;
 }
 
-// Whether the destination's constraints allow option=value beside chosen.
+// Whether the destination's constraints, as libcups knows them, allow
+// option=value beside chosen.
 bool Allowed(cups_dest_t* dest, cups_dinfo_t* info, const CupsOptions& chosen, const char* option,
              const std::string& value) {
   int count = 0;
@@ -94,24 +96,35 @@ bool Allowed(cups_dest_t* dest, cups_dinfo_t* info, const CupsOptions& chosen, c
   return found == 0;
 }
 
+struct Named {
+  std::string keyword, shown;
+};
+
 // The best of the destination's values for option that suit an envelope
-// (rank: lower is better; none for a value that does not) and that its
-// constraints allow beside chosen; empty for none.
-template <typename Rank>
-std::string Choose(cups_dest_t* dest, cups_dinfo_t* info, const CupsOptions& chosen, const char* option, Rank rank) {
+// (rank: lower is better; none for a value that does not) and that allowed
+// lets through; empty for none.
+template <typename Rank, typename Allow>
+Named Choose(cups_dest_t* dest, cups_dinfo_t* info, const char* option, Rank rank, Allow allowed) {
   ipp_attribute_t* values = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option);
-  std::string best;
+  Named best;
   int bestRank = 0;
   for (int i = 0; values && i < ippGetCount(values); ++i) {
     const char* value = ippGetString(values, i, nullptr);
     if (!value || !*value) continue;
-    const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
-    const std::optional<int> r = rank(value, shown ? shown : "");
-    if (!r || (!best.empty() && *r >= bestRank) || !Allowed(dest, info, chosen, option, value)) continue;
-    best = value;
+    const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
+    const std::string shown = localized && std::string_view(localized) != value ? localized : "";
+    const std::optional<int> r = rank(value, shown);
+    if (!r || (!best.keyword.empty() && *r >= bestRank) || !allowed(MediaChoiceName{value, shown})) continue;
+    best = {value, shown};
     bestRank = *r;
   }
   return best;
+}
+
+// The name a user's value is shown by.
+Named Requested(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const std::string& value) {
+  const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value.c_str());
+  return {value, localized && value != localized ? localized : ""};
 }
 
 }  // namespace
@@ -148,14 +161,28 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
 
   CupsOptions options;
   if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
-  chosen->source =
-      !request.source.empty() ? request.source : Choose(dest, info, options, "media-source", EnvelopeFeedRank);
-  if (!chosen->source.empty()) options.Add("media-source", chosen->source.c_str());
-  chosen->type = !request.type.empty()
-                     ? request.type
-                     : Choose(dest, info, options, "media-type", [](std::string_view keyword, std::string_view shown) {
-                         return EnvelopeType(keyword, shown) ? std::optional<int>(0) : std::nullopt;
-                       });
+  const PpdConstraints constraints(dest->name);
+  const Named source =
+      !request.source.empty()
+          ? Requested(dest, info, "media-source", request.source)
+          : Choose(dest, info, "media-source", EnvelopeFeedRank, [&](const MediaChoiceName& candidate) {
+              return Allowed(dest, info, options, "media-source", std::string(candidate.keyword)) &&
+                     constraints.Allows(chosen->size, candidate);
+            });
+  if (!source.keyword.empty()) options.Add("media-source", source.keyword.c_str());
+  const Named type = !request.type.empty()
+                         ? Requested(dest, info, "media-type", request.type)
+                         : Choose(
+                               dest, info, "media-type",
+                               [](std::string_view keyword, std::string_view shown) {
+                                 return EnvelopeType(keyword, shown) ? std::optional<int>(0) : std::nullopt;
+                               },
+                               [&](const MediaChoiceName& candidate) {
+                                 return Allowed(dest, info, options, "media-type", std::string(candidate.keyword)) &&
+                                        constraints.Allows(chosen->size, {source.keyword, source.shown}, candidate);
+                               });
+  chosen->source = source.keyword;
+  chosen->type = type.keyword;
   return *std::move(chosen);
 }
 

@@ -1,0 +1,274 @@
+// What the printing service settles with real driver descriptions, with and
+// without custom sizes, and what their drivers receive: every envelope on a
+// size the printer has, fed where envelopes go.
+#include <gtest/gtest.h>
+
+#include <QTransform>
+#include <chrono>
+#include <fstream>
+#include <variant>
+
+#include "core/base/build_info.h"
+#include "core/base/exception.h"
+#include "core/envelope/auto_margins.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/envelope/envelope_sizes.h"
+#include "core/printing/print_command.h"
+#include "page_images.h"
+#include "platform/output/qt_printer.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+namespace quillora {
+namespace {
+
+using namespace std::chrono_literals;
+using test::InkIn;
+
+constexpr int kDpi = 300;
+constexpr double kTolerance = 0.3;  // mm
+constexpr double kMmPerInch = 25.4;
+
+EnvelopePage PageFor(std::string_view name) {
+  const EnvelopeSize size = *FindEnvelopeSize(name);
+  EnvelopeFields fields = test::StandardEnvelope();
+  fields.EnvelopeLength = std::to_string(size.length);
+  fields.EnvelopeWidth = std::to_string(size.width);
+  AutoMarginsCommand(fields, [](const Texts&) {});
+  return std::get<EnvelopePage>(LayOutEnvelope(fields, kWebAddress));
+}
+
+double Mm(int pixels, double dotsPerMetre) { return pixels * 1000.0 / dotsPerMetre; }
+
+QRectF Area(const QRect& rect) { return QRectF(rect.x(), rect.y(), rect.width(), rect.height()); }
+
+// The device's page is the medium, portrait, with the job's landscape page
+// turned a quarter counter-clockwise onto it at scale 1: every word of the
+// document starts where that turn puts it, measured from the medium's edges.
+// A word that the printer's margins cut must have been warned of.
+void ExpectOnMedium(const std::filesystem::path& document, const QImage& device, const SheetMedia& media, bool warned) {
+  const SheetSize& medium = media.size;
+  const SheetMargins& m = media.margins;
+  const QRectF printable(m.left / 100.0, m.top / 100.0, (medium.width - m.left - m.right) / 100.0,
+                         (medium.length - m.top - m.bottom) / 100.0);
+  ASSERT_FALSE(device.isNull());
+  EXPECT_NEAR(Mm(device.width(), device.dotsPerMeterX()), medium.width / 100.0, 0.5);
+  EXPECT_NEAR(Mm(device.height(), device.dotsPerMeterY()), medium.length / 100.0, 0.5);
+
+  // Drawn by the same rasteriser as most drivers' input, as far as may be.
+  const QImage sent = test::DevicePage(document, kDpi);
+  ASSERT_FALSE(sent.isNull());
+  const QTransform turn = QImage::trueMatrix(QTransform().rotate(-90), sent.width(), sent.height());
+  const QTransform back = turn.inverted();
+  const QImage expected = sent.transformed(turn);
+  const double scaleX = device.dotsPerMeterX() / (kDpi / kMmPerInch * 1000);
+  const double scaleY = device.dotsPerMeterY() / (kDpi / kMmPerInch * 1000);
+  const QTransform toDevice = QTransform::fromScale(scaleX, scaleY);
+  const auto pages = test::ReadPdfText(document);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_GE(pages[0].words.size(), 10u);
+  const double mmPerPixel = kMmPerInch / kDpi;
+  for (const test::PdfWord& word : pages[0].words) {
+    SCOPED_TRACE(word.text);
+    const double pixelsPerPoint = kDpi / 72.0;
+    const int room = 4;
+    const QRect box(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
+                           static_cast<int>(word.yMin * pixelsPerPoint) - room),
+                    QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
+                           static_cast<int>(word.yMax * pixelsPerPoint) + room));
+    const QRect want = InkIn(expected, turn.mapRect(box));
+    ASSERT_FALSE(want.isEmpty());
+    const QRectF wantOnMedium(Area(want).topLeft() * mmPerPixel, Area(want).size() * mmPerPixel);
+    if (!printable.contains(wantOnMedium)) {
+      EXPECT_TRUE(warned) << "ink in the printer's margins, unnamed";
+      continue;
+    }
+    const QRect found = InkIn(device, toDevice.mapRect(turn.mapRect(box)));
+    ASSERT_FALSE(found.isEmpty()) << "no ink where the word belongs";
+    const QRectF foundOnSent = toDevice.inverted().mapRect(Area(found));
+    // Both back on the document's page.
+    const QRectF wantOnPage = back.mapRect(Area(want));
+    const QRectF foundOnPage = back.mapRect(foundOnSent);
+    EXPECT_NEAR(foundOnPage.left() * mmPerPixel, wantOnPage.left() * mmPerPixel, kTolerance);
+    EXPECT_NEAR(foundOnPage.top() * mmPerPixel, wantOnPage.top() * mmPerPixel, kTolerance);
+  }
+}
+
+struct Description {
+  const char* queue;
+  const char* model;
+  // How the driver's input is read back: the device's PostScript, or the
+  // CUPS raster that the queue's filters make for the driver.
+  bool postscript;
+  struct Expected {
+    const char* envelope;
+    const char* media;
+    const char* source;
+    const char* type;
+  } dl, c5;
+};
+
+// Brother, Epson, Samsung, Kyocera, Konica Minolta, HP and CUPS's own
+// generic ones; the HP PostScript and inkjet descriptions have custom sizes.
+const Description kDescriptions[] = {
+    {"br7080d",
+     "drv:///brlaser.drv/br7080d.ppd",
+     false,
+     {"DL", "iso_c5_162x229mm", "by-pass-tray", "envelope"},
+     {"C5", "jis_b5_182x257mm", "by-pass-tray", "envelope"}},
+    {"l3150",
+     "escpr:0/cups/model/epson-inkjet-printer-escpr/Epson-L3150_Series-epson-escpr-en.ppd",
+     false,
+     {"DL", "jis_b5_182x257mm", "", "envelope"},
+     {"C5", "jis_b5_182x257mm", "", "envelope"}},
+    {"ml2160",
+     "drv:///splix-samsung.drv/ml2160.ppd",
+     false,
+     {"DL", "iso_c5_162x229mm", "manual", "envelope"},
+     {"C5", "iso_b5_176x250mm", "manual", "envelope"}},
+    // Its cassette forbids envelope sizes and the envelope type.
+    {"fs1020d",
+     "openprinting-ppds:0/ppd/openprinting/Kyocera/en/Kyocera_Mita_FS-1020D_en.ppd",
+     true,
+     {"DL", "iso_c5_162x229mm", "mf-1", "envelope"},
+     {"C5", "iso_b5_176x250mm", "mf-1", "envelope"}},
+    // Its envelope type is refused with a default option on its 5.5 x 8.5 in size.
+    {"c451",
+     "openprinting-ppds:0/ppd/openprinting/KONICA_MINOLTA/KOC451UX.ppd",
+     true,
+     {"DL", "custom_144.64x220.84mm_144.64x220.84mm", "manual-feed", ""},
+     {"C5", "iso_b5_176x250mm", "manual-feed", "envelope"}},
+    {"generic-ps",
+     "drv:///sample.drv/generic.ppd",
+     true,
+     {"DL", "iso_c5_162x229mm", "manual", ""},
+     {"C5", "iso_b5_176x250mm", "manual", ""}},
+    {"generic-pcl",
+     "drv:///sample.drv/generpcl.ppd",
+     false,
+     {"DL", "iso_c5_162x229mm", "envelope", ""},
+     {"C5", "iso_b5_176x250mm", "envelope", ""}},
+    // Custom sizes up to 127 mm wide: DL's sheet is one, C5's is not.
+    {"deskjet2130",
+     "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
+     false,
+     {"DL", "", "", ""},
+     {"C5", "iso_b5_176x250mm", "", ""}},
+    {"officejet8720",
+     "drv:///hpcups.drv/hp-officejet_pro_8720.ppd",
+     false,
+     {"DL", "iso_c5_162x229mm", "", ""},
+     {"C5", "iso_b5_176x250mm", "", ""}},
+    // Its envelope feeder is an accessory, not installed by default.
+    {"laserjet4000",
+     "postscript-hp:0/ppd/hplip/HP/hp-laserjet_4000_series-ps.ppd",
+     true,
+     {"DL", "", "", ""},
+     {"C5", "", "", ""}},
+};
+
+class PrinterDescriptionsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetPrinterFactory(nullptr); }
+
+  // Prints page on queue and waits for the scheduler to finish with it.
+  void Print(const std::string& queue, const EnvelopePage& page,
+             std::vector<std::pair<std::string, std::string>> jobOptions = {}) {
+    QtPrinterOptions options;
+    options.destination = queue;
+    JobFollowUp followUp;
+    followUp.wait = 60s;
+    followUp.jobOptions = std::move(jobOptions);
+    followUp.warning = [this](const std::string& warning) { warnings.push_back(warning); };
+    followUp.settled = [this](const std::string&, const SheetSize&, const SheetMedia& media) { settled = media; };
+    SetPrinterFactory([options, followUp] { return std::make_unique<QtPrinter>(options, followUp); });
+    PrintEnvelopes({page});
+    SetPrinterFactory(nullptr);
+  }
+
+  // The raster the queue's filters make of the job for its driver.
+  QImage DriverRaster(const std::string& queue, const test::CupsJob& job) {
+    const auto raster = cups.Folder() / (queue + ".ras");
+    std::vector<std::string> argv = {"cupsfilter", "-p", (cups.Folder() / "conf" / "ppd" / (queue + ".ppd")).string(),
+                                     "-m", "application/vnd.cups-raster"};
+    for (const char* option :
+         {"media", "media-source", "media-type", "orientation-requested", "print-scaling", "sides"}) {
+      const std::string value = job.Attribute(option);
+      if (value != "(none)") argv.insert(argv.end(), {"-o", std::string(option) + "=" + value});
+    }
+    argv.push_back(cups.SpooledDocument(job.id).string());
+    argv.insert(argv.begin(), {"sh", "-c", "exec \"$@\" > " + raster.string(), "sh"});
+    const auto result = test::RunCommand(argv, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return test::DevicePage(raster, kDpi);
+  }
+
+  test::PrivateCups cups;
+  std::vector<std::string> warnings;
+  SheetMedia settled;
+};
+
+TEST_F(PrinterDescriptionsTest, EveryPrinterTakesTheEnvelopeOnASizeOfItsOwn) {
+  for (const Description& d : kDescriptions) {
+    SCOPED_TRACE(d.queue);
+    cups.AddDriverQueue(d.queue, d.model);
+    for (const Description::Expected& e : {d.dl, d.c5}) {
+      SCOPED_TRACE(e.envelope);
+      warnings.clear();
+      const EnvelopePage page = PageFor(e.envelope);
+      ASSERT_NO_THROW(Print(d.queue, page));
+      const auto jobs = cups.Jobs();
+      ASSERT_FALSE(jobs.empty());
+      const test::CupsJob& job = jobs.back();
+      EXPECT_TRUE(job.completed());
+      EXPECT_EQ(settled.name, e.media);
+      EXPECT_EQ(settled.source, e.source);
+      EXPECT_EQ(settled.type, e.type);
+      const QImage device =
+          d.postscript ? test::DevicePage(cups.DeviceOutput(d.queue), kDpi) : DriverRaster(d.queue, job);
+      ExpectOnMedium(cups.SpooledDocument(job.id), device, settled, !warnings.empty());
+    }
+  }
+}
+
+TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChoseOne) {
+  // CUPS's generic PCL description without its envelope B5 size: a C5
+  // envelope goes on JIS B5 paper, which its envelope feed refuses.
+  cups.AddDriverQueue("generic-pcl", "drv:///sample.drv/generpcl.ppd");
+  const auto ppd = cups.Folder() / "conf" / "ppd" / "generic-pcl.ppd";
+  const auto changed = cups.Folder() / "no-envelope-b5.ppd";
+  {
+    std::ifstream in(ppd);
+    std::ofstream out(changed);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("EnvISOB5") == std::string::npos) out << line << "\n";
+    }
+  }
+  cups.AddDriverQueue("pcl", changed.string());
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> options;
+    const char* source;
+    const char* type;
+  } cases[] = {
+      {"chosen", {}, "manual", "(none)"},
+      {"the user's", {{"media-source", "tray-2"}, {"media-type", "transparency"}}, "tray-2", "transparency"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_THROW(Print("pcl", PageFor("C5"), c.options));
+    EXPECT_EQ(settled.name, "jis_b5_182x257mm");
+    EXPECT_EQ(settled.fit, MediaFit::kHoldsSheet);
+    EXPECT_EQ(settled.source, c.source);
+    const auto jobs = cups.Jobs();
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.back().Attribute("media"), "jis_b5_182x257mm");
+    EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
+    EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
+  }
+}
+
+}  // namespace
+}  // namespace quillora
