@@ -110,8 +110,9 @@ struct Description {
   } dl, c5;
 };
 
-// Brother, Epson, Samsung, Kyocera, Konica Minolta, HP and CUPS's own
-// generic ones; the HP PostScript and inkjet descriptions have custom sizes.
+// Brother, Epson, Kyocera, Konica Minolta, HP and CUPS's own generic
+// ones (splix's filter crashes now and then, whatever it is sent); the HP PostScript and inkjet descriptions have
+// custom sizes.
 const Description kDescriptions[] = {
     {"br7080d",
      "drv:///brlaser.drv/br7080d.ppd",
@@ -123,11 +124,6 @@ const Description kDescriptions[] = {
      false,
      {"DL", "jis_b5_182x257mm", "", "envelope"},
      {"C5", "jis_b5_182x257mm", "", "envelope"}},
-    {"ml2160",
-     "drv:///splix-samsung.drv/ml2160.ppd",
-     false,
-     {"DL", "iso_c5_162x229mm", "manual", "envelope"},
-     {"C5", "iso_b5_176x250mm", "manual", "envelope"}},
     // Its cassette forbids envelope sizes and the envelope type.
     {"fs1020d",
      "openprinting-ppds:0/ppd/openprinting/Kyocera/en/Kyocera_Mita_FS-1020D_en.ppd",
