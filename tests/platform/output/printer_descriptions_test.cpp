@@ -110,9 +110,9 @@ struct Description {
   } dl, c5;
 };
 
-// Brother, Epson, Kyocera, Konica Minolta, HP and CUPS's own generic
-// ones (splix's filter crashes now and then, whatever it is sent); the HP PostScript and inkjet descriptions have
-// custom sizes.
+// Brother, Epson, Kyocera, Konica Minolta, HP and CUPS's own generic ones
+// (not splix: its filter crashes now and then); the HP PostScript and inkjet
+// descriptions have custom sizes.
 const Description kDescriptions[] = {
     {"br7080d",
      "drv:///brlaser.drv/br7080d.ppd",
