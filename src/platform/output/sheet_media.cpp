@@ -8,7 +8,7 @@
 #include "core/base/exception.h"
 #include "core/text/number_format.h"
 #include "platform/output/cups_handles.h"
-#include "platform/output/ppd_constraints.h"
+#include "platform/output/driver_description.h"
 
 namespace quillora {
 namespace {
@@ -161,13 +161,13 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
 
   CupsOptions options;
   if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
-  const PpdConstraints constraints(dest->name);
+  const DriverDescription description(dest->name);
   const Named source =
       !request.source.empty()
           ? Requested(dest, info, "media-source", request.source)
           : Choose(dest, info, "media-source", EnvelopeFeedRank, [&](const MediaChoiceName& candidate) {
               return Allowed(dest, info, options, "media-source", std::string(candidate.keyword)) &&
-                     constraints.Allows(chosen->size, candidate);
+                     description.Allows(chosen->size, candidate);
             });
   if (!source.keyword.empty()) options.Add("media-source", source.keyword.c_str());
   const Named type = !request.type.empty()
@@ -179,8 +179,9 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
                                },
                                [&](const MediaChoiceName& candidate) {
                                  return Allowed(dest, info, options, "media-type", std::string(candidate.keyword)) &&
-                                        constraints.Allows(chosen->size, {source.keyword, source.shown}, candidate);
+                                        description.Allows(chosen->size, {source.keyword, source.shown}, candidate);
                                });
+  chosen->centred = description.CentresNarrowMedia();
   chosen->source = source.keyword;
   chosen->type = type.keyword;
   return *std::move(chosen);

@@ -222,6 +222,7 @@ TEST_F(PrinterDescriptionsTest, EveryPrinterTakesTheEnvelopeOnASizeOfItsOwn) {
       EXPECT_EQ(settled.name, e.media);
       EXPECT_EQ(settled.source, e.source);
       EXPECT_EQ(settled.type, e.type);
+      EXPECT_FALSE(settled.centred);
       const QImage device =
           d.postscript ? test::DevicePage(cups.DeviceOutput(d.queue), kDpi) : DriverRaster(d.queue, job);
       ExpectOnMedium(cups.SpooledDocument(job.id), device, settled, !warnings.empty());
@@ -231,7 +232,8 @@ TEST_F(PrinterDescriptionsTest, EveryPrinterTakesTheEnvelopeOnASizeOfItsOwn) {
 
 TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChoseOne) {
   // CUPS's generic PCL description without its envelope B5 size: a C5
-  // envelope goes on JIS B5 paper, which its envelope feed refuses.
+  // envelope goes on JIS B5 paper, which its envelope feed refuses; and its
+  // feed said to centre narrower media.
   cups.AddDriverQueue("generic-pcl", "drv:///sample.drv/generpcl.ppd");
   const auto ppd = cups.Folder() / "conf" / "ppd" / "generic-pcl.ppd";
   const auto changed = cups.Folder() / "no-envelope-b5.ppd";
@@ -241,6 +243,7 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     for (std::string line; std::getline(in, line);) {
       if (line.find("EnvISOB5") == std::string::npos) out << line << "\n";
     }
+    out << "*CenterRegistered: True\n";
   }
   cups.AddDriverQueue("pcl", changed.string());
   const struct {
@@ -257,6 +260,7 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     ASSERT_NO_THROW(Print("pcl", PageFor("C5"), c.options));
     EXPECT_EQ(settled.name, "jis_b5_182x257mm");
     EXPECT_EQ(settled.fit, MediaFit::kHoldsSheet);
+    EXPECT_TRUE(settled.centred);
     EXPECT_EQ(settled.source, c.source);
     const auto jobs = cups.Jobs();
     ASSERT_FALSE(jobs.empty());

@@ -15,19 +15,22 @@ struct MediaChoiceName {
   std::string_view shown;
 };
 
-// The constraints of a queue's driver description: the scheduler does not
-// pass them on for libcups to check, so they are read from the description
-// itself. A queue without one (a raw queue, a remote printer) has none.
-class PpdConstraints {
+// What a queue's driver description says beyond what the scheduler passes
+// on: its constraints, which libcups cannot check without them, and how its
+// feed places a narrower medium. A queue without one (a raw queue, a remote
+// printer) has no constraints and places media as they come.
+class DriverDescription {
  public:
-  explicit PpdConstraints(const std::string& queue);
-  ~PpdConstraints();
-  PpdConstraints(const PpdConstraints&) = delete;
-  PpdConstraints& operator=(const PpdConstraints&) = delete;
+  explicit DriverDescription(const std::string& queue);
+  ~DriverDescription();
+  DriverDescription(const DriverDescription&) = delete;
+  DriverDescription& operator=(const DriverDescription&) = delete;
 
   // Whether the description allows the feed, and the type when it is given,
   // on a medium of that size; a value it does not list is not its to refuse.
   bool Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type = {}) const;
+  // Whether the feed centres a medium narrower than it (*CenterRegistered).
+  bool CentresNarrowMedia() const;
 
  private:
   struct Description;

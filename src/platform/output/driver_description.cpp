@@ -1,4 +1,4 @@
-#include "platform/output/ppd_constraints.h"
+#include "platform/output/driver_description.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -57,11 +57,11 @@ const char* SizeFor(ppd_file_t* ppd, const SheetSize& medium) {
 
 }  // namespace
 
-struct PpdConstraints::Description {
+struct DriverDescription::Description {
   std::unique_ptr<ppd_file_t, PpdCloser> ppd;
 };
 
-PpdConstraints::PpdConstraints(const std::string& queue) {
+DriverDescription::DriverDescription(const std::string& queue) {
   const ScratchFile file(TemporaryFolder());
   const std::string resource = "/printers/" + queue + ".ppd";
   if (cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
@@ -69,9 +69,9 @@ PpdConstraints::PpdConstraints(const std::string& queue) {
   if (ppd) ppd_ = std::make_unique<Description>(Description{std::move(ppd)});
 }
 
-PpdConstraints::~PpdConstraints() = default;
+DriverDescription::~DriverDescription() = default;
 
-bool PpdConstraints::Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type) const {
+bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type) const {
   if (!ppd_) return true;
   ppd_file_t* ppd = ppd_->ppd.get();
   const char* slot = ChoiceFor(ppd, "InputSlot", source);
@@ -92,6 +92,12 @@ bool PpdConstraints::Allows(const SheetSize& medium, MediaChoiceName source, Med
     return found && found->conflicted;
   };
   return !conflicted("InputSlot", slot) && !conflicted("MediaType", kind);
+}
+
+bool DriverDescription::CentresNarrowMedia() const {
+  if (!ppd_) return false;
+  const ppd_attr_t* centred = ppdFindAttr(ppd_->ppd.get(), "CenterRegistered", nullptr);
+  return centred && centred->value && std::string_view(centred->value) == "True";
 }
 
 }  // namespace quillora
