@@ -119,7 +119,9 @@ void QtPrinter::BeginDoc() {
   // top-left corner, unscaled: the sheet's far edges lie inside the medium,
   // that much further from its margins.
   SheetMargins inSheet = media.margins;
+  centredOn_.clear();
   if (media.size != sheet) {
+    if (media.centred) centredOn_ = media.name;
     device.setPageSize(QPageSize(QSizeF(media.size.width / 100.0, media.size.length / 100.0), QPageSize::Millimeter,
                                  QString(), QPageSize::ExactMatch));
     inSheet.right -= media.size.width - sheet.width;
@@ -189,7 +191,12 @@ void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm
   if (!Printing()) throw Exception("Printer is not currently printing");
   painter_->save();
   painter_->translate(shiftRightMm * caps_.pixelsPerInchX / 25.4, shiftDownMm * caps_.pixelsPerInchY / 25.4);
-  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY});
+  // Where the feed centres the envelope on a larger size, the page cannot
+  // know where it lies: the measured shift says.
+  const QString note = centredOn_.empty() ? QString()
+                                          : QString::fromStdString("The printer centres the envelope on " + centredOn_ +
+                                                                   ": the shift measured here puts it right");
+  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY}, note);
   painter_->restore();
 }
 

@@ -79,6 +79,8 @@ class QtPrinter : public TPrinter {
   // The open job's sheet as drawn, in device pixels: the page's top-left
   // corner of a larger medium that holds it.
   int sheetWidth_ = 0, sheetHeight_ = 0;
+  // The open job's medium when the printer centres the sheet on it.
+  std::string centredOn_;
 };
 
 }  // namespace quillora

@@ -13,6 +13,7 @@
 #include "core/envelope/auto_margins.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/test_page.h"
 #include "core/printing/print_command.h"
 #include "page_images.h"
 #include "platform/output/qt_printer.h"
@@ -267,6 +268,18 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     EXPECT_EQ(jobs.back().Attribute("media"), "jis_b5_182x257mm");
     EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
     EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
+  }
+
+  // The test page says that the feed, not the page, places the envelope.
+  for (const char* queue : {"pcl", "generic-pcl"}) {
+    SCOPED_TRACE(queue);
+    ASSERT_NO_THROW(Print(queue, TestPage(PageFor("C5"))));
+    std::string text;
+    for (const test::PdfWord& word : test::ReadPdfText(cups.SpooledDocument(cups.Jobs().back().id)).at(0).words) {
+      text += word.text + " ";
+    }
+    EXPECT_EQ(text.find("The printer centres the envelope on") != std::string::npos, std::string_view(queue) == "pcl")
+        << text;
   }
 }
 
