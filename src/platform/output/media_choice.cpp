@@ -9,15 +9,7 @@
 namespace quillora {
 namespace {
 
-// Envelope sizes are given to the millimetre; a driver's table rounds them
-// to its own units.
-constexpr int kSameSize = 50;
-
 long long Area(const SheetSize& s) { return static_cast<long long>(s.width) * s.length; }
-
-std::string Describe(const SheetSize& s) {
-  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
-}
 
 // The words of a keyword or a name, in lower case: "Multi Purpose Feeder",
 // "multi-purpose-tray" and "MP_Tray" all read alike.
@@ -99,18 +91,22 @@ bool EnvelopeType(std::string_view keyword, std::string_view shownName) {
   return false;
 }
 
+std::string DescribeSize(const SheetSize& s) {
+  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
+}
+
 std::string DescribeMedium(const SheetMedia& media, const SheetSize& sheet) {
-  const std::string size = media.name + " (" + Describe(media.size) + ")";
+  const std::string size = media.name + " (" + DescribeSize(media.size) + ")";
   switch (media.fit) {
     case MediaFit::kSameSize: return size + ", the printer's own size for the sheet";
-    case MediaFit::kCustomSize: return "a custom size of " + Describe(sheet);
+    case MediaFit::kCustomSize: return "a custom size of " + DescribeSize(sheet);
     case MediaFit::kHoldsSheet:
-      return size + ", the smallest size of the printer's that holds the sheet of " + Describe(sheet) +
+      return size + ", the smallest size of the printer's that holds the sheet of " + DescribeSize(sheet) +
              "; the envelope is printed at its top-left corner" +
              (media.centred ? ", and the printer centres it on that size" : "");
     case MediaFit::kAsIs: break;
   }
-  return "the sheet of " + Describe(sheet) + " as it is, on a queue that knows no sizes";
+  return "the sheet of " + DescribeSize(sheet) + " as it is, on a queue that knows no sizes";
 }
 
 }  // namespace quillora

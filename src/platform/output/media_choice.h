@@ -9,6 +9,11 @@
 
 namespace quillora {
 
+// How near a printer's size must be to count as the sheet's, in hundredths
+// of a millimetre: envelope sizes are given to the millimetre, and a
+// driver's table rounds them to its own units.
+inline constexpr int kSameSize = 50;
+
 // Why a medium was chosen for a sheet.
 enum class MediaFit {
   kSameSize,    // a size of the printer's own equals the sheet
@@ -64,6 +69,9 @@ std::optional<int> EnvelopeFeedRank(std::string_view keyword, std::string_view s
 
 // Whether a media type (keyword or name) is an envelope's.
 bool EnvelopeType(std::string_view keyword, std::string_view shownName);
+
+// "120 x 220 mm".
+std::string DescribeSize(const SheetSize& size);
 
 // "C5 (162 x 229 mm), the smallest size of the printer's that holds the
 // sheet of 120 x 220 mm": which medium a job goes on and why.

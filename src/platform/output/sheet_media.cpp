@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "core/base/exception.h"
-#include "core/text/number_format.h"
 #include "platform/output/cups_handles.h"
 #include "platform/output/driver_description.h"
 
 namespace quillora {
 namespace {
-
-std::string Describe(const SheetSize& s) {
-  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
-}
 
 // The range from media-size-supported, or from the custom_min_/custom_max_
 // names of media-supported: the scheduler lists its queues' range only there.
@@ -150,12 +145,12 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     }
     std::string sizes;
     for (const NamedSize& size : named) {
-      sizes += (sizes.empty() ? "" : ", ") + size.name + " (" + Describe(size.size) + ")";
+      sizes += (sizes.empty() ? "" : ", ") + size.name + " (" + DescribeSize(size.size) + ")";
     }
     std::string supported = sizes.empty() ? "no sizes of its own" : "the sizes " + sizes;
-    supported += range ? " and custom sizes from " + Describe(range->first) + " to " + Describe(range->second)
+    supported += range ? " and custom sizes from " + DescribeSize(range->first) + " to " + DescribeSize(range->second)
                        : " and no custom sizes";
-    throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + Describe(sheet) +
+    throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + DescribeSize(sheet) +
                     " for this envelope; it supports " + supported);
   }
 

@@ -87,6 +87,17 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
   }
 }
 
+TEST(MediaChoiceTest, TheMediumIsNamedWithWhyItWasChosen) {
+  const auto chosen = ChooseMedium(kDlSheet, kBrother, std::nullopt);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(DescribeMedium(*chosen, kDlSheet),
+            "iso_c5_162x229mm (162 x 229 mm), the smallest size of the printer's that holds the sheet of 120 x 220 "
+            "mm; the envelope is printed at its top-left corner");
+  SheetMedia centred = *chosen;
+  centred.centred = true;
+  EXPECT_TRUE(DescribeMedium(centred, kDlSheet).ends_with(", and the printer centres it on that size"));
+}
+
 TEST(MediaChoiceTest, NothingIsChosenWhenNoSizeHoldsTheSheet) {
   // Each too small one way: wide enough but short, long enough but narrow.
   const std::vector<NamedSize> small = {Named("iso_a5_148x210mm", 14800, 21000),
