@@ -19,15 +19,15 @@ struct JobFollowUp {
   std::chrono::milliseconds wait{0};
   // Told of what prints but may not come out as meant.
   std::function<void(const std::string& message)> warning;
-  // Told, before each job on a queue is drawn, of the medium its sheet is
-  // printed on, and why.
-  std::function<void(const std::string& printer, const SheetSize& sheet, const SheetMedia& media)> settled;
   // Told of each job handed to a queue.
   std::function<void(const std::string& printer, int job)> submitted;
   // Further job options (a tray, a media source, copies), passed on as
   // they are after the service's own; a media-source or media-type given
   // here is taken instead of the envelope feed and type it would choose.
   std::vector<std::pair<std::string, std::string>> jobOptions;
+  // Told, before each job on a queue is drawn, of the medium its sheet is
+  // printed on, and why.
+  std::function<void(const std::string& printer, const SheetSize& sheet, const SheetMedia& media)> settled{};
 };
 
 }  // namespace quillora
