@@ -2,15 +2,17 @@
 // whole list is valid in, every value is one bounded line; and a round trip:
 // a list written with every value quoted reads back the same values.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/lists/address_list.h"
+#include "core/text/text_converter.h"
 
 namespace {
 
@@ -21,21 +23,30 @@ void Check(bool ok, int line = __builtin_LINE()) {
   std::abort();
 }
 
-// Whether iconv converts all of bytes from the encoding.
-bool ValidIn(const char* encoding, std::string bytes) {
-  const iconv_t cd = iconv_open("UTF-32LE", encoding);
-  Check(cd != reinterpret_cast<iconv_t>(-1));
-  char* in = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0 && ok) {
-    char buffer[1024];
-    char* out = buffer;
-    std::size_t room = sizeof buffer;
-    ok = iconv(cd, &in, &left, &out, &room) != static_cast<std::size_t>(-1) || errno == E2BIG;
+// Whether all of bytes converts from the encoding.
+bool ValidIn(const char* encoding, const std::string& bytes) {
+  return quillora::TextConverter("UTF-32LE", encoding).Converts(bytes);
+}
+
+// Every row of the list, through the reader as quillora-print uses it; the
+// error that refused or stopped it.
+struct WholeList {
+  std::optional<quillora::AddressListReader> reader;
+  std::vector<quillora::AddressList::Row> rows;
+  std::optional<quillora::AddressListError> error;
+};
+
+WholeList ReadAll(std::string_view bytes) {
+  WholeList list;
+  auto opened = quillora::AddressListReader::FromBytes(bytes);
+  if (const auto* error = std::get_if<quillora::AddressListError>(&opened)) {
+    list.error = *error;
+    return list;
   }
-  iconv_close(cd);
-  return ok;
+  list.reader.emplace(std::get<quillora::AddressListReader>(std::move(opened)));
+  for (quillora::AddressList::Row row; list.reader->Next(row);) list.rows.push_back(row);
+  list.error = list.reader->error();
+  return list;
 }
 
 std::string Quoted(const std::string& value) {
@@ -62,17 +73,19 @@ std::string OneLine(const std::string& value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::string raw = input.ConsumeRandomLengthString();
-  const auto read = quillora::ReadAddressList(raw);
-  if (const auto* list = std::get_if<quillora::AddressList>(&read)) {
+  const WholeList read = ReadAll(raw);
+  if (!read.error) {
+    const quillora::AddressListReader& reader = *read.reader;
     const bool bom = raw.starts_with("\xEF\xBB\xBF");
-    if (list->encoding == quillora::ListEncoding::kUtf8) {
+    if (reader.encoding() == quillora::ListEncoding::kUtf8) {
       Check(ValidIn("UTF-8", bom ? raw.substr(3) : raw));
     } else {
       Check(!bom && !ValidIn("UTF-8", raw) && ValidIn("GB18030", raw));
     }
     std::size_t line = 0;
-    for (const auto& row : list->rows) {
-      Check(row.values.size() == list->columns.size());
+    Check(read.rows.size() == reader.rowCount());
+    for (const auto& row : read.rows) {
+      Check(row.values.size() == reader.columns().size());
       Check(row.line > line);
       line = row.line;
       for (const auto& value : row.values) {
@@ -80,11 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(value.find('\n') == std::string::npos);
         Check(ValidIn("GB18030", value));
       }
-      list->Apply({}, row);
+      reader.Apply({}, row);
     }
   } else {
-    const auto& error = std::get<quillora::AddressListError>(read);
-    Check(error.line >= 1 && !error.message.empty());
+    Check(read.error->line >= 1 && !read.error->message.empty());
   }
 
   // ASCII values read back whatever they hold: quotes, commas, line breaks.
@@ -101,10 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     csv += input.ConsumeBool() ? "\r\n" : "\n";
   }
-  const auto back = quillora::ReadAddressList(csv);
-  const auto* list = std::get_if<quillora::AddressList>(&back);
-  Check(list != nullptr);
-  Check(list->rows.size() == rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) Check(list->rows[r].values == rows[r]);
+  const WholeList back = ReadAll(csv);
+  Check(!back.error);
+  Check(back.rows.size() == rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) Check(back.rows[r].values == rows[r]);
   return 0;
 }

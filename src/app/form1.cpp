@@ -1,8 +1,7 @@
 #include "app/form1.h"
 
 #include <limits>
-#include <stdexcept>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QGuiApplication>
@@ -18,19 +17,82 @@
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
+#include "fonts/song_faces.h"
 #include "platform/application/application.h"
 
 namespace quillora {
 namespace {
 
-// The window's outer size as designed. Before the window is first shown the
-// window manager's frame is unknown, so the default place is reckoned with it.
+// The window's layout, in pixels. Before the window is first shown the
+// window manager's frame is unknown, so the default place is reckoned with
+// the outer size as designed.
+constexpr QPoint kDefaultPlace{269, 175};
+constexpr QSize kPagesSize{620, 280};
 constexpr PixelSize kOuterSize{628, 326};
 
-// "宋体" at a character height of 15 pixels. Qt has no character sets; the
-// face it is mapped to is the simplified Chinese one.
+// Each field's label and edit on the field's page, in field order.
+struct FieldPlace {
+  std::string_view key;
+  QLabel* TForm1::*label;
+  const char* labelName;
+  QRect labelBounds;
+  QRect editBounds;
+};
+#define QUILLORA_LABEL(member) &TForm1::member, #member
+constexpr FieldPlace kFieldPlaces[] = {
+    {"Name1", QUILLORA_LABEL(Label1), {5, 72, 90, 15}, {88, 64, 121, 23}},
+    {"Addr1", QUILLORA_LABEL(Label2), {5, 24, 90, 15}, {88, 16, 513, 23}},
+    {"Postcode1", QUILLORA_LABEL(Label3), {5, 48, 90, 15}, {88, 40, 121, 23}},
+    {"Name2", QUILLORA_LABEL(Label4), {5, 168, 90, 15}, {88, 160, 121, 23}},
+    {"Addr2", QUILLORA_LABEL(Label5), {5, 120, 90, 15}, {88, 112, 513, 23}},
+    {"Postcode2", QUILLORA_LABEL(Label6), {5, 144, 90, 15}, {88, 136, 121, 23}},
+    {"EnvelopeLength", QUILLORA_LABEL(Label7), {24, 32, 75, 15}, {144, 24, 121, 23}},
+    {"EnvelopeWidth", QUILLORA_LABEL(Label8), {24, 56, 75, 15}, {144, 48, 121, 23}},
+    {"Postcode1Left", QUILLORA_LABEL(Label11), {24, 96, 120, 15}, {144, 88, 121, 23}},
+    {"Postcode1Up", QUILLORA_LABEL(Label12), {24, 120, 120, 15}, {144, 112, 121, 23}},
+    {"Postcode1Gap", QUILLORA_LABEL(Label13), {24, 144, 120, 15}, {144, 136, 121, 23}},
+    {"Postcode1Height", QUILLORA_LABEL(Label9), {24, 168, 105, 15}, {144, 160, 121, 23}},
+    {"Addr1Left", QUILLORA_LABEL(Label14), {24, 200, 120, 15}, {144, 192, 121, 23}},
+    {"Addr1Up", QUILLORA_LABEL(Label15), {24, 216, 120, 15}, {144, 216, 121, 23}},
+    {"Addr2Left", QUILLORA_LABEL(Label16), {328, 96, 120, 15}, {448, 88, 121, 23}},
+    {"Addr2Up", QUILLORA_LABEL(Label17), {328, 120, 120, 15}, {448, 112, 121, 23}},
+    {"Postcode2Left", QUILLORA_LABEL(Label18), {328, 152, 120, 15}, {448, 144, 121, 23}},
+    {"Postcode2Up", QUILLORA_LABEL(Label19), {328, 176, 120, 15}, {448, 168, 121, 23}},
+};
+#undef QUILLORA_LABEL
+
+// The rest of the first page, then of the second.
+constexpr QRect kBtnPrintBounds{152, 208, 75, 25};
+constexpr QRect kBtnExitBounds{384, 208, 75, 25};
+constexpr QRect kLabel10Bounds{24, 5, 135, 15};
+constexpr QRect kBevel1Bounds{16, 72, 577, 9};
+constexpr QRect kBtnAutoLeftBounds{328, 48, 97, 25};
+
+// Each field's member and edit, in field order.
+struct FieldEdit {
+  std::string_view key;
+  Texts EnvelopeFields::*member;
+  QLineEdit* TForm1::*edit;
+};
+#define QUILLORA_FIELD_EDIT(name, kind, label) {#name, &EnvelopeFields::name, &TForm1::Ed##name},
+constexpr FieldEdit kFieldEdits[] = {QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_EDIT)};
+#undef QUILLORA_FIELD_EDIT
+
+constexpr bool PlacedInFieldOrder() {
+  if (std::size(kFieldPlaces) != std::size(kFieldEdits)) return false;
+  for (std::size_t i = 0; i < std::size(kFieldEdits); ++i) {
+    if (kFieldPlaces[i].key != kFieldEdits[i].key) return false;
+  }
+  return true;
+}
+static_assert(PlacedInFieldOrder(), "every field placed once, in field order");
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+// The Windows Song face at a character height of 15 pixels. Qt has no
+// character sets; the face it is mapped to is the simplified Chinese one.
 QFont WindowFont() {
-  QFont font(QString::fromUtf8("宋体"));
+  QFont font(Utf8(kSongWindowsName));
   font.setPixelSize(15);
   font.setStyleHint(QFont::Serif);
   return font;
@@ -53,52 +115,97 @@ Control* Placed(Control* control, const char* name, const QRect& bounds) {
   return control;
 }
 
-QLabel* NewLabel(QWidget* page, const char* name, const char* text, const QRect& bounds) {
-  return Placed(new QLabel(QString::fromUtf8(text), page), name, bounds);
-}
-
-QLineEdit* NewEdit(QWidget* page, const char* name, const QRect& bounds) {
-  QLineEdit* edit = Placed(new QLineEdit(page), name, bounds);
-  edit->setMaxLength(std::numeric_limits<int>::max());
-  return edit;
+QLabel* NewLabel(QWidget* page, const char* name, const QString& text, const QRect& bounds) {
+  return Placed(new QLabel(text, page), name, bounds);
 }
 
 QPushButton* NewButton(QWidget* page, const char* name, const char* caption, const QRect& bounds) {
   return Placed(new QPushButton(QString::fromUtf8(caption), page), name, bounds);
 }
 
-// Each field of the model and the edit that holds it.
-struct FieldControl {
-  Texts EnvelopeFields::*member;
-  QLineEdit* TForm1::*edit;
-};
-constexpr FieldControl kFieldControls[] = {
-    {&EnvelopeFields::Name1, &TForm1::EdName1},
-    {&EnvelopeFields::Addr1, &TForm1::EdAddr1},
-    {&EnvelopeFields::Postcode1, &TForm1::EdPostcode1},
-    {&EnvelopeFields::Name2, &TForm1::EdName2},
-    {&EnvelopeFields::Addr2, &TForm1::EdAddr2},
-    {&EnvelopeFields::Postcode2, &TForm1::EdPostcode2},
-    {&EnvelopeFields::EnvelopeLength, &TForm1::EdEnvelopeLength},
-    {&EnvelopeFields::EnvelopeWidth, &TForm1::EdEnvelopeWidth},
-    {&EnvelopeFields::Postcode1Left, &TForm1::EdPostcode1Left},
-    {&EnvelopeFields::Postcode1Up, &TForm1::EdPostcode1Up},
-    {&EnvelopeFields::Postcode1Gap, &TForm1::EdPostcode1Gap},
-    {&EnvelopeFields::Postcode1Height, &TForm1::EdPostcode1Height},
-    {&EnvelopeFields::Addr1Left, &TForm1::EdAddr1Left},
-    {&EnvelopeFields::Addr1Up, &TForm1::EdAddr1Up},
-    {&EnvelopeFields::Addr2Left, &TForm1::EdAddr2Left},
-    {&EnvelopeFields::Addr2Up, &TForm1::EdAddr2Up},
-    {&EnvelopeFields::Postcode2Left, &TForm1::EdPostcode2Left},
-    {&EnvelopeFields::Postcode2Up, &TForm1::EdPostcode2Up},
-};
-static_assert(std::size(kFieldControls) == std::tuple_size_v<decltype(kFieldKeys)>, "one edit for every field");
+QWidget* NewPage(QTabWidget* pages, const char* name, const char* title) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  pages->addTab(page, QString::fromUtf8(title));
+  return page;
+}
 
-QLineEdit& FieldEdit(const TForm1& form, const FieldKey& field) {
-  for (const FieldControl& control : kFieldControls) {
-    if (control.member == field.member) return *(form.*control.edit);
+// The texts are on the first page, the numbers on the second.
+QWidget* PageOf(const TForm1& form, const FieldKey& field) {
+  return field.kind == FieldKind::kText ? form.TabSheet1 : form.TabSheet2;
+}
+
+// The pages with the fields, each labelled with its Chinese name, and the
+// buttons. Every label is made before the edits, which cover a label's end.
+void MakePages(TForm1& form) {
+  form.PageControl1 = new QTabWidget(&form);
+  form.PageControl1->setObjectName("PageControl1");
+  form.setCentralWidget(form.PageControl1);
+  form.TabSheet1 = NewPage(form.PageControl1, "TabSheet1", "信封文字");
+  form.TabSheet2 = NewPage(form.PageControl1, "TabSheet2", "信封格式");
+
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    const FieldPlace& place = kFieldPlaces[i];
+    const QString text = Utf8(kFieldKeys[i].name) + u'：';
+    form.*place.label = NewLabel(PageOf(form, kFieldKeys[i]), place.labelName, text, place.labelBounds);
   }
-  throw std::logic_error("no edit for the field " + std::string(field.key));
+  form.Label10 = NewLabel(form.TabSheet2, "Label10", QString::fromUtf8("以下单位均为：毫米"), kLabel10Bounds);
+  // A lowered line along the bottom edge of its box.
+  form.Bevel1 = Placed(new QFrame(form.TabSheet2), "Bevel1", kBevel1Bounds);
+  form.Bevel1->setFrameShape(QFrame::HLine);
+  form.Bevel1->setFrameShadow(QFrame::Sunken);
+  form.Bevel1->setFrameRect({0, kBevel1Bounds.height() - 2, kBevel1Bounds.width(), 2});
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    auto* edit = new QLineEdit(PageOf(form, kFieldKeys[i]));
+    edit->setObjectName("Ed" + Utf8(kFieldEdits[i].key));
+    edit->setGeometry(kFieldPlaces[i].editBounds);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    form.*kFieldEdits[i].edit = edit;
+  }
+
+  form.BtnPrint = NewButton(form.TabSheet1, "BtnPrint", "打印", kBtnPrintBounds);
+  form.BtnPrint->setIcon(Glyph("print"));
+  form.BtnPrint->setFont(WindowFont());
+  QPalette red = form.BtnPrint->palette();
+  red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+  red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
+  form.BtnPrint->setPalette(red);
+  form.BtnExit = NewButton(form.TabSheet1, "BtnExit", "退出", kBtnExitBounds);
+  form.BtnExit->setIcon(Glyph("exit"));
+  form.BtnAutoLeft = NewButton(form.TabSheet2, "BtnAutoLeft", "自动设置边距", kBtnAutoLeftBounds);
+}
+
+// Two commands with their pictures, drawn beside their captions.
+void MakeMenu(TForm1& form) {
+  form.MainMenu1 = new QMenuBar(&form);
+  form.MainMenu1->setObjectName("MainMenu1");
+  form.MainMenu1->setNativeMenuBar(false);
+  auto* menuStyle = new MenuBarStyle;
+  menuStyle->setParent(form.MainMenu1);
+  form.MainMenu1->setStyle(menuStyle);
+  form.setMenuBar(form.MainMenu1);
+  form.N1 = new QAction(Picture("menu-print"), QString::fromUtf8("打印(&P)"), &form);
+  form.N1->setObjectName("N1");
+  form.MainMenu1->addAction(form.N1);
+  form.X1 = new QAction(Picture("menu-exit"), QString::fromUtf8("退出(&X)"), &form);
+  form.X1->setObjectName("X1");
+  form.MainMenu1->addAction(form.X1);
+}
+
+// The tab strip first, then each page's fields in field order and its
+// buttons; Qt skips the hidden page.
+void OrderTabs(TForm1& form) {
+  std::vector<QWidget*> order = {form.PageControl1->tabBar()};
+  const auto addFields = [&](const QWidget* page) {
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+      if (PageOf(form, kFieldKeys[i]) == page) order.push_back(form.*kFieldEdits[i].edit);
+    }
+  };
+  addFields(form.TabSheet1);
+  order.insert(order.end(), {form.BtnPrint, form.BtnExit});
+  addFields(form.TabSheet2);
+  order.push_back(form.BtnAutoLeft);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 Texts TextOf(const TForm1& form, const QLineEdit& edit) {
@@ -133,119 +240,12 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(Picture("quillora"));
   setFont(WindowFont());
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  setCentralWidget(PageControl1);
-
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName("TabSheet1");
-  PageControl1->addTab(TabSheet1, QString::fromUtf8("信封文字"));
-  Label1 = NewLabel(TabSheet1, "Label1", "收信人姓名：", {5, 72, 90, 15});
-  Label2 = NewLabel(TabSheet1, "Label2", "收信人地址：", {5, 24, 90, 15});
-  Label3 = NewLabel(TabSheet1, "Label3", "收信人邮编：", {5, 48, 90, 15});
-  Label4 = NewLabel(TabSheet1, "Label4", "发信人姓名：", {5, 168, 90, 15});
-  Label5 = NewLabel(TabSheet1, "Label5", "发信人地址：", {5, 120, 90, 15});
-  Label6 = NewLabel(TabSheet1, "Label6", "发信人邮编：", {5, 144, 90, 15});
-  EdName1 = NewEdit(TabSheet1, "EdName1", {88, 64, 121, 23});
-  EdAddr1 = NewEdit(TabSheet1, "EdAddr1", {88, 16, 513, 23});
-  EdPostcode1 = NewEdit(TabSheet1, "EdPostcode1", {88, 40, 121, 23});
-  EdName2 = NewEdit(TabSheet1, "EdName2", {88, 160, 121, 23});
-  EdAddr2 = NewEdit(TabSheet1, "EdAddr2", {88, 112, 513, 23});
-  EdPostcode2 = NewEdit(TabSheet1, "EdPostcode2", {88, 136, 121, 23});
-  BtnPrint = NewButton(TabSheet1, "BtnPrint", "打印", {152, 208, 75, 25});
-  BtnPrint->setIcon(Glyph("print"));
-  BtnPrint->setFont(WindowFont());
-  QPalette red = BtnPrint->palette();
-  red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
-  red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
-  BtnPrint->setPalette(red);
-  BtnExit = NewButton(TabSheet1, "BtnExit", "退出", {384, 208, 75, 25});
-  BtnExit->setIcon(Glyph("exit"));
-
-  TabSheet2 = new QWidget;
-  TabSheet2->setObjectName("TabSheet2");
-  PageControl1->addTab(TabSheet2, QString::fromUtf8("信封格式"));
-  Label7 = NewLabel(TabSheet2, "Label7", "信封长度：", {24, 32, 75, 15});
-  Label8 = NewLabel(TabSheet2, "Label8", "信封宽度：", {24, 56, 75, 15});
-  Label10 = NewLabel(TabSheet2, "Label10", "以下单位均为：毫米", {24, 5, 135, 15});
-  Label11 = NewLabel(TabSheet2, "Label11", "收信邮编左边距：", {24, 96, 120, 15});
-  Label12 = NewLabel(TabSheet2, "Label12", "收信邮编上边距：", {24, 120, 120, 15});
-  Label13 = NewLabel(TabSheet2, "Label13", "收信邮编字间距：", {24, 144, 120, 15});
-  Label9 = NewLabel(TabSheet2, "Label9", "收信邮编字高：", {24, 168, 105, 15});
-  Label14 = NewLabel(TabSheet2, "Label14", "收信地址左边距：", {24, 200, 120, 15});
-  Label15 = NewLabel(TabSheet2, "Label15", "收信地址上边距：", {24, 216, 120, 15});
-  Label16 = NewLabel(TabSheet2, "Label16", "发信地址左边距：", {328, 96, 120, 15});
-  Label17 = NewLabel(TabSheet2, "Label17", "发信地址上边距：", {328, 120, 120, 15});
-  Label18 = NewLabel(TabSheet2, "Label18", "发信邮编左边距：", {328, 152, 120, 15});
-  Label19 = NewLabel(TabSheet2, "Label19", "发信邮编上边距：", {328, 176, 120, 15});
-  // A lowered line along the bottom edge of its box.
-  Bevel1 = new QFrame(TabSheet2);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setGeometry(16, 72, 577, 9);
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
-  Bevel1->setFrameRect({0, 7, 577, 2});
-  EdEnvelopeLength = NewEdit(TabSheet2, "EdEnvelopeLength", {144, 24, 121, 23});
-  EdEnvelopeWidth = NewEdit(TabSheet2, "EdEnvelopeWidth", {144, 48, 121, 23});
-  EdPostcode1Left = NewEdit(TabSheet2, "EdPostcode1Left", {144, 88, 121, 23});
-  EdPostcode1Up = NewEdit(TabSheet2, "EdPostcode1Up", {144, 112, 121, 23});
-  EdPostcode1Gap = NewEdit(TabSheet2, "EdPostcode1Gap", {144, 136, 121, 23});
-  EdPostcode1Height = NewEdit(TabSheet2, "EdPostcode1Height", {144, 160, 121, 23});
-  EdAddr1Left = NewEdit(TabSheet2, "EdAddr1Left", {144, 192, 121, 23});
-  EdAddr1Up = NewEdit(TabSheet2, "EdAddr1Up", {144, 216, 121, 23});
-  EdAddr2Left = NewEdit(TabSheet2, "EdAddr2Left", {448, 88, 121, 23});
-  EdAddr2Up = NewEdit(TabSheet2, "EdAddr2Up", {448, 112, 121, 23});
-  EdPostcode2Left = NewEdit(TabSheet2, "EdPostcode2Left", {448, 144, 121, 23});
-  EdPostcode2Up = NewEdit(TabSheet2, "EdPostcode2Up", {448, 168, 121, 23});
-  BtnAutoLeft = NewButton(TabSheet2, "BtnAutoLeft", "自动设置边距", {328, 48, 97, 25});
-
-  MainMenu1 = new QMenuBar(this);
-  MainMenu1->setObjectName("MainMenu1");
-  MainMenu1->setNativeMenuBar(false);
-  auto* menuStyle = new MenuBarStyle;
-  menuStyle->setParent(MainMenu1);
-  MainMenu1->setStyle(menuStyle);
-  setMenuBar(MainMenu1);
-  N1 = new QAction(Picture("menu-print"), QString::fromUtf8("打印(&P)"), this);
-  N1->setObjectName("N1");
-  MainMenu1->addAction(N1);
-  X1 = new QAction(Picture("menu-exit"), QString::fromUtf8("退出(&X)"), this);
-  X1->setObjectName("X1");
-  MainMenu1->addAction(X1);
-
-  // The tab strip first, then each page's controls; Qt skips the hidden page.
-  QWidget* const tabOrder[] = {
-      PageControl1->tabBar(),
-      EdName1,
-      EdAddr1,
-      EdPostcode1,
-      EdName2,
-      EdAddr2,
-      EdPostcode2,
-      BtnPrint,
-      BtnExit,
-      EdEnvelopeLength,
-      EdEnvelopeWidth,
-      EdPostcode1Left,
-      EdPostcode1Up,
-      EdPostcode1Gap,
-      EdPostcode1Height,
-      EdAddr1Left,
-      EdAddr1Up,
-      EdAddr2Left,
-      EdAddr2Up,
-      EdPostcode2Left,
-      EdPostcode2Up,
-      BtnAutoLeft,
-  };
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
-    setTabOrder(tabOrder[i - 1], tabOrder[i]);
-  }
-
-  // The client area is the page control's 620 by 280 below the menu bar.
-  move(269, 175);
-  resize(620, MainMenu1->sizeHint().height() + 280);
+  MakePages(*this);
+  MakeMenu(*this);
+  OrderTabs(*this);
+  // The client area is the pages below the menu bar.
+  move(kDefaultPlace);
+  resize(kPagesSize.width(), MainMenu1->sizeHint().height() + kPagesSize.height());
 
   OnCreate = [this](QObject* sender) { FormCreate(sender); };
   OnDestroy = [this](QObject* sender) { FormDestroy(sender); };
@@ -327,13 +327,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 EnvelopeFields ReadFields(const TForm1& form) {
   EnvelopeFields fields;
-  for (const FieldKey& field : kFieldKeys) fields.*field.member = TextOf(form, FieldEdit(form, field));
+  for (const FieldEdit& field : kFieldEdits) fields.*field.member = TextOf(form, *(form.*field.edit));
   return fields;
 }
 
 void WriteFields(TForm1& form, const EnvelopeFields& fields) {
-  for (const FieldKey& field : kFieldKeys) {
-    QLineEdit& edit = FieldEdit(form, field);
+  for (const FieldEdit& field : kFieldEdits) {
+    QLineEdit& edit = *(form.*field.edit);
     const Texts& text = fields.*field.member;
     if (TextOf(form, edit) != text) edit.setText(QString::fromStdString(FromTexts(text)));
     form.givenTexts[&edit] = {text, edit.text()};

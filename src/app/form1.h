@@ -32,43 +32,30 @@ class TForm1 : public Form {
   QMenuBar* MainMenu1;
   QAction* N1;
   QAction* X1;
+  // One edit for each field, named "Ed" and the field's key: EdName1 ...
+#define QUILLORA_FIELD_EDIT(name, kind, label) QLineEdit* Ed##name;
+  QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_EDIT)
+#undef QUILLORA_FIELD_EDIT
+  // The fields' labels; Label10 names the unit of the second page.
   QLabel* Label1;
-  QLineEdit* EdName1;
   QLabel* Label2;
-  QLineEdit* EdAddr1;
   QLabel* Label3;
-  QLineEdit* EdPostcode1;
   QLabel* Label4;
-  QLineEdit* EdName2;
   QLabel* Label5;
-  QLineEdit* EdAddr2;
   QLabel* Label6;
-  QLineEdit* EdPostcode2;
   QLabel* Label7;
-  QLineEdit* EdEnvelopeLength;
   QLabel* Label8;
-  QLineEdit* EdEnvelopeWidth;
+  QLabel* Label9;
   QLabel* Label10;
-  QLineEdit* EdPostcode1Left;
   QLabel* Label11;
   QLabel* Label12;
-  QLineEdit* EdPostcode1Up;
   QLabel* Label13;
-  QLineEdit* EdPostcode1Gap;
-  QLabel* Label9;
-  QLineEdit* EdPostcode1Height;
   QLabel* Label14;
-  QLineEdit* EdAddr1Left;
   QLabel* Label15;
-  QLineEdit* EdAddr1Up;
   QLabel* Label16;
-  QLineEdit* EdAddr2Left;
   QLabel* Label17;
-  QLineEdit* EdAddr2Up;
   QLabel* Label18;
-  QLineEdit* EdPostcode2Left;
   QLabel* Label19;
-  QLineEdit* EdPostcode2Up;
   QPushButton* BtnAutoLeft;
   QPushButton* BtnPrint;
   QPushButton* BtnExit;

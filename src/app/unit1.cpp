@@ -9,7 +9,7 @@ namespace quillora {
 
 // Defined in this order so that they are released in the reverse one, after
 // the window that reads them has gone.
-Texts AppTitle = " Quillora V1.01 " + std::string(kWebAddress) + " ";
+Texts AppTitle = " Quillora V" + std::string(kVersion) + " " + kWebAddress + " ";
 Texts IniFileName;
 Texts AppPath;
 

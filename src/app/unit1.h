@@ -6,7 +6,8 @@ namespace quillora {
 
 class TForm1;
 
-// The window caption: " Quillora V1.01 ", the maker's web address, " ".
+// The window caption: " Quillora V", the version, " ", the maker's web
+// address, " ".
 extern Texts AppTitle;
 // The settings file, chosen at start and written again at exit. Like AppPath
 // it holds the file system's bytes as given, not converted.

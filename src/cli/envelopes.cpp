@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "cli/messages/qt_text.h"
 #include "core/base/build_info.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_layout.h"
@@ -12,9 +13,6 @@
 
 namespace quillora {
 namespace {
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // "Postcode2Up: '1O1' is not a number (信封格式有误)": the field, its text and
 // the message the window would show.

@@ -2,7 +2,6 @@
 
 #include <langinfo.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 
@@ -28,12 +27,9 @@ std::string OutputCodeset() {
 }
 
 CodesetBuffer::CodesetBuffer(std::streambuf& target, const std::string& codeset)
-    : target_(target), converter_(iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8")) {}
+    : target_(target), converter_(TextConverter::IfAvailable(codeset + "//TRANSLIT", "UTF-8")) {}
 
-CodesetBuffer::~CodesetBuffer() {
-  Convert();
-  if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
-}
+CodesetBuffer::~CodesetBuffer() { Convert(); }
 
 CodesetBuffer::int_type CodesetBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -56,32 +52,20 @@ int CodesetBuffer::sync() {
 void CodesetBuffer::Convert() {
   if (pending_.empty()) return;
   // A character set iconv does not know gets the text as it is.
-  if (converter_ == reinterpret_cast<iconv_t>(-1)) {
+  if (!converter_) {
     target_.sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
     pending_.clear();
     return;
   }
-  char* in = pending_.data();
-  std::size_t inLeft = pending_.size();
-  char buffer[1024];
-  while (inLeft > 0) {
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(converter_, &in, &inLeft, &out, &outLeft);
-    const int error = done == static_cast<std::size_t>(-1) ? errno : 0;
-    target_.sputn(buffer, out - buffer);
-    if (error == EILSEQ || error == EINVAL) {
-      // A character the set lacks, or a byte that is no UTF-8: one '?' for it.
-      target_.sputc('?');
-      do {
-        ++in;
-        --inLeft;
-      } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-    } else if (error != 0 && error != E2BIG) {
-      break;
-    }
-  }
-  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  // A character the set lacks, or a byte that is no UTF-8: one '?' for it.
+  const auto questionMark = [](std::string_view rest, std::string& out) {
+    out += '?';
+    std::size_t drop = 1;
+    while (drop < rest.size() && (static_cast<unsigned char>(rest[drop]) & 0xC0) == 0x80) ++drop;
+    return drop;
+  };
+  const std::string converted = converter_->ConvertAll(pending_, questionMark);
+  target_.sputn(converted.data(), static_cast<std::streamsize>(converted.size()));
   pending_.clear();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <iconv.h>
-
+#include <optional>
 #include <streambuf>
 #include <string>
+
+#include "core/text/text_converter.h"
 
 namespace quillora {
 
@@ -35,7 +36,7 @@ class CodesetBuffer : public std::streambuf {
   void Convert();
 
   std::streambuf& target_;
-  iconv_t converter_;
+  std::optional<TextConverter> converter_;  // none for a character set iconv does not know
   std::string pending_;
 };
 

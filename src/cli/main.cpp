@@ -4,7 +4,6 @@
 #include <QTranslator>
 #include <clocale>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <optional>
 
@@ -48,20 +47,11 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   const quillora::PrintToolServices services{
-      [](const quillora::PrintOutput& choice) -> quillora::PrinterFactory {
-        return [choice] {
-          return std::make_unique<quillora::QtPrinter>(
-              quillora::QtPrinterOptions{choice.printer, choice.pdfFile},
-              quillora::JobFollowUp{choice.jobName, choice.wait, choice.warning, choice.submitted, choice.jobOptions});
-        };
+      [](const quillora::PrintOutput& output) -> quillora::PrinterFactory {
+        return [output] { return std::make_unique<quillora::QtPrinter>(output.where, output.followUp); };
       },
       quillora::WritePreview,
       quillora::CheckPage,
   };
-  try {
-    return quillora::RunPrintTool(args, services, {out, err, ::isatty(STDERR_FILENO) == 1});
-  } catch (const std::exception& e) {
-    err << "quillora-print: " << e.what() << "\n";
-    return quillora::kServiceFailed;
-  }
+  return quillora::RunPrintTool(args, services, {out, err, ::isatty(STDERR_FILENO) == 1});
 }

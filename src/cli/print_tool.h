@@ -1,32 +1,17 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "cli/outcome.h"
+#include "cli/print_output.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/item_warning.h"
 #include "core/printing/printer.h"
 
 namespace quillora {
-
-// Where the envelopes go: a named CUPS destination, a PDF file, or (both
-// empty) the default destination.
-struct PrintOutput {
-  std::string printer;
-  std::string pdfFile;
-  // For a printer: the job's name in the queue, how long to wait for the
-  // scheduler's verdict (zero hands the job over), and who hears of it.
-  std::string jobName;
-  std::chrono::milliseconds wait{0};
-  std::function<void(const std::string& message)> warning;
-  std::function<void(const std::string& printer, int job)> submitted;
-  // CUPS job options from -O and --copies.
-  std::vector<std::pair<std::string, std::string>> jobOptions;
-};
 
 // Makes the printer object for an output; the executable passes the real
 // printing service, tests a stand-in.
@@ -53,14 +38,8 @@ struct PrintToolStreams {
   bool errIsTerminal = false;  // show a progress line
 };
 
-// Exit statuses of quillora-print.
-enum ExitStatus { kDone = 0, kRefused = 1, kBadUsage = 2, kServiceFailed = 3 };
-
 // quillora-print [options] SETTINGS.ini; args exclude the program name.
+// Returns its ExitStatus.
 int RunPrintTool(const std::vector<std::string>& args, const PrintToolServices& services, PrintToolStreams streams);
-
-// The file of the index-th (from 1) of count preview images: file itself for
-// one, otherwise numbered before the extension ("env.png" -> "env-07.png").
-std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count);
 
 }  // namespace quillora

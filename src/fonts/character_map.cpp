@@ -37,40 +37,62 @@ bool IsUnicode(const Subtable& table) {
   return table.platform == 0 || (table.platform == 3 && (table.encoding == 1 || table.encoding == 10));
 }
 
+// Groups are meant to be sorted and apart. Where they overlap, each code point
+// takes the glyph of the group that starts first, so the map never holds more
+// than one entry per code point, nor the reading more than a step for each.
 CharacterMap ReadFormat12(FontBytes table) {
-  CharacterMap map;
-  const std::size_t groups = Read32(table, 12);
-  for (std::size_t i = 0; i < groups && 16 + 12 * i + 12 <= table.size(); ++i) {
+  struct Group {
+    char32_t first, last;
+    std::uint32_t glyph;
+  };
+  std::vector<Group> groups;
+  const std::size_t count = Read32(table, 12);
+  for (std::size_t i = 0; i < count && 16 + 12 * i + 12 <= table.size(); ++i) {
     const std::size_t at = 16 + 12 * i;
-    const char32_t first = Read32(table, at);
-    const char32_t last = std::min<char32_t>(Read32(table, at + 4), kLastCodePoint);
-    const std::uint32_t glyph = Read32(table, at + 8);
-    for (char32_t c = first; c <= last; ++c) {
-      if (glyph + (c - first) != 0) map.emplace_back(c, glyph + (c - first));
+    const Group group{Read32(table, at), std::min<char32_t>(Read32(table, at + 4), kLastCodePoint),
+                      Read32(table, at + 8)};
+    if (group.first <= group.last) groups.push_back(group);
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
+
+  CharacterMap map;
+  char32_t unmapped = 0;  // the code points below it are taken
+  for (const Group& group : groups) {
+    for (char32_t c = std::max(group.first, unmapped); c <= group.last; ++c) {
+      if (const std::uint32_t glyph = group.glyph + (c - group.first)) map.emplace_back(c, glyph);
     }
+    unmapped = std::max<char32_t>(unmapped, group.last + 1);
   }
   return map;
 }
 
+// Some CJK fonts overlap their segments; a code point that several reach
+// takes the lowest glyph. The four arrays must lie within the table, as
+// FreeType requires too.
 CharacterMap ReadFormat4(FontBytes table) {
-  CharacterMap map;
   const std::size_t segments = Read16(table, 6) / 2;
   const std::size_t ends = 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
                     rangeOffsets = deltas + 2 * segments;
+  if (rangeOffsets + 2 * segments > table.size()) return {};
+  std::vector<std::uint16_t> glyphs(0xFFFF, 0);  // by code point; U+FFFF closes the table
   for (std::size_t s = 0; s < segments; ++s) {
     const char32_t first = Read16(table, starts + 2 * s), last = Read16(table, ends + 2 * s);
     const std::uint16_t delta = Read16(table, deltas + 2 * s);
     const std::size_t rangeOffset = Read16(table, rangeOffsets + 2 * s);
     for (char32_t c = first; c <= last && c != 0xFFFF; ++c) {
-      std::uint32_t glyph = 0;
+      std::uint16_t glyph = 0;
       if (rangeOffset == 0) {
-        glyph = (c + delta) & 0xFFFF;
+        glyph = static_cast<std::uint16_t>(c + delta);
       } else {
         glyph = Read16(table, rangeOffsets + 2 * s + rangeOffset + 2 * (c - first));
-        if (glyph != 0) glyph = (glyph + delta) & 0xFFFF;
+        if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + delta);
       }
-      if (glyph != 0) map.emplace_back(c, glyph);
+      if (glyph != 0 && (glyphs[c] == 0 || glyph < glyphs[c])) glyphs[c] = glyph;
     }
+  }
+  CharacterMap map;
+  for (char32_t c = 0; c < glyphs.size(); ++c) {
+    if (glyphs[c] != 0) map.emplace_back(c, glyphs[c]);
   }
   return map;
 }
@@ -81,18 +103,12 @@ bool IsRadical(char32_t c) { return c >= 0x2E80 && c <= 0x2FDF; }
 
 CharacterMap ReadCharacterMap(FontBytes cmap) {
   const std::vector<Subtable> tables = Subtables(cmap);
-  CharacterMap map;
   for (const int format : {12, 4}) {
     const auto found = std::find_if(tables.begin(), tables.end(),
                                     [&](const Subtable& t) { return IsUnicode(t) && Read16(t.bytes, 0) == format; });
-    if (found == tables.end()) continue;
-    map = format == 12 ? ReadFormat12(found->bytes) : ReadFormat4(found->bytes);
-    break;
+    if (found != tables.end()) return format == 12 ? ReadFormat12(found->bytes) : ReadFormat4(found->bytes);
   }
-  std::sort(map.begin(), map.end());
-  map.erase(std::unique(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-            map.end());
-  return map;
+  return {};
 }
 
 CharacterMap WithoutSharedRadicals(const CharacterMap& map) {

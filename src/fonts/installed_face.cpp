@@ -3,11 +3,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <string>
+
+#include "fonts/song_faces.h"
 
 namespace quillora {
 namespace {
 
-constexpr char kPreferredFamily[] = "Noto Serif CJK SC";
 constexpr char kLanguage[] = "zh-cn";
 
 const FcChar8* FontconfigText(const char* text) { return reinterpret_cast<const FcChar8*>(text); }
@@ -21,13 +23,15 @@ std::string StringOf(FcPattern* font, const char* property) {
 }  // namespace
 
 std::vector<InstalledFace> SimplifiedChineseFaces() {
-  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
-  FcPatternAddString(pattern.get(), FC_FAMILY, FontconfigText(kPreferredFamily));
-  FcPatternAddString(pattern.get(), FC_FAMILY, FontconfigText("serif"));
-  FcPatternAddString(pattern.get(), FC_LANG, FontconfigText(kLanguage));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  const std::string preferred(kSongFamilies.front());
+  const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
+      FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, FontconfigText(preferred.c_str()), FC_FAMILY, FcTypeString,
+                     FontconfigText("serif"), FC_LANG, FcTypeString, FontconfigText(kLanguage), FC_WEIGHT,
+                     FcTypeInteger, FC_WEIGHT_REGULAR, FC_SLANT, FcTypeInteger, FC_SLANT_ROMAN,
+                     static_cast<const char*>(nullptr)),
+      FcPatternDestroy);
+  // Both fail only when fontconfig runs out of memory; so does the sort.
+  if (!pattern || !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return {};
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
@@ -46,7 +50,7 @@ std::vector<InstalledFace> SimplifiedChineseFaces() {
     if (format != "TrueType" && format != "CFF") continue;
     InstalledFace face;
     face.file = StringOf(font, FC_FILE);
-    FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &face.index) != FcResultMatch) face.index = 0;
     face.index &= 0xFFFF;  // the upper half numbers instances of a variable face
     face.family = StringOf(font, FC_FAMILY);
     face.postscriptName = StringOf(font, FC_POSTSCRIPT_NAME);

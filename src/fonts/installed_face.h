@@ -14,8 +14,8 @@ struct InstalledFace {
 };
 
 // The installed TrueType and OpenType faces that cover Simplified Chinese,
-// best first as fontconfig ranks them for a regular Song face: Noto Serif
-// CJK SC, then the other serif faces, then any other.
+// best first as fontconfig ranks them for a regular Song face: the first of
+// kSongFamilies, then the other serif faces, then any other.
 std::vector<InstalledFace> SimplifiedChineseFaces();
 
 }  // namespace quillora

@@ -8,22 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#include "core/files/unique_fd.h"
+
 namespace quillora {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  const int fd_;
-};
 
 class Mapping {
  public:
@@ -44,9 +32,9 @@ class Mapping {
 }  // namespace
 
 std::unique_ptr<PrefixedFontFile> PrefixedFontFile::Map(const std::string& path, const PrefixMaker& prefixFor) {
-  const Descriptor fd(path);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || status.st_size <= 0) return nullptr;
+  if (!fd || ::fstat(fd.get(), &status) != 0 || status.st_size <= 0) return nullptr;
   const auto fileSize = static_cast<std::size_t>(status.st_size);
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 
@@ -66,7 +54,7 @@ std::unique_ptr<PrefixedFontFile> PrefixedFontFile::Map(const std::string& path,
     return nullptr;
   }
   std::memcpy(block.get(), prefix.data(), prefix.size());
-  ::mprotect(block.get(), prefix.size(), PROT_READ);
+  if (::mprotect(block.get(), prefix.size(), PROT_READ) != 0) return nullptr;
   return std::unique_ptr<PrefixedFontFile>(new PrefixedFontFile(block.release(), size));
 }
 

@@ -68,7 +68,9 @@ std::string SfntFace::StandalonePrefix(const std::map<std::uint32_t, std::string
     length += Padded(bytes.size());
   }
   const std::size_t prefixLength = (length + alignment - 1) / alignment * alignment;
-  std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
+  if (tables.size() > 0xFFFF) return {};
+  // Stable, so that of two tables with one tag the one readers take stays first.
+  std::stable_sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
 
   std::string prefix;
   Append32(prefix, version_);

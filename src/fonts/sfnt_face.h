@@ -38,7 +38,8 @@ class SfntFace {
   // What to put before the file so that the whole is this face on its own,
   // with the given tables in place of the file's (or added): a table
   // directory that points into the file, moved by the prefix's length, and
-  // the new tables after it. The length is a multiple of alignment.
+  // the new tables after it. The length is a multiple of alignment; empty
+  // when the tables are more than a directory can count.
   std::string StandalonePrefix(const std::map<std::uint32_t, std::string>& replacements, std::size_t alignment) const;
 
  private:

@@ -5,6 +5,7 @@
 
 #include "app/program_run.h"
 #include "app/unit1.h"
+#include "core/base/build_info.h"
 #include "support/temp_folder.h"
 
 namespace quillora::test {
@@ -53,7 +54,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow) {
     std::string output;
   } cases[] = {
       {"--help", "Usage: quillora [SETTINGS.ini]\n"},
-      {"--version", "quillora 1.01\n"},
+      {"--version", "quillora " + std::string(kVersion) + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);

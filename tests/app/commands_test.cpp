@@ -2,6 +2,7 @@
 
 #include "app/window_test.h"
 #include "core/printing/print_command.h"
+#include "platform/application/failure_texts.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 

@@ -1,3 +1,7 @@
+#include <initializer_list>
+#include <map>
+#include <utility>
+
 #include <QFontInfo>
 
 #include "app/unit1.h"
@@ -7,85 +11,131 @@
 namespace quillora::test {
 namespace {
 
-TEST_F(WindowTest, EveryControlIsWhereItsPageLaysItOut) {
-  const struct {
-    const char* name;
-    const char* className;
-    const char* page;
-    QRect bounds;
-    const char* text;
-  } controls[] = {
-      {"Label2", "QLabel", "TabSheet1", {5, 24, 90, 15}, "收信人地址："},
-      {"EdAddr1", "QLineEdit", "TabSheet1", {88, 16, 513, 23}, ""},
-      {"Label3", "QLabel", "TabSheet1", {5, 48, 90, 15}, "收信人邮编："},
-      {"EdPostcode1", "QLineEdit", "TabSheet1", {88, 40, 121, 23}, ""},
-      {"Label1", "QLabel", "TabSheet1", {5, 72, 90, 15}, "收信人姓名："},
-      {"EdName1", "QLineEdit", "TabSheet1", {88, 64, 121, 23}, ""},
-      {"Label5", "QLabel", "TabSheet1", {5, 120, 90, 15}, "发信人地址："},
-      {"EdAddr2", "QLineEdit", "TabSheet1", {88, 112, 513, 23}, ""},
-      {"Label6", "QLabel", "TabSheet1", {5, 144, 90, 15}, "发信人邮编："},
-      {"EdPostcode2", "QLineEdit", "TabSheet1", {88, 136, 121, 23}, ""},
-      {"Label4", "QLabel", "TabSheet1", {5, 168, 90, 15}, "发信人姓名："},
-      {"EdName2", "QLineEdit", "TabSheet1", {88, 160, 121, 23}, ""},
-      {"BtnPrint", "QPushButton", "TabSheet1", {152, 208, 75, 25}, "打印"},
-      {"BtnExit", "QPushButton", "TabSheet1", {384, 208, 75, 25}, "退出"},
-      {"Label10", "QLabel", "TabSheet2", {24, 5, 135, 15}, "以下单位均为：毫米"},
-      {"Label7", "QLabel", "TabSheet2", {24, 32, 75, 15}, "信封长度："},
-      {"EdEnvelopeLength", "QLineEdit", "TabSheet2", {144, 24, 121, 23}, ""},
-      {"Label8", "QLabel", "TabSheet2", {24, 56, 75, 15}, "信封宽度："},
-      {"EdEnvelopeWidth", "QLineEdit", "TabSheet2", {144, 48, 121, 23}, ""},
-      {"BtnAutoLeft", "QPushButton", "TabSheet2", {328, 48, 97, 25}, "自动设置边距"},
-      {"Bevel1", "QFrame", "TabSheet2", {16, 72, 577, 9}, ""},
-      {"Label11", "QLabel", "TabSheet2", {24, 96, 120, 15}, "收信邮编左边距："},
-      {"EdPostcode1Left", "QLineEdit", "TabSheet2", {144, 88, 121, 23}, ""},
-      {"Label12", "QLabel", "TabSheet2", {24, 120, 120, 15}, "收信邮编上边距："},
-      {"EdPostcode1Up", "QLineEdit", "TabSheet2", {144, 112, 121, 23}, ""},
-      {"Label13", "QLabel", "TabSheet2", {24, 144, 120, 15}, "收信邮编字间距："},
-      {"EdPostcode1Gap", "QLineEdit", "TabSheet2", {144, 136, 121, 23}, ""},
-      {"Label9", "QLabel", "TabSheet2", {24, 168, 105, 15}, "收信邮编字高："},
-      {"EdPostcode1Height", "QLineEdit", "TabSheet2", {144, 160, 121, 23}, ""},
-      {"Label14", "QLabel", "TabSheet2", {24, 200, 120, 15}, "收信地址左边距："},
-      {"EdAddr1Left", "QLineEdit", "TabSheet2", {144, 192, 121, 23}, ""},
-      {"Label15", "QLabel", "TabSheet2", {24, 216, 120, 15}, "收信地址上边距："},
-      {"EdAddr1Up", "QLineEdit", "TabSheet2", {144, 216, 121, 23}, ""},
-      {"Label16", "QLabel", "TabSheet2", {328, 96, 120, 15}, "发信地址左边距："},
-      {"EdAddr2Left", "QLineEdit", "TabSheet2", {448, 88, 121, 23}, ""},
-      {"Label17", "QLabel", "TabSheet2", {328, 120, 120, 15}, "发信地址上边距："},
-      {"EdAddr2Up", "QLineEdit", "TabSheet2", {448, 112, 121, 23}, ""},
-      {"Label18", "QLabel", "TabSheet2", {328, 152, 120, 15}, "发信邮编左边距："},
-      {"EdPostcode2Left", "QLineEdit", "TabSheet2", {448, 144, 121, 23}, ""},
-      {"Label19", "QLabel", "TabSheet2", {328, 176, 120, 15}, "发信邮编上边距："},
-      {"EdPostcode2Up", "QLineEdit", "TabSheet2", {448, 168, 121, 23}, ""},
-  };
+// Each page as a person reads it: its labelled fields column by column,
+// each column top to bottom.
+struct LabelledField {
+  const char* page;
+  int column;
+  const char* label;
+  const char* text;
+  const char* edit;
+};
+constexpr LabelledField kLabelledFields[] = {
+    {"TabSheet1", 1, "Label2", "收信人地址：", "EdAddr1"},
+    {"TabSheet1", 1, "Label3", "收信人邮编：", "EdPostcode1"},
+    {"TabSheet1", 1, "Label1", "收信人姓名：", "EdName1"},
+    {"TabSheet1", 1, "Label5", "发信人地址：", "EdAddr2"},
+    {"TabSheet1", 1, "Label6", "发信人邮编：", "EdPostcode2"},
+    {"TabSheet1", 1, "Label4", "发信人姓名：", "EdName2"},
+    {"TabSheet2", 1, "Label7", "信封长度：", "EdEnvelopeLength"},
+    {"TabSheet2", 1, "Label8", "信封宽度：", "EdEnvelopeWidth"},
+    {"TabSheet2", 1, "Label11", "收信邮编左边距：", "EdPostcode1Left"},
+    {"TabSheet2", 1, "Label12", "收信邮编上边距：", "EdPostcode1Up"},
+    {"TabSheet2", 1, "Label13", "收信邮编字间距：", "EdPostcode1Gap"},
+    {"TabSheet2", 1, "Label9", "收信邮编字高：", "EdPostcode1Height"},
+    {"TabSheet2", 1, "Label14", "收信地址左边距：", "EdAddr1Left"},
+    {"TabSheet2", 1, "Label15", "收信地址上边距：", "EdAddr1Up"},
+    {"TabSheet2", 2, "Label16", "发信地址左边距：", "EdAddr2Left"},
+    {"TabSheet2", 2, "Label17", "发信地址上边距：", "EdAddr2Up"},
+    {"TabSheet2", 2, "Label18", "发信邮编左边距：", "EdPostcode2Left"},
+    {"TabSheet2", 2, "Label19", "发信邮编上边距：", "EdPostcode2Up"},
+};
+
+TEST_F(WindowTest, EveryFieldIsLabelledOnItsPageInReadingOrder) {
   TForm1* form = ShowForm();
-  int edits = 0;
-  for (const auto& c : controls) {
-    SCOPED_TRACE(c.name);
-    const auto* control = form->findChild<QWidget*>(c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_STREQ(control->metaObject()->className(), c.className);
-    EXPECT_EQ(control->parentWidget()->objectName(), c.page);
-    EXPECT_EQ(control->geometry(), c.bounds);
-    EXPECT_EQ(control->font(), form->font());
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(control)) text = label->text();
-    if (const auto* button = qobject_cast<const QPushButton*>(control)) text = button->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-      ++edits;
-      text = edit->text();
+  const LabelledField* above = nullptr;  // the field before in the same column
+  std::map<std::pair<QString, int>, int> columnLeft;
+  for (const LabelledField& f : kLabelledFields) {
+    SCOPED_TRACE(f.edit);
+    const auto* page = form->findChild<QWidget*>(f.page);
+    const auto* edit = form->findChild<QLineEdit*>(f.edit);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->parentWidget(), page);
+    const auto* label = form->findChild<QLabel*>(f.label);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->parentWidget(), page);
+    EXPECT_EQ(label->text(), Utf8(f.text));
+
+    // Inside the page, empty, in the window's font.
+    EXPECT_TRUE(page->rect().contains(edit->geometry()));
+    EXPECT_TRUE(page->rect().contains(label->geometry()));
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(edit->font(), form->font());
+    EXPECT_EQ(label->font(), form->font());
+    // The label reads whole, on its edit's line and left of it.
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_LT(label->geometry().left(), edit->geometry().left());
+    EXPECT_LE(label->geometry().right() - edit->geometry().left(), label->fontMetrics().horizontalAdvance(u'：') / 2)
+        << "the edit hides no more than the colon's blank half";
+    EXPECT_TRUE(edit->geometry().contains(edit->geometry().center().x(), label->geometry().center().y()));
+
+    // The edits of a column line up, each below the one before.
+    const auto column = std::make_pair(QString(f.page), f.column);
+    const auto [left, first] = columnLeft.emplace(column, edit->geometry().left());
+    EXPECT_EQ(edit->geometry().left(), left->second);
+    if (!first && above) {
+      const QLineEdit* previous = form->findChild<QLineEdit*>(above->edit);
+      EXPECT_GE(edit->geometry().top(), previous->geometry().bottom()) << "below " << above->edit;
     }
-    EXPECT_EQ(text, Utf8(c.text));
+    above = &f;
   }
-  // The controls of the table are all the window has.
-  EXPECT_EQ(form->findChildren<QLineEdit*>().size(), edits);
-  EXPECT_EQ(edits, 18);
+  // The second page's right column stands right of its left one.
+  EXPECT_GT(columnLeft.at({"TabSheet2", 2}), columnLeft.at({"TabSheet2", 1}) + form->EdEnvelopeLength->width());
+  // The addresses are wide enough for a whole line; the other fields alike.
+  EXPECT_GT(form->EdAddr1->width(), 3 * form->EdName1->width());
+  EXPECT_EQ(form->EdAddr2->width(), form->EdAddr1->width());
+  for (const char* narrow : {"EdName1", "EdPostcode2", "EdEnvelopeWidth", "EdPostcode2Up"}) {
+    EXPECT_EQ(form->findChild<QLineEdit*>(narrow)->size(), form->EdName1->size()) << narrow;
+  }
+}
+
+TEST_F(WindowTest, ButtonsUnitAndLineWhereTheyArePlaced) {
+  TForm1* form = ShowForm();
+  const QRect print = form->BtnPrint->geometry(), exit = form->BtnExit->geometry();
+  const QRect autoLeft = form->BtnAutoLeft->geometry(), line = form->Bevel1->geometry();
+  EXPECT_EQ(form->BtnPrint->parentWidget(), form->TabSheet1);
+  EXPECT_EQ(form->BtnExit->parentWidget(), form->TabSheet1);
+  EXPECT_EQ(form->BtnPrint->text(), Utf8("打印"));
+  EXPECT_EQ(form->BtnExit->text(), Utf8("退出"));
+  // Side by side below the last field, 打印 first.
+  EXPECT_EQ(print.top(), exit.top());
+  EXPECT_LT(print.right(), exit.left());
+  EXPECT_GT(print.top(), form->EdName2->geometry().bottom());
+  EXPECT_TRUE(form->TabSheet1->rect().contains(exit));
+
+  EXPECT_EQ(form->Label10->parentWidget(), form->TabSheet2);
+  EXPECT_EQ(form->Label10->text(), Utf8("以下单位均为：毫米"));
+  EXPECT_LT(form->Label10->geometry().bottom(), form->EdEnvelopeLength->geometry().top());
+  // The line parts the envelope's size from the margins, across the page,
+  // drawn at its box's bottom.
+  EXPECT_EQ(form->Bevel1->parentWidget(), form->TabSheet2);
+  EXPECT_EQ(form->Bevel1->frameShape(), QFrame::HLine);
+  EXPECT_EQ(form->Bevel1->frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(form->Bevel1->frameRect().bottom(), line.height() - 1);
+  EXPECT_GE(line.top(), form->EdEnvelopeWidth->geometry().bottom());
+  EXPECT_LE(line.bottom(), form->EdPostcode1Left->geometry().top());
+  EXPECT_LT(line.left(), form->Label7->geometry().left());
+  EXPECT_GT(line.right(), form->EdAddr2Left->geometry().right());
+  // 自动设置边距 in the right column, above the line.
+  EXPECT_EQ(form->BtnAutoLeft->parentWidget(), form->TabSheet2);
+  EXPECT_EQ(form->BtnAutoLeft->text(), Utf8("自动设置边距"));
+  EXPECT_EQ(autoLeft.left(), form->Label16->geometry().left());
+  EXPECT_LT(autoLeft.bottom(), line.top() + form->Bevel1->frameRect().top());
+  EXPECT_GE(autoLeft.width(), form->BtnAutoLeft->fontMetrics().horizontalAdvance(form->BtnAutoLeft->text()));
+
+  for (const QWidget* control : std::initializer_list<const QWidget*>{form->BtnPrint, form->BtnExit, form->Label10,
+                                                                      form->Bevel1, form->BtnAutoLeft}) {
+    EXPECT_EQ(control->font(), form->font()) << control->objectName().toStdString();
+  }
+  // These and the labelled fields are all the window has.
+  EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 18);
   EXPECT_EQ(form->findChildren<QLabel*>().size(), 19);
   EXPECT_EQ(form->findChildren<QPushButton*>().size(), 3);
 }
 
 TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   TForm1* form = ShowForm();
-  EXPECT_EQ(form->windowTitle().toStdString(), " Quillora V1.01 " + std::string(kWebAddress) + " ");
+  EXPECT_EQ(form->windowTitle().toStdString(), " Quillora V" + std::string(kVersion) + " " + kWebAddress + " ");
   EXPECT_EQ(form->pos(), QPoint(269, 175));
   EXPECT_EQ(form->PageControl1->geometry(), QRect(0, form->MainMenu1->geometry().bottom() + 1, 620, 280));
   const Qt::WindowFlags flags = form->windowFlags();

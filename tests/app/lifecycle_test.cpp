@@ -5,6 +5,7 @@
 
 #include "app/unit1.h"
 #include "app/window_test.h"
+#include "platform/application/failure_texts.h"
 
 namespace quillora::test {
 namespace {

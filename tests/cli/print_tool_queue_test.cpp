@@ -55,14 +55,17 @@ TEST_F(PrintToolQueueTest, WhatDoesNotPrintEndsInStatus3) {
   test::IppEverywherePrinter claims(cups.Folder() / "claims", {"iso_a4_210x297mm"},
                                     test::IppEverywherePrinter::CustomSizes::claimed);
   cups.AddEverywhereQueue("claims", claims.Uri());
-  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  // Neither size holds the 120 x 220 mm sheet.
+  test::IppEverywherePrinter small(cups.Folder() / "small", {"iso_a5_148x210mm", "iso_dl_110x220mm"},
+                                   test::IppEverywherePrinter::CustomSizes::none);
+  cups.AddEverywhereQueue("small", small.Uri());
   const struct {
     const char* queue;
     const char* message;
     std::size_t jobs;  // on that queue
   } cases[] = {
       {"claims", "quillora-print: The job claims-1 was not printed: cancelled (", 1},
-      {"generic", "quillora-print: The printer \"generic\" cannot take a sheet of 120 x 220 mm", 0},
+      {"small", "quillora-print: The printer \"small\" cannot take a sheet of 120 x 220 mm", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queue);

@@ -4,9 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <new>
+
+#include "cli/modes/modes.h"
+#include "cli/options/option_table.h"
 #include "cli/print_tool.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/files/atomic_file.h"
 #include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
@@ -58,6 +63,7 @@ class PrintToolTest : public ::testing::Test {
       return [this] { return std::make_unique<KeptRecorder>(jobs_); };
     };
     const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+      if (previewFailure_) previewFailure_();
       previews_.push_back({page.paperLength, file, dpi, outline});
     };
     previews_.clear();
@@ -78,6 +84,7 @@ class PrintToolTest : public ::testing::Test {
   };
   std::vector<Preview> previews_;
   PageChecker check_;
+  std::function<void()> previewFailure_;
 };
 
 TEST_F(PrintToolTest, UsageErrorsExitTwo) {
@@ -151,7 +158,7 @@ TEST_F(PrintToolTest, SizesSetLengthWidthAndMargins) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Run({"--size", c.name, "--pdf", "out.pdf", settings_}), kDone) << err_.str();
     ASSERT_EQ(outputs_.size(), 1u);
-    EXPECT_EQ(outputs_[0].pdfFile, "out.pdf");
+    EXPECT_EQ(outputs_[0].where.pdfFile, "out.pdf");
     const RecordingPrinter::Job& job = jobs_.at(0);
     EXPECT_EQ(job.mode.dmPaperLength, c.length * 10);
     EXPECT_EQ(job.mode.dmPaperWidth, (c.width + 10) * 10);
@@ -212,8 +219,9 @@ TEST_F(PrintToolTest, CopiesAndJobOptionsGoToThePrinter) {
             kDone)
       << err_.str();
   ASSERT_EQ(outputs_.size(), 1u);
-  EXPECT_EQ(outputs_[0].jobOptions, (std::vector<std::pair<std::string, std::string>>{
-                                        {"media-source", "manual"}, {"output-bin", "face_up.1"}, {"copies", "2"}}));
+  EXPECT_EQ(outputs_[0].followUp.jobOptions,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"media-source", "manual"}, {"output-bin", "face_up.1"}, {"copies", "2"}}));
 }
 
 TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
@@ -222,7 +230,7 @@ TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
     SCOPED_TRACE(::testing::PrintToString(args));
     ASSERT_EQ(Run(args), kDone) << err_.str();
     ASSERT_EQ(outputs_.size(), 1u);
-    EXPECT_EQ(outputs_[0].pdfFile, "out.pdf");
+    EXPECT_EQ(outputs_[0].where.pdfFile, "out.pdf");
   }
 }
 
@@ -326,6 +334,62 @@ TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
   EXPECT_TRUE(outputs_.empty());
 }
 
+// Every way a run ends, and the one line it says about it.
+TEST_F(PrintToolTest, EachEndingHasItsExitStatus) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::function<void()> previewFailure;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"done", {"--png", "a.png", settings_}, {}, kDone, ""},
+      {"bad usage",
+       {"--dpi", "9", settings_},
+       {},
+       kBadUsage,
+       "quillora-print: --dpi and --outline go with --png (see quillora-print --help)\n"},
+      {"refused input",
+       {"--size", "A4", settings_},
+       {},
+       kRefused,
+       "quillora-print: unknown envelope size A4 (B6, DL, ZL, C5, C4, C6)\n"},
+      {"a target that is not a file",
+       {"--png", "a.png", settings_},
+       [] { throw FileWriteError(FileWriteError::Kind::kNotRegularFile, "a.png", "not a regular file"); },
+       kRefused,
+       ""},
+      {"a failing file system",
+       {"--png", "a.png", settings_},
+       [] { throw FileWriteError(FileWriteError::Kind::kFailed, "a.png", "No space left on device"); },
+       kServiceFailed,
+       ""},
+      {"a failing service",
+       {"--png", "a.png", settings_},
+       [] { throw Exception("No font"); },
+       kServiceFailed,
+       "quillora-print: No font\n"},
+      {"no memory",
+       {"--png", "a.png", settings_},
+       [] { throw std::bad_alloc(); },
+       kServiceFailed,
+       "quillora-print: std::bad_alloc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    previewFailure_ = c.previewFailure;
+    EXPECT_EQ(Run(c.args), c.status);
+    if (c.err.empty() && c.status != kDone) {
+      // The file's own message, once prefixed.
+      EXPECT_EQ(err_.str().rfind("quillora-print: ", 0), 0u) << err_.str();
+      EXPECT_EQ(err_.str().find("quillora-print: ", 1), std::string::npos) << err_.str();
+      EXPECT_EQ(err_.str().find('\n'), err_.str().size() - 1) << err_.str();
+    } else {
+      EXPECT_EQ(err_.str(), c.err);
+    }
+  }
+}
+
 TEST(PreviewFileName, NumbersBeforeTheExtension) {
   EXPECT_EQ(PreviewFileName("env.png", 1, 1), "env.png");
   EXPECT_EQ(PreviewFileName("env.png", 3, 120), "env-003.png");
@@ -345,6 +409,33 @@ TEST_F(PrintToolTest, HelpAndManualListEverySize) {
     const std::string entry =
         std::string(size.name) + " " + std::to_string(size.length) + "\\(mu" + std::to_string(size.width);
     EXPECT_NE(page.str().find(entry), std::string::npos) << entry;
+  }
+}
+
+// Each option of the help has its entry in the man page, with the same value.
+TEST_F(PrintToolTest, ManualHasAnEntryForEveryOption) {
+  std::ifstream manual(QUILLORA_MANUAL);
+  std::stringstream page;
+  page << manual.rdbuf();
+  const auto roff = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2) text.insert(at, "\\");
+    return text;
+  };
+  for (const OptionDefinition& option : OptionTable()) {
+    std::vector<std::string> names;
+    if (option.shortName) names.push_back(roff(std::string("-") + option.shortName));
+    if (option.longName) names.push_back(roff(std::string("--") + option.longName));
+    std::string entry = names.size() == 1 && !option.valueName ? ".B " + names[0] : ".BR " + names[0];
+    if (names.size() > 1) entry += " \", \" " + names[1];
+    if (option.valueName) {
+      std::string value = option.valueName;
+      for (std::size_t at = 0; (at = value.find('=', at)) != std::string::npos; at += 7) {
+        value.replace(at, 1, "\\fR=\\fI");
+      }
+      entry += " \" \" \\fI" + value + "\\fR";
+    }
+    SCOPED_TRACE(entry);
+    EXPECT_NE(page.str().find("\n" + entry + "\n"), std::string::npos);
   }
 }
 

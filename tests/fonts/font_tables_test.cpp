@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 #include "fonts/big_endian.h"
 #include "fonts/character_map.h"
@@ -50,6 +51,30 @@ TEST(CharacterMap, ReadsTheBasicPlaneFormat) {
   Append16(table, 7);
   Append16(table, 0);  // U+4E01 has no glyph
   EXPECT_EQ(ReadCharacterMap(BytesOf(CmapWith(3, 1, table))), (CharacterMap{{0x41, 1}, {0x42, 2}, {0x4E00, 7}}));
+  // Cut inside its arrays, it would read zeros as segments from U+0000.
+  const std::size_t arrays = 16 + 8 * segments;
+  EXPECT_TRUE(ReadCharacterMap(BytesOf(CmapWith(3, 1, table.substr(0, arrays - 1)))).empty());
+}
+
+// Overlapping groups, as damaged fonts have: each code point once, from the
+// group that starts first. Listing each group's range in full, a few hundred
+// bytes would make a map of gigabytes.
+TEST(CharacterMap, OverlappingGroupsListEachCodePointOnce) {
+  std::string table;
+  using Group = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+  const std::vector<Group> groups{{0x4E02, 0x4E03, 50}, {0x4E00, 0x4E02, 10}, {0, 0x10FFFF, 1000}, {0, 0x10FFFF, 7}};
+  for (const std::uint32_t v : {12u << 16, static_cast<std::uint32_t>(16 + 12 * groups.size()), 0u,
+                                static_cast<std::uint32_t>(groups.size())}) {
+    Append32(table, v);
+  }
+  for (const auto& [first, last, glyph] : groups) {
+    for (const std::uint32_t v : {first, last, glyph}) Append32(table, v);
+  }
+  const CharacterMap map = ReadCharacterMap(BytesOf(CmapWith(3, 10, table)));
+  ASSERT_EQ(map.size(), 0x110000u);
+  EXPECT_EQ(map[0], (std::pair<char32_t, std::uint32_t>(0, 1000)));
+  EXPECT_EQ(map[0x4E00], (std::pair<char32_t, std::uint32_t>(0x4E00, 1000 + 0x4E00)));
+  EXPECT_EQ(map.back(), (std::pair<char32_t, std::uint32_t>(0x10FFFF, 1000 + 0x10FFFF)));
 }
 
 // ⼀ and ⼤ share the glyphs of 一 and 大, ⺌ that of a compatibility

@@ -32,54 +32,47 @@ class RecordingPrinter : public TPrinter {
   int failTextOutAfter = -1;  // throw at this TextOut call (0-based); -1 never
 
   DeviceMode mode;
-  std::vector<int> queries;        // GetDeviceCaps indexes, in order
-  std::vector<std::string> calls;  // every operation, by name
   std::vector<Job> jobs;
-  int selections = 0;
+  int selections = 0;   // SetPrinter calls that took effect
+  bool locked = false;  // the device mode, between GlobalLock and GlobalUnlock
 
   void GetPrinter(std::string& device, std::string& driver, std::string& port, DeviceModeHandle& handle) override {
-    calls.push_back("GetPrinter");
     device = "Recorder";
     driver = "";
     port = "";
     handle = hasDeviceMode ? 1 : 0;
   }
   DeviceMode* GlobalLock(DeviceModeHandle) override {
-    calls.push_back("GlobalLock");
-    return lockFails ? nullptr : &mode;
+    if (lockFails) return nullptr;
+    locked = true;
+    return &mode;
   }
-  void GlobalUnlock(DeviceModeHandle) override { calls.push_back("GlobalUnlock"); }
+  void GlobalUnlock(DeviceModeHandle) override { locked = false; }
   void SetPrinter(const std::string&, const std::string&, const std::string&, DeviceModeHandle) override {
-    calls.push_back("SetPrinter");
     if (printing_) throw Exception("Printing in progress");
     ++selections;
   }
   void BeginDoc() override {
-    calls.push_back("BeginDoc");
     if (printing_) throw Exception("Printing in progress");
     printing_ = true;
     jobs.push_back({mode});
   }
   void NewPage() override {
-    calls.push_back("NewPage");
     if (!printing_) throw Exception("Printer is not currently printing");
     jobs.back().pages.emplace_back();
   }
   void EndDoc() override {
-    calls.push_back("EndDoc");
     if (!printing_) throw Exception("Printer is not currently printing");
     printing_ = false;
     jobs.back().ended = true;
   }
   void Abort() noexcept override {
-    calls.push_back("Abort");
     if (!printing_) return;
     printing_ = false;
     jobs.back().aborted = true;
   }
   bool Printing() const override { return printing_; }
   int GetDeviceCaps(int index) override {
-    queries.push_back(index);
     switch (index) {
       case LOGPIXELSX: return pixelsPerInchX;
       case LOGPIXELSY: return pixelsPerInchY;
@@ -90,7 +83,6 @@ class RecordingPrinter : public TPrinter {
   }
   PrinterFont& Font() override { return font; }
   void TextOut(int x, int y, const Texts& text) override {
-    calls.push_back("TextOut");
     if (!printing_) throw Exception("Printer is not currently printing");
     if (failTextOutAfter >= 0 && textOuts_++ == failTextOutAfter) throw Exception("Printer went away");
     jobs.back().pages.back().push_back({x, y, font.Height, text});

@@ -6,59 +6,95 @@
     <message>
         <source>Usage: quillora-print [options] SETTINGS.ini
 Prints the envelope that a Quillora settings file describes.
-
-  -P, --printer NAME     print on that CUPS destination instead of the default one
-  -o, --pdf FILE         write a PDF file instead of printing
-      --png FILE         write a preview image instead of printing (numbered for a list)
-      --dpi N            resolution of the preview, 1 to %1 (default %2)
-      --outline          draw the envelope&apos;s edges and postcode boxes into the preview
-      --csv FILE         one envelope per row of an address list
-      --size NAME        envelope size with standard margins: %3
-      --set KEY=VALUE    use VALUE for the field KEY (repeatable)
-      --copies N         print N copies of each envelope (1 to 999)
-  -O NAME=VALUE          pass a CUPS job option on, such as -O media-source=manual
-      --write-settings FILE
-                         write the fields, after --size and --set, to a new settings
-                         file and print nothing; SETTINGS.ini is then optional
-      --no-wait          hand the job to the printer and return at once; by default
-                         wait until the scheduler says it is printed
-      --test-page        print a calibration sheet for the envelope size instead
-      --calibrate        store the printer&apos;s calibration in SETTINGS.ini, print nothing:
-      --shift-right MM   move everything right (negative: left) on this printer
-      --shift-down MM    move everything down (negative: up) on this printer
-      --turn DEGREES     0, or 180 for a printer fed envelopes the other way round
-  -h, --help             show this help
-      --version          show the version
-
-Exit status: 0 done, 1 refused input, 2 bad usage, 3 the printing service failed.
 </source>
         <translation>用法：quillora-print [选项] SETTINGS.ini
 打印 Quillora 设置文件所描述的信封。
-
-  -P, --printer NAME     在该 CUPS 打印机上打印，而不是默认打印机
-  -o, --pdf FILE         写出 PDF 文件，不打印
-      --png FILE         写出预览图，不打印（地址列表按序编号）
-      --dpi N            预览图的分辨率，1 至 %1（默认 %2）
-      --outline          在预览图中画出信封边缘和邮政编码框
-      --csv FILE         地址列表，每行一个信封
-      --size NAME        信封尺寸，使用标准边距：%3
-      --set KEY=VALUE    字段 KEY 使用 VALUE（可重复）
-      --copies N         每个信封打印 N 份（1 至 999）
-  -O NAME=VALUE          传递 CUPS 打印任务选项，例如 -O media-source=manual
-      --write-settings FILE
-                         将应用 --size 和 --set 之后的字段写入新的设置文件，
-                         不打印；此时 SETTINGS.ini 可省略
-      --no-wait          把任务交给打印机后立即返回；默认等到
-                         打印服务报告已打印
-      --test-page        改为打印该信封尺寸的校准页
-      --calibrate        把打印机的校准值存入 SETTINGS.ini，不打印：
-      --shift-right MM   在这台打印机上整体右移（负数：左移）
-      --shift-down MM    在这台打印机上整体下移（负数：上移）
-      --turn DEGREES     0，或 180（打印机进信封方向相反时）
-  -h, --help             显示本帮助
-      --version          显示版本
-
-退出状态：0 完成，1 输入被拒绝，2 用法错误，3 打印服务出错。
+</translation>
+    </message>
+    <message>
+        <source>print on that CUPS destination instead of the default one</source>
+        <translation>在该 CUPS 打印机上打印，而不是默认打印机</translation>
+    </message>
+    <message>
+        <source>write a PDF file instead of printing</source>
+        <translation>写出 PDF 文件，不打印</translation>
+    </message>
+    <message>
+        <source>write a preview image instead of printing (numbered for a list)</source>
+        <translation>写出预览图，不打印（地址列表按序编号）</translation>
+    </message>
+    <message>
+        <source>resolution of the preview, 1 to %1 (default %2)</source>
+        <translation>预览图的分辨率，1 至 %1（默认 %2）</translation>
+    </message>
+    <message>
+        <source>draw the envelope&apos;s edges and postcode boxes into the preview</source>
+        <translation>在预览图中画出信封边缘和邮政编码框</translation>
+    </message>
+    <message>
+        <source>one envelope per row of an address list</source>
+        <translation>地址列表，每行一个信封</translation>
+    </message>
+    <message>
+        <source>envelope size with standard margins: %1</source>
+        <translation>信封尺寸，使用标准边距：%1</translation>
+    </message>
+    <message>
+        <source>use VALUE for the field KEY (repeatable)</source>
+        <translation>字段 KEY 使用 VALUE（可重复）</translation>
+    </message>
+    <message>
+        <source>print N copies of each envelope (1 to %1)</source>
+        <translation>每个信封打印 N 份（1 至 %1）</translation>
+    </message>
+    <message>
+        <source>pass a CUPS job option on, such as -O media-source=manual</source>
+        <translation>传递 CUPS 打印任务选项，例如 -O media-source=manual</translation>
+    </message>
+    <message>
+        <source>write the fields, after --size and --set, to a new settings
+file and print nothing; SETTINGS.ini is then optional</source>
+        <translation>将应用 --size 和 --set 之后的字段写入新的设置文件，
+不打印；此时 SETTINGS.ini 可省略</translation>
+    </message>
+    <message>
+        <source>hand the job to the printer and return at once; by default
+wait until the scheduler says it is printed</source>
+        <translation>把任务交给打印机后立即返回；默认等到
+打印服务报告已打印</translation>
+    </message>
+    <message>
+        <source>print a calibration sheet for the envelope size instead</source>
+        <translation>改为打印该信封尺寸的校准页</translation>
+    </message>
+    <message>
+        <source>store the printer&apos;s calibration in SETTINGS.ini, print nothing:</source>
+        <translation>把打印机的校准值存入 SETTINGS.ini，不打印：</translation>
+    </message>
+    <message>
+        <source>move everything right (negative: left) on this printer</source>
+        <translation>在这台打印机上整体右移（负数：左移）</translation>
+    </message>
+    <message>
+        <source>move everything down (negative: up) on this printer</source>
+        <translation>在这台打印机上整体下移（负数：上移）</translation>
+    </message>
+    <message>
+        <source>0, or 180 for a printer fed envelopes the other way round</source>
+        <translation>0，或 180（打印机进信封方向相反时）</translation>
+    </message>
+    <message>
+        <source>show this help</source>
+        <translation>显示本帮助</translation>
+    </message>
+    <message>
+        <source>show the version</source>
+        <translation>显示版本</translation>
+    </message>
+    <message>
+        <source>Exit status: %1 done, %2 refused input, %3 bad usage, %4 the printing service failed.
+</source>
+        <translation>退出状态：%1 完成，%2 输入被拒绝，%3 用法错误，%4 打印服务出错。
 </translation>
     </message>
     <message>

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -76,18 +77,25 @@ void ReplacementFile::Fail(int error) const {
 }
 
 ReplacementFile::ReplacementFile(const std::string& path) : path_(path) {
+  const std::optional<struct stat> old = FindTarget();
+  if (old) CheckReplaceable(*old);
+  OpenTemporary();
+  if (old && !TakeOverAttributes(fd_.get(), *old)) Fail(errno);
+}
+
+std::optional<struct stat> ReplacementFile::FindTarget() {
   // Walk the path one name at a time from folder descriptors, so that what is
   // checked is what is written, and links are judged where they lie.
-  if (path.empty()) Fail(ENOENT);
-  if (path.back() == '/') Fail(EISDIR);
-  std::deque<std::string> parts = SplitPath(path);
-  const bool absolute = path.front() == '/';
-  folderFd_ = UniqueFd(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  folder_ = absolute ? "/" : "";
-  if (!folderFd_) Fail(errno);
+  if (path_.empty()) Fail(ENOENT);
+  if (path_.back() == '/') Fail(EISDIR);
+  std::deque<std::string> parts = SplitPath(path_);
+  if (path_.front() == '/') {
+    EnterRoot();
+  } else {
+    folderFd_ = UniqueFd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd_) Fail(errno);
+  }
   int hops = 0;
-  struct stat old {};
-  bool exists = false;
   while (!parts.empty()) {
     std::string part = std::move(parts.front());
     parts.pop_front();
@@ -95,70 +103,78 @@ ReplacementFile::ReplacementFile(const std::string& path) : path_(path) {
     if (::fstatat(folderFd_.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT || !parts.empty()) Fail(errno);
       name_ = std::move(part);
-      break;
+      return std::nullopt;
     }
     if (S_ISLNK(st.st_mode)) {
-      struct stat folder {};
       if (++hops > kMaxLinkHops) Fail(ELOOP);
-      if (::fstat(folderFd_.get(), &folder) != 0) Fail(errno);
-      if (!MayFollow(st, folder)) {
-        throw FileWriteError(FileWriteError::Kind::kUnsafeLink, path_,
-                             "a symbolic link in a shared folder that neither you nor the folder's owner made");
-      }
-      std::string target(static_cast<std::size_t>(st.st_size) + 256, '\0');
-      const ssize_t n = ::readlinkat(folderFd_.get(), part.c_str(), target.data(), target.size());
-      if (n < 0) Fail(errno);
-      if (static_cast<std::size_t>(n) >= target.size()) Fail(ENAMETOOLONG);
-      target.resize(static_cast<std::size_t>(n));
-      if (target.empty()) Fail(ENOENT);
-      if (target.back() == '/' && parts.empty()) Fail(EISDIR);
-      std::deque<std::string> inner = SplitPath(target);
-      parts.insert(parts.begin(), inner.begin(), inner.end());
-      if (target.front() == '/') {
-        folderFd_ = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        folder_ = "/";
-        if (!folderFd_) Fail(errno);
-      }
-      if (parts.empty()) Fail(EISDIR);  // a link to "/"
-      continue;
-    }
-    if (parts.empty()) {
+      FollowLink(part, st, parts);
+    } else if (parts.empty()) {
       name_ = std::move(part);
-      old = st;
-      exists = true;
-      break;
+      return st;
+    } else {
+      EnterFolder(part);
     }
-    UniqueFd next(::openat(folderFd_.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next) Fail(errno);
-    folderFd_ = std::move(next);
-    folder_ += part + "/";
   }
+  Fail(ENOENT);  // not reached: the last name returns
+}
 
-  if (exists) {
-    // Never put a regular file in the place of a device, a FIFO or a folder.
-    if (!S_ISREG(old.st_mode)) throw FileWriteError(FileWriteError::Kind::kNotRegularFile, path_, "not a regular file");
-    if (::faccessat(folderFd_.get(), name_.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
+void ReplacementFile::EnterRoot() {
+  folderFd_ = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folderFd_) Fail(errno);
+  folder_ = "/";
+}
+
+void ReplacementFile::EnterFolder(const std::string& name) {
+  UniqueFd next(::openat(folderFd_.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!next) Fail(errno);
+  folderFd_ = std::move(next);
+  folder_ += name + "/";
+}
+
+void ReplacementFile::FollowLink(const std::string& name, const struct stat& link, std::deque<std::string>& rest) {
+  struct stat folder {};
+  if (::fstat(folderFd_.get(), &folder) != 0) Fail(errno);
+  if (!MayFollow(link, folder)) {
+    throw FileWriteError(FileWriteError::Kind::kUnsafeLink, path_,
+                         "a symbolic link in a shared folder that neither you nor the folder's owner made");
   }
+  std::string target(static_cast<std::size_t>(link.st_size) + 256, '\0');
+  const ssize_t n = ::readlinkat(folderFd_.get(), name.c_str(), target.data(), target.size());
+  if (n < 0) Fail(errno);
+  if (static_cast<std::size_t>(n) >= target.size()) Fail(ENAMETOOLONG);
+  target.resize(static_cast<std::size_t>(n));
+  if (target.empty()) Fail(ENOENT);
+  if (target.back() == '/' && rest.empty()) Fail(EISDIR);
+  const std::deque<std::string> inner = SplitPath(target);
+  rest.insert(rest.begin(), inner.begin(), inner.end());
+  if (target.front() == '/') EnterRoot();
+  if (rest.empty()) Fail(EISDIR);  // a link to "/"
+}
 
+void ReplacementFile::CheckReplaceable(const struct stat& old) const {
+  // Never put a regular file in the place of a device, a FIFO or a folder.
+  if (!S_ISREG(old.st_mode)) throw FileWriteError(FileWriteError::Kind::kNotRegularFile, path_, "not a regular file");
+  if (::faccessat(folderFd_.get(), name_.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
+}
+
+void ReplacementFile::OpenTemporary() {
   // Unnamed where the file system and /proc allow it: then a killed process
   // leaves nothing behind.
   fd_ = UniqueFd(::openat(folderFd_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd_ && ::access(ProcPath(fd_.get()).c_str(), F_OK) != 0) fd_ = UniqueFd();
-  if (!fd_) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(errno);
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
-      const std::string name = TempName(name_, random);
-      fd_ =
-          UniqueFd(::openat(folderFd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (fd_)
-        tempName_ = name;
-      else if (errno != EEXIST)
-        Fail(errno);
+  if (fd_) return;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) Fail(errno);
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TempName(name_, random);
+    fd_ = UniqueFd(::openat(folderFd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd_) {
+      tempName_ = std::move(name);
+      return;
     }
-    if (!fd_) Fail(EEXIST);
+    if (errno != EEXIST) Fail(errno);
   }
-  if (exists && !TakeOverAttributes(fd_.get(), old)) Fail(errno);
+  Fail(EEXIST);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -209,13 +225,11 @@ void ReplacementFile::Commit() {
 }
 
 void ReplacementFile::RemoveStaleTemporaries() const {
-  const int fd = ::openat(folderFd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-  if (!dir) {
-    ::close(fd);
-    return;
-  }
+  UniqueFd folder(::openat(folderFd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(folder.get()), ::closedir);
+  if (!dir) return;
+  const int fd = folder.Release();  // the stream's now
   const std::string prefix = TempPrefix(name_);
   const auto now = std::chrono::system_clock::now();
   while (const dirent* entry = ::readdir(dir.get())) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +64,15 @@ class ReplacementFile {
 
  private:
   [[noreturn]] void Fail(int error) const;
+  // Walks the path to the target's folder, following links; the target's
+  // status when it exists.
+  std::optional<struct stat> FindTarget();
+  void EnterRoot();
+  void EnterFolder(const std::string& name);
+  // Puts the link's target in front of the names still to walk.
+  void FollowLink(const std::string& name, const struct stat& link, std::deque<std::string>& rest);
+  void CheckReplaceable(const struct stat& old) const;
+  void OpenTemporary();
   void RemoveStaleTemporaries() const;
 
   std::string path_;    // as given, for messages

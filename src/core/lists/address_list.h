@@ -23,18 +23,13 @@ struct AddressListLimits {
 };
 
 // An address list: the first row names the columns by settings keys, each
-// further row gives one envelope's values for them (as Texts).
+// further row gives one envelope's values for them (as Texts), and
+// AddressListReader yields it as a Row.
 struct AddressList {
   struct Row {
     std::size_t line;  // where the row starts, from 1
     std::vector<Texts> values;
   };
-  std::vector<const FieldKey*> columns;  // into kFieldKeys
-  std::vector<Row> rows;
-  ListEncoding encoding = ListEncoding::kUtf8;
-
-  // base with the row's values in place of the listed fields.
-  EnvelopeFields Apply(const EnvelopeFields& base, const Row& row) const;
 };
 
 struct AddressListError {
@@ -45,18 +40,18 @@ struct AddressListError {
 
 // Reads a list in two passes without holding it: the first checks all of it
 // and counts its rows, the second yields one row at a time. A file that is
-// not seekable (a pipe) is copied to an unnamed temporary file on the way.
+// not seekable (a pipe) is copied to a ScratchFile on the way.
 //
 // The format is comma-separated values with RFC 4180 quoting; blank lines
 // are skipped, a line break inside quotes becomes one space. The encoding is
 // UTF-8 when the list starts with a byte-order mark, is valid UTF-8, or holds
 // at least four times as many valid multi-byte UTF-8 characters as faults
 // against UTF-8 (a UTF-8 list with a stray row in another encoding);
-// otherwise GB18030. The
-// list must be valid in that encoding throughout: the first bad byte is
-// refused with its line and column.
+// otherwise GB18030. The list must be valid in that encoding throughout:
+// the first bad byte is refused with its line and column.
 class AddressListReader {
  public:
+  // Raises Exception when a pipe's copy cannot be made.
   static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
                                                                     AddressListLimits limits = {});
   // bytes must outlive the reader.
@@ -67,7 +62,7 @@ class AddressListReader {
   AddressListReader& operator=(AddressListReader&&) noexcept;
   ~AddressListReader();
 
-  const std::vector<const FieldKey*>& columns() const;
+  const std::vector<const FieldKey*>& columns() const;  // into kFieldKeys
   ListEncoding encoding() const;
   std::size_t rowCount() const;  // as the check counted them
 
@@ -78,6 +73,7 @@ class AddressListReader {
   // Back to the first row, for another pass over the list.
   std::optional<AddressListError> Rewind();
 
+  // base with the row's values in place of the listed fields.
   EnvelopeFields Apply(const EnvelopeFields& base, const AddressList::Row& row) const;
 
  private:
@@ -86,9 +82,5 @@ class AddressListReader {
   static std::variant<AddressListReader, AddressListError> Start(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
-
-// The whole list in memory, through an AddressListReader.
-std::variant<AddressList, AddressListError> ReadAddressList(std::string_view bytes);
-std::variant<AddressList, AddressListError> ReadAddressListFile(const std::string& path);
 
 }  // namespace quillora

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/base/exception.h"
 #include "core/printing/device_units.h"
 
 namespace quillora {
@@ -15,9 +16,7 @@ int TMyPrinter::GetPixelsPerInchY() { return Printer->GetDeviceCaps(LOGPIXELSY);
 
 void TMyPrinter::SetFontHeightMM(float mm) {
   const int height = HeightToPixels(mm, GetPixelsPerInchY());
-  PrinterFont& font = Printer->Font();
-  font.PixelsPerInch = GetPixelsPerInchY();
-  font.Height = height < 0 ? height : -height;  // -|n| without overflow at INT_MIN
+  Printer->Font().Height = height < 0 ? height : -height;  // -|n| without overflow at INT_MIN
 }
 
 int TMyPrinter::TextOutMM(float x, float y, const Texts& text) {
@@ -29,13 +28,15 @@ int TMyPrinter::TextOutMM(float x, float y, const Texts& text) {
   return 0;
 }
 
-int TMyPrinter::ApplyPageSetup() {
+void TMyPrinter::ApplyPageSetup() {
   std::string device, driver, port;
   DeviceModeHandle handle = 0;
   Printer->GetPrinter(device, driver, port, handle);
-  if (handle == 0) return -1;
+  // Printing on the printer's own setup would put the envelope on a sheet
+  // of the wrong size.
+  if (handle == 0) throw Exception("The printer \"" + device + "\" has no page setup");
   DeviceMode* mode = Printer->GlobalLock(handle);
-  if (mode == nullptr) return -2;
+  if (mode == nullptr) throw Exception("The page setup of the printer \"" + device + "\" cannot be changed");
   mode->dmOrientation = Orientation;
   mode->dmPaperSize = PaperSize;
   mode->dmPaperLength = PaperLength;
@@ -44,7 +45,6 @@ int TMyPrinter::ApplyPageSetup() {
   mode->turned = Turned;
   Printer->GlobalUnlock(handle);
   Printer->SetPrinter(device, driver, port, handle);
-  return 0;
 }
 
 int TMyPrinter::BeginPrint() {

@@ -9,7 +9,8 @@ namespace quillora {
 
 // Works in millimetres from the top-left corner of the physical paper on top
 // of the application-wide printer object, and carries the page setup that is
-// written into its device mode before the job starts.
+// written into its device mode before the job starts. Operations that return
+// an int return 0, as the wrapper always has; failures raise Exception.
 class TMyPrinter {
  public:
   TMyPrinter();
@@ -22,8 +23,8 @@ class TMyPrinter {
   void SetFontHeightMM(float mm);
   int TextOutMM(float x, float y, const Texts& text);
 
-  // 0 done, -1 the printer has no device mode, -2 it cannot be locked.
-  int ApplyPageSetup();
+  // Writes the page setup into the device mode and opens the job; a printer
+  // whose device mode cannot be written opens none.
   int BeginPrint();
   void EndPrint();
   // Ends the page and starts the next one of the same job.
@@ -40,6 +41,9 @@ class TMyPrinter {
   std::int16_t PaperWidth = 2100;
   std::int16_t Copies = 1;
   bool Turned = false;  // the page upside down on the sheet
+
+ private:
+  void ApplyPageSetup();
 };
 
 }  // namespace quillora

@@ -1,7 +1,6 @@
 #include "core/printing/print_command.h"
 
 #include "core/base/build_info.h"
-#include "core/printing/calibration_refusal.h"
 #include "core/printing/my_printer.h"
 #include "core/printing/print_job.h"
 #include "core/text/excerpt.h"
@@ -34,22 +33,22 @@ void Calibrate(TMyPrinter& printer, const CalibrationLookup& calibration) {
 }
 
 // A text the layout places on the sheet must not be moved off it.
-void CheckCalibratedPlaces(const TMyPrinter& printer, const EnvelopePage& page) {
+std::optional<CalibrationRefusal> CheckCalibratedPlaces(const TMyPrinter& printer, const EnvelopePage& page) {
   for (const PageStep& step : page.steps) {
     const auto* item = std::get_if<TextItem>(&step);
     if (!item) continue;
     const bool offAcross = item->x >= 0 && item->x + printer.OffsetX < 0;
     const bool offDown = item->y >= 0 && item->y + printer.OffsetY < 0;
     if (offAcross || offDown) {
-      throw CalibrationRefusal("The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                               "\" off the sheet, to " + FormatNumber(item->x + printer.OffsetX, ".") + " x " +
-                               FormatNumber(item->y + printer.OffsetY, ".") + " mm");
+      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
+                                "\" off the sheet, to " + FormatMillimetres(item->x + printer.OffsetX) + " x " +
+                                FormatMillimetres(item->y + printer.OffsetY) + " mm"};
     }
   }
+  return std::nullopt;
 }
 
 void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
-  CheckCalibratedPlaces(printer, page);
   if (page.testMarks) printer.Printer->DrawTestMarks(page.outline, printer.OffsetX, printer.OffsetY);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
@@ -69,34 +68,35 @@ void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, co
     showPrompt(refusal->message);
     return;
   }
-  try {
-    PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration);
-  } catch (const CalibrationRefusal&) {
+  if (PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) {
     showPrompt(ToTexts("信封格式有误"));
   }
 }
 
-void PrintEnvelopes(const PageSource& next, const PageProgress& progress, const CalibrationLookup& calibration) {
+std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress,
+                                                 const CalibrationLookup& calibration) {
   std::optional<EnvelopePage> page = next();
-  if (!page) return;
+  if (!page) return std::nullopt;
   TMyPrinter printer;
   SetUpPage(printer, *page);
   Calibrate(printer, calibration);
   // Refused before the job begins when the first page is off the sheet.
-  CheckCalibratedPlaces(printer, *page);
+  if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
   PrintJob job(printer);
   for (std::size_t done = 0; page; page = next()) {
+    if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
     if (done > 0) printer.NewPage();
     DrawPage(printer, *page);
     if (progress) progress(++done);
   }
   job.End();
+  return std::nullopt;
 }
 
-void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress,
-                    const CalibrationLookup& calibration) {
+std::optional<CalibrationRefusal> PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress,
+                                                 const CalibrationLookup& calibration) {
   std::size_t index = 0;
-  PrintEnvelopes(
+  return PrintEnvelopes(
       [&]() -> std::optional<EnvelopePage> {
         if (index == pages.size()) return std::nullopt;
         return pages[index++];

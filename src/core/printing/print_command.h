@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/base/prompt.h"
@@ -20,6 +21,12 @@ namespace quillora {
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt,
                   const CalibrationLookup& calibration = {});
 
+// A printer's calibration that moves a text off the sheet: refused like bad
+// geometry, before that page is drawn.
+struct CalibrationRefusal {
+  std::string message;
+};
+
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
 
@@ -29,10 +36,11 @@ using PageSource = std::function<std::optional<EnvelopePage>()>;
 // Prints laid-out envelopes as one job, a page each, on the sheet of the
 // first, calibrated for the printer; the job is aborted on any failure, one
 // from the source included. A calibration that moves a text to a negative
-// position raises CalibrationRefusal.
-void PrintEnvelopes(const PageSource& next, const PageProgress& progress = {},
-                    const CalibrationLookup& calibration = {});
-void PrintEnvelopes(const std::vector<EnvelopePage>& pages, const PageProgress& progress = {},
-                    const CalibrationLookup& calibration = {});
+// position is refused, and the job aborted, before that page is drawn.
+std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress = {},
+                                                 const CalibrationLookup& calibration = {});
+std::optional<CalibrationRefusal> PrintEnvelopes(const std::vector<EnvelopePage>& pages,
+                                                 const PageProgress& progress = {},
+                                                 const CalibrationLookup& calibration = {});
 
 }  // namespace quillora

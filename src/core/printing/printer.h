@@ -27,9 +27,7 @@ struct DeviceMode {
   std::int16_t dmPaperSize = 9;  // A4
   std::int16_t dmPaperLength = 2970;
   std::int16_t dmPaperWidth = 2100;
-  std::int16_t dmScale = 100;
   std::int16_t dmCopies = 1;
-  std::uint32_t dmFields = 0;
   // The page drawn upside down, for a feed that takes envelopes the other
   // way round.
   bool turned = false;
@@ -38,10 +36,9 @@ struct DeviceMode {
 // Identifies a device-mode block; 0 means none.
 using DeviceModeHandle = std::uintptr_t;
 
-// The font of the printer's canvas. A negative Height is the character (em)
+// The font of the printer's canvas. Height is minus the character (em)
 // height in device pixels; 0 asks for the service's default height.
 struct PrinterFont {
-  int PixelsPerInch = 96;
   int Height = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "core/base/exception.h"
 #include "core/files/atomic_file.h"
+#include "core/files/unique_fd.h"
 
 namespace quillora {
 namespace {
@@ -26,18 +27,18 @@ struct WholeFile {
 // regular file, not permitted or fails; never more than limit bytes.
 WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
   // Non-blocking so that a FIFO of that name cannot hang the program.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
     return (errno == ENOENT || errno == ENOTDIR) ? WholeFile{} : WholeFile{WholeFile::Unreadable, {}};
   }
   WholeFile file{WholeFile::Unreadable, {}};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     file.state = static_cast<std::uintmax_t>(st.st_size) > limit ? WholeFile::TooLarge : WholeFile::Read;
     if (file.state == WholeFile::Read) file.text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (file.state == WholeFile::Read) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -50,7 +51,6 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
     }
     if (file.state != WholeFile::Read) file.text = std::string();
   }
-  ::close(fd);
   return file;
 }
 

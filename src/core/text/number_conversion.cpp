@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/base/exception.h"
-
 namespace quillora {
 namespace {
 
@@ -74,11 +72,6 @@ std::optional<double> ParseNumber(std::string_view text, std::string_view separa
   const double value = strtod_l(normal.c_str(), nullptr, c);
   if (errno == ERANGE && std::isinf(value)) return std::nullopt;
   return value;
-}
-
-double StrToFloat(std::string_view text) {
-  if (const auto value = ParseNumber(text, DecimalSeparator())) return *value;
-  throw Exception("'" + std::string(text) + "' is not a valid floating point value");
 }
 
 }  // namespace quillora

@@ -15,7 +15,4 @@ const std::string& DecimalSeparator();
 // beyond the range of double fails; so do inf, nan and everything else.
 std::optional<double> ParseNumber(std::string_view text, std::string_view separator);
 
-// ParseNumber with the user's separator; raises Exception on failure.
-double StrToFloat(std::string_view text);
-
 }  // namespace quillora

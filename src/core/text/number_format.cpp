@@ -4,8 +4,6 @@
 #include <cmath>
 #include <system_error>
 
-#include "core/text/number_conversion.h"
-
 namespace quillora {
 
 std::string FormatNumber(double value, std::string_view separator) {
@@ -68,7 +66,5 @@ std::string FormatMillimetres(double mm, int decimals) {
   }
   return FormatNumber(mm, ".");
 }
-
-std::string FloatToStr(double value) { return FormatNumber(value, DecimalSeparator()); }
 
 }  // namespace quillora

@@ -13,7 +13,4 @@ std::string FormatNumber(double value, std::string_view separator);
 // (none when negative), then FormatNumber with a full stop.
 std::string FormatMillimetres(double mm, int decimals = -1);
 
-// FormatNumber with the user's separator.
-std::string FloatToStr(double value);
-
 }  // namespace quillora

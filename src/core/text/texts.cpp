@@ -1,67 +1,11 @@
 #include "core/text/texts.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <stdexcept>
+
+#include "core/text/text_converter.h"
 
 namespace quillora {
 namespace {
-
-// One iconv descriptor for the length of one conversion.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts in, calling skip(rest) at a byte sequence that does not convert;
-  // skip returns how many input bytes to drop and what to emit instead.
-  template <typename Skip>
-  std::string Run(std::string_view in, Skip skip) {
-    std::string out;
-    char buffer[16384];
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      std::size_t dstLeft = sizeof buffer;
-      const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buffer, dst);
-      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        const auto [drop, replacement] = skip(std::string_view(src, srcLeft));
-        out += replacement;
-        src += drop;
-        srcLeft -= drop;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    return out;
-  }
-
-  // Whether all of in converts; the output is not kept.
-  bool Converts(std::string_view in) {
-    char buffer[16384];
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      std::size_t dstLeft = sizeof buffer;
-      if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) && errno != E2BIG) break;
-    }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    return srcLeft == 0;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 
@@ -71,16 +15,16 @@ constexpr std::string_view kReplacementInGb18030 = "\x84\x31\xA4\x37";  // U+FFF
 }  // namespace
 
 Texts ToTexts(std::string_view utf8) {
-  Converter converter("GB18030", "UTF-8");
-  return converter.Run(utf8, [](std::string_view) {
-    return std::pair<std::size_t, std::string>{1, std::string(kReplacementInGb18030)};
+  return TextConverter("GB18030", "UTF-8").ConvertAll(utf8, [](std::string_view, std::string& out) {
+    out += kReplacementInGb18030;
+    return std::size_t{1};
   });
 }
 
 std::string FromTexts(std::string_view texts) {
-  Converter converter("UTF-8", "GB18030");
-  return converter.Run(texts, [](std::string_view rest) {
-    return std::pair<std::size_t, std::string>{CharSize(rest, 0), "\xEF\xBF\xBD"};
+  return TextConverter("UTF-8", "GB18030").ConvertAll(texts, [](std::string_view rest, std::string& out) {
+    out += "\xEF\xBF\xBD";
+    return CharSize(rest, 0);
   });
 }
 
@@ -88,7 +32,7 @@ TextEncoding DetectEncoding(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) return TextEncoding::Utf8;
   const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
   if (std::all_of(text.begin(), text.end(), ascii)) return TextEncoding::Gb18030;
-  if (!Converter("UTF-32LE", "UTF-8").Converts(text)) return TextEncoding::Gb18030;
+  if (!TextConverter("UTF-32LE", "UTF-8").Converts(text)) return TextEncoding::Gb18030;
   // Well-formed now, so lead bytes tell the ranges: C1 controls, private use
   // and the unassigned and private planes from U+40000 up are what GB text
   // read as UTF-8 gives and no text holds.
@@ -104,7 +48,7 @@ TextEncoding DetectEncoding(std::string_view text) {
   if (!wide) return TextEncoding::Gb18030;
   // The UTF-8 reading in GB18030 codes, since iconv's GB2312 maps a few
   // symbols (A1A4, A1AA) to other code points than GB18030 does.
-  const auto isGb2312 = [](std::string_view gb) { return Converter("UTF-8", "GB2312").Converts(gb); };
+  const auto isGb2312 = [](std::string_view gb) { return TextConverter("UTF-8", "GB2312").Converts(gb); };
   if (isGb2312(text) && !isGb2312(ToTexts(text))) return TextEncoding::Gb18030;
   return TextEncoding::Utf8;
 }

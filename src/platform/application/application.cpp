@@ -1,51 +1,16 @@
 #include "platform/application/application.h"
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include <QFile>
-#include <QFileInfo>
-#include <QFont>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include "platform/application/failure_texts.h"
 #include "platform/application/message_boxes.h"
+#include "platform/application/song_substitutes.h"
+#include "platform/application/start_messages.h"
 
 namespace quillora {
 namespace {
-
-sigset_t EndingSignals() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&ending, signal);
-  return ending;
-}
-
-// While the toolkit starts. Its own messages about the window system would
-// precede the one line that says the same, so they are left out; a fatal one
-// ends the process the way a program does, not with abort().
-void StartMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg) {
-    const std::string line =
-        NoDisplayMessage(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-    std::fprintf(stderr, "%s\n", line.c_str());
-    ::_exit(1);
-  }
-  if (context.category && QByteArrayView(context.category).startsWith("qt.qpa")) return;
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-// What the toolkit is given: the program's name only. Its start is watched
-// from here on.
-int& ToolkitArguments(int& argc) {
-  qInstallMessageHandler(StartMessages);
-  argc = 1;
-  return argc;
-}
 
 int CountArguments(char** argv) {
   int count = 0;
@@ -55,42 +20,10 @@ int CountArguments(char** argv) {
 
 }  // namespace
 
-std::string NoDisplayMessage(const char* platform, const char* display, const char* waylandDisplay) {
-  const std::string start = "quillora: cannot open the window: ";
-  if (platform && *platform) return start + "the window system \"" + platform + "\" cannot be used";
-  if (display && *display) return start + "no display at \"" + display + "\"";
-  if (waylandDisplay && *waylandDisplay) return start + "no display at \"" + waylandDisplay + "\"";
-  return start + "no display (DISPLAY is not set)";
-}
-
-SessionSignals::SessionSignals() {
-  const sigset_t ending = EndingSignals();
-  ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-  descriptor_ = ::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-// The signals stay held back: the process is ending, and one let through now
-// would end it before it has finished.
-SessionSignals::~SessionSignals() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
-QString ApplicationTitle(const QString& programPath) {
-  const QString name = QFileInfo(programPath).completeBaseName();
-  return name.left(1) + name.mid(1).toLower();
-}
-
-QString FailureText(const QString& message) {
-  if (!message.isEmpty() && message.back() > u'.') return message + u'.';
-  return message;
-}
-
 Application::Application(int& argc, char** argv)
-    : QApplication(ToolkitArguments(argc), argv), argumentCount_(CountArguments(argv)), argv_(argv) {
-  qInstallMessageHandler(nullptr);
-  // The layouts name the Windows Song face; draw an installed Song face in
-  // its place rather than whatever sans serif face fontconfig would pick.
-  QFont::insertSubstitutions(QString::fromUtf8("宋体"), {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN"});
+    : QApplication(WatchStart(argc), argv), argumentCount_(CountArguments(argv)), argv_(argv) {
+  StopWatchingStart();
+  SubstituteSongFaces();
 }
 
 Application::~Application() { DestroyForms(); }
@@ -113,10 +46,8 @@ void Application::Run() {
 void Application::EndWithTheSession(const SessionSignals& ending) {
   if (ending.descriptor() >= 0) {
     auto* notifier = new QSocketNotifier(ending.descriptor(), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [descriptor = ending.descriptor()] {
-      signalfd_siginfo received;
-      while (::read(descriptor, &received, sizeof received) == sizeof received) {
-      }
+    connect(notifier, &QSocketNotifier::activated, this, [&ending] {
+      ending.TakeArrived();
       EndSession();
     });
   }

@@ -9,38 +9,9 @@
 #include <QApplication>
 
 #include "platform/application/form.h"
+#include "platform/application/session_signals.h"
 
 namespace quillora {
-
-// The title shown as the caption of failure boxes: the program file's name
-// without folder and extension, its letters after the first in lower case.
-QString ApplicationTitle(const QString& programPath);
-
-// A failure's message as its box shows it: a full stop is appended unless the
-// message is empty or ends in a character that sorts no later than one.
-QString FailureText(const QString& message);
-
-// The line said, in place of the toolkit's abort, when no window can be
-// opened: for QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY as set (or null).
-std::string NoDisplayMessage(const char* platform, const char* display, const char* waylandDisplay);
-
-// The signals with which a session ends a program: SIGTERM, SIGHUP, SIGINT.
-// From its making on they are held back from this thread and every thread
-// started after it, and can be read from descriptor() while it lives; so
-// make it before the application object, which starts threads. Programs
-// started from here would inherit the held-back signals; this one starts none.
-class SessionSignals {
- public:
-  SessionSignals();
-  ~SessionSignals();
-  SessionSignals(const SessionSignals&) = delete;
-  SessionSignals& operator=(const SessionSignals&) = delete;
-
-  int descriptor() const { return descriptor_; }
-
- private:
-  int descriptor_ = -1;
-};
 
 // The one application object: owns the forms, runs the event loop and shows
 // the failures that escape event handlers.
@@ -70,7 +41,8 @@ class Application : public QApplication {
   void Run();
 
   // Ends the program the usual way, every window closed, when one of the
-  // signals arrives or when the desktop session ends.
+  // signals arrives or when the desktop session ends. `ending` must outlive
+  // the object.
   void EndWithTheSession(const SessionSignals& ending);
 
   // Closes every window, boxes first, so that the event loop ends.

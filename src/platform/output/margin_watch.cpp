@@ -1,18 +1,10 @@
 #include "platform/output/margin_watch.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/text/number_format.h"
+
 namespace quillora {
-namespace {
-
-std::string Millimetres(double mm) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, std::round(mm * 10) / 10).ptr;
-  return std::string(text, end);
-}
-
-}  // namespace
 
 MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, double pageWidth, double pageHeight)
     : width_(pageWidth), height_(pageHeight) {
@@ -42,8 +34,8 @@ std::string MarginWatch::Check(double x, double y) {
     return {};
   }
   if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
-  return "at " + Millimetres(x) + " x " + Millimetres(y) + " mm starts inside the printer's unprintable " + edge +
-         " margin of " + Millimetres(margin) + " mm";
+  return "at " + FormatMillimetres(x, 1) + " x " + FormatMillimetres(y, 1) +
+         " mm starts inside the printer's unprintable " + edge + " margin of " + FormatMillimetres(margin, 1) + " mm";
 }
 
 }  // namespace quillora

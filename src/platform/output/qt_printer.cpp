@@ -1,6 +1,5 @@
 #include "platform/output/qt_printer.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,8 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/base/exception.h"
+#include "core/printing/device_units.h"
 #include "core/text/excerpt.h"
 #include "platform/output/cups_queue.h"
 #include "platform/output/pdf_file.h"
@@ -190,7 +191,8 @@ int QtPrinter::GetDeviceCaps(int index) {
 void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
   if (!Printing()) throw Exception("Printer is not currently printing");
   painter_->save();
-  painter_->translate(shiftRightMm * caps_.pixelsPerInchX / 25.4, shiftDownMm * caps_.pixelsPerInchY / 25.4);
+  painter_->translate(shiftRightMm * caps_.pixelsPerInchX / kExactMmPerInch,
+                      shiftDownMm * caps_.pixelsPerInchY / kExactMmPerInch);
   // Where the feed centres the envelope on a larger size, the page cannot
   // know where it lies: the measured shift says.
   const QString note = centredOn_.empty() ? QString()
@@ -203,14 +205,8 @@ void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm
 PrinterFont& QtPrinter::Font() { return font_; }
 
 int QtPrinter::EmPixels() const {
-  if (font_.Height == INT_MIN) return INT_MAX;
-  if (font_.Height < 0) return -font_.Height;
   if (font_.Height == 0) return std::max(1, kDefaultPoints * caps_.pixelsPerInchY / 72);
-  // A positive height is the whole cell; scale it to the em.
-  const QFont font = EnvelopeFont(font_.Height);
-  const QFontMetricsF metrics(font, device_.get());
-  const double em = static_cast<double>(font_.Height) * font_.Height / (metrics.ascent() + metrics.descent());
-  return static_cast<int>(std::clamp(em, 1.0, static_cast<double>(INT_MAX)));
+  return font_.Height == INT_MIN ? INT_MAX : std::abs(font_.Height);
 }
 
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
@@ -219,8 +215,8 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
   painter.SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
   if (warning_) {
-    const std::string where =
-        margins_.Check(corner.x() * 25.4 / caps_.pixelsPerInchX, corner.y() * 25.4 / caps_.pixelsPerInchY);
+    const std::string where = margins_.Check(corner.x() * kExactMmPerInch / caps_.pixelsPerInchX,
+                                             corner.y() * kExactMmPerInch / caps_.pixelsPerInchY);
     if (!where.empty()) warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + where);
   }
   painter.Draw(corner, text);

@@ -13,12 +13,10 @@
 namespace quillora {
 namespace {
 
-// The resolution jobs are drawn at; the painter rounds em sizes to its pixels.
-constexpr int kJobDpi = 1200;
 // Less than this is lost in the printer's own feed.
 constexpr double kLeewayMm = 0.1;
 
-double ToMm(double pixels) { return pixels * 25.4 / kJobDpi; }
+double ToMm(double pixels) { return pixels * kExactMmPerInch / kJobDpi; }
 
 }  // namespace
 

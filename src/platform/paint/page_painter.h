@@ -35,6 +35,11 @@ struct Resolution {
   int y = 0;
 };
 
+// The resolution jobs are drawn at (Qt's high resolution for PDF): their
+// positions and em sizes are rounded to its pixels, so a preview or a check
+// of the page must round to them too.
+inline constexpr int kJobDpi = 1200;
+
 // Draws an envelope page with the sheet's top-left corner at the painter's
 // origin, converting millimetres as the printer wrapper does, so a page
 // painted here matches the printed one pixel for pixel.

@@ -13,10 +13,6 @@
 namespace quillora {
 namespace {
 
-// Jobs are drawn at this resolution (Qt's high resolution for PDF), and their
-// positions and em sizes rounded to its pixels; the preview is drawn so too,
-// then scaled, or a long line would come out a few pixels short.
-constexpr int kJobDpi = 1200;
 const QColor kOutlineColour(140, 180, 230);
 
 double Pixels(float mm, int dpi) { return mm * dpi / kExactMmPerInch; }
@@ -39,6 +35,8 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  // Drawn at the job's resolution, then scaled, or a long line would come out
+  // a few pixels short.
   painter.save();
   painter.scale(static_cast<double>(dpi) / kJobDpi, static_cast<double>(dpi) / kJobDpi);
   PaintEnvelopePage(painter, page, {kJobDpi, kJobDpi});

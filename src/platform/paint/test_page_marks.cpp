@@ -41,7 +41,7 @@ class Marks {
   const Resolution resolution_;
 };
 
-QString Mm(double value) { return QString::fromStdString(FormatNumber(value, ".")); }
+QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value)); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +58,28 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-TEST(ReplacementFile, FullDiskNamesThePathAndTheReasonAndKeepsTheOldFile) {
+TEST(ReplacementFile, AFailedWriteNamesThePathAndTheReasonAndKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  WriteFile(path, "old");
+  // A file size limit fails the write as a full disk would, for anyone.
+  const std::string result = test::InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+    const auto error = WriteError(path, std::string(64 * 1024, 'x'));
+    if (!error) return std::string("written");
+    const std::string kind = error->kind() == FileWriteError::Kind::kFailed ? "failed: " : "other: ";
+    // What fits is written.
+    const auto fits = WriteError(path, std::string(4096, 'y'));
+    return kind + error->what() + (fits ? std::string(" then ") + fits->what() : "");
+  });
+  EXPECT_EQ(result, "failed: Unable to write to " + path + ": File too large");
+  EXPECT_EQ(ReadFile(path), std::string(4096, 'y'));
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"QLR0.ini"});
+}
+
+TEST(ReplacementFile, WithRootToMountOneAFullDiskKeepsTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
   TempFolder folder;
   const SmallDisk disk(folder.path());
@@ -112,7 +134,52 @@ TEST(ReplacementFile, RefusesWhatIsNoRegularFileAndLeavesItAsItIs) {
   EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"fifo", "fifo link", "folder", "null link"}));
 }
 
-TEST(ReplacementFile, FollowsInASharedFolderOnlyLinksOfUsOrOfTheFolderOwner) {
+TEST(ReplacementFile, FollowsLinksToTheirTargetAndKeepsThem) {
+  TempFolder folder, targets;
+  // Shared and sticky as /tmp is: our own links are followed there.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+  std::filesystem::create_directory(targets.Path("inner"));
+  const struct {
+    const char* link;
+    std::string target;   // as the link holds it
+    std::string written;  // the file that gets the content
+  } cases[] = {
+      {"absolute", targets.Path("QLR0.ini"), targets.Path("QLR0.ini")},
+      {"relative", "../" + std::filesystem::path(targets.path()).filename().string() + "/inner/QLR0.ini",
+       targets.Path("inner/QLR0.ini")},
+      {"chained", folder.Path("absolute"), targets.Path("QLR0.ini")},
+      {"to a new file", targets.Path("inner/new.ini"), targets.Path("inner/new.ini")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    if (std::string(c.link) != "to a new file") WriteFile(c.written, "old");
+    const std::string link = folder.Path(c.link);
+    std::filesystem::create_symlink(c.target, link);
+    const auto error = WriteError(link, std::string("new ") + c.link);
+    EXPECT_FALSE(error) << error->what();
+    EXPECT_EQ(ReadFile(c.written), std::string("new ") + c.link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+  }
+
+  std::filesystem::create_symlink("loop b", folder.Path("loop a"));
+  std::filesystem::create_symlink("loop a", folder.Path("loop b"));
+  std::filesystem::create_symlink("/", folder.Path("root"));
+  const struct {
+    const char* link;
+    const char* reason;
+  } refused[] = {
+      {"loop a", "Too many levels of symbolic links"},
+      {"root", "Is a directory"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.link);
+    const auto error = WriteError(folder.Path(c.link), "new");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(std::string(error->what()), "Unable to write to " + folder.Path(c.link) + ": " + c.reason);
+  }
+}
+
+TEST(ReplacementFile, WithRootToMakeLinksOfOtherUsersFollowsInASharedFolderOnlyOursOrTheOwners) {
   if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root";
   TempFolder folder, targets;
   ::chmod(targets.path().c_str(), 0755);
@@ -183,7 +250,7 @@ TEST(ReplacementFile, WrittenByNameOrDescriptorAndInvisibleUntilCommitted) {
   EXPECT_EQ(Names(folder.path()), std::set<std::string>{"out.pdf"});
 }
 
-TEST(ReplacementFile, WithoutProcAHiddenNamedTemporary) {
+TEST(ReplacementFile, WithRootToHideProcAHiddenNamedTemporary) {
   if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
   TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");

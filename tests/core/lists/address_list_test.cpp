@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
-#include "core/envelope/envelope_sizes.h"
+#include "core/base/exception.h"
+#include "core/files/unique_fd.h"
 #include "core/lists/address_list.h"
 #include "core/text/texts.h"
 #include "support/temp_folder.h"
@@ -13,25 +17,51 @@
 namespace quillora {
 namespace {
 
-AddressList Read(std::string_view bytes) {
-  auto result = ReadAddressList(bytes);
-  if (const auto* error = std::get_if<AddressListError>(&result)) {
-    ADD_FAILURE() << "line " << error->line << " column " << error->column << ": " << error->message;
-    return {};
+// Every row of a list, read as quillora-print reads it; the error that
+// refused it on opening or stopped it midway.
+struct WholeList {
+  std::optional<AddressListReader> reader;
+  std::vector<AddressList::Row> rows;
+  std::optional<AddressListError> error;
+
+  std::vector<std::string_view> keys() const {
+    std::vector<std::string_view> keys;
+    for (const FieldKey* column : reader->columns()) keys.push_back(column->key);
+    return keys;
   }
-  return std::get<AddressList>(std::move(result));
+};
+
+WholeList ReadAll(std::string_view bytes) {
+  WholeList list;
+  auto opened = AddressListReader::FromBytes(bytes);
+  if (const auto* error = std::get_if<AddressListError>(&opened)) {
+    list.error = *error;
+    return list;
+  }
+  list.reader.emplace(std::get<AddressListReader>(std::move(opened)));
+  for (AddressList::Row row; list.reader->Next(row);) list.rows.push_back(row);
+  list.error = list.reader->error();
+  return list;
+}
+
+// A list that must read.
+WholeList Read(std::string_view bytes) {
+  WholeList list = ReadAll(bytes);
+  if (list.error) {
+    ADD_FAILURE() << "line " << list.error->line << " column " << list.error->column << ": " << list.error->message;
+  }
+  return list;
 }
 
 TEST(AddressList, QuotingAndRows) {
-  const AddressList list = Read(
+  const WholeList list = Read(
       "name1,ADDR1,Postcode1,Name2\r\n"
       "\"Wang, Wu\",\"Line one\nline \"\"two\"\"\",100080,\r\n"
       "\r\n"
       "Li,Road 1,,Zhao\n"
       "\"\",\" padded \",x,y");
-  std::vector<std::string_view> keys;
-  for (const FieldKey* column : list.columns) keys.push_back(column->key);
-  EXPECT_EQ(keys, (std::vector<std::string_view>{"Name1", "Addr1", "Postcode1", "Name2"}));
+  ASSERT_TRUE(list.reader);
+  EXPECT_EQ(list.keys(), (std::vector<std::string_view>{"Name1", "Addr1", "Postcode1", "Name2"}));
   ASSERT_EQ(list.rows.size(), 3u);
   EXPECT_EQ(list.rows[0].line, 2u);
   EXPECT_EQ(list.rows[0].values, (std::vector<Texts>{"Wang, Wu", "Line one line \"two\"", "100080", ""}));
@@ -42,7 +72,7 @@ TEST(AddressList, QuotingAndRows) {
   EnvelopeFields base;
   base.Name2 = "from settings";
   base.EnvelopeLength = "220";
-  const EnvelopeFields applied = list.Apply(base, list.rows[1]);
+  const EnvelopeFields applied = list.reader->Apply(base, list.rows[1]);
   EXPECT_EQ(applied.Name1, "Li");
   EXPECT_EQ(applied.Postcode1, "");
   EXPECT_EQ(applied.Name2, "Zhao");
@@ -77,16 +107,15 @@ TEST(AddressList, HeadersAndSeparators) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const AddressList list = Read(c.bytes);
-    std::vector<std::string_view> keys;
-    for (const FieldKey* column : list.columns) keys.push_back(column->key);
-    EXPECT_EQ(keys, c.keys);
+    const WholeList list = Read(c.bytes);
+    ASSERT_TRUE(list.reader);
+    EXPECT_EQ(list.keys(), c.keys);
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.rows[0].values, c.firstRow);
   }
-  const auto refused = ReadAddressList("Name1,姓名\na,b\n");
-  ASSERT_TRUE(std::holds_alternative<AddressListError>(refused));
-  EXPECT_EQ(std::get<AddressListError>(refused).message, "column '姓名' names Name1 a second time");
+  const WholeList refused = ReadAll("Name1,姓名\na,b\n");
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->message, "column '姓名' names Name1 a second time");
 }
 
 TEST(AddressList, EncodingsByContent) {
@@ -103,7 +132,7 @@ TEST(AddressList, EncodingsByContent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const AddressList list = Read(c.bytes);
+    const WholeList list = Read(c.bytes);
     ASSERT_EQ(list.rows.size(), 1u);
     EXPECT_EQ(list.rows[0].values[0], gb);
   }
@@ -124,12 +153,11 @@ TEST(AddressList, ErrorsNameLineAndColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    const auto result = ReadAddressList(c.bytes);
-    const auto* error = std::get_if<AddressListError>(&result);
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->line, c.line);
-    EXPECT_EQ(error->column, c.column);
-    EXPECT_FALSE(error->message.empty());
+    const WholeList list = ReadAll(c.bytes);
+    ASSERT_TRUE(list.error);
+    EXPECT_EQ(list.error->line, c.line);
+    EXPECT_EQ(list.error->column, c.column);
+    EXPECT_FALSE(list.error->message.empty());
   }
 }
 
@@ -144,7 +172,7 @@ TEST(AddressList, LineBreaksInQuotesBecomeOneSpace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quoted);
-    const AddressList list = Read(std::string("Addr1\n") + c.quoted + "\nnext\n");
+    const WholeList list = Read(std::string("Addr1\n") + c.quoted + "\nnext\n");
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.rows[0].values[0], c.value);
     EXPECT_EQ(list.rows[1].line, c.nextLine);
@@ -190,15 +218,14 @@ TEST(AddressList, OneEncodingThroughout) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto result = ReadAddressList(c.bytes);
+    const WholeList list = ReadAll(c.bytes);
     if (c.line == 0) {
-      const auto* list = std::get_if<AddressList>(&result);
-      ASSERT_NE(list, nullptr) << std::get<AddressListError>(result).message;
-      EXPECT_EQ(list->encoding, c.encoding);
+      ASSERT_FALSE(list.error) << list.error->message;
+      EXPECT_EQ(list.reader->encoding(), c.encoding);
       continue;
     }
-    const auto* error = std::get_if<AddressListError>(&result);
-    ASSERT_NE(error, nullptr);
+    const auto& error = list.error;
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->line, c.line);
     EXPECT_EQ(error->column, c.column);
     EXPECT_NE(error->message.find(c.says), std::string::npos) << error->message;
@@ -281,6 +308,29 @@ TEST(AddressListReader, YieldsOneRowAtATimeFromAFileOrAPipe) {
   EXPECT_EQ(error->message, "cannot read the address list: No such file or directory");
 }
 
+// A pipe's copy for the second pass is a scratch file in TMPDIR.
+TEST(AddressListReader, PipeIsCopiedIntoTheTemporaryFolder) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const UniqueFd readEnd(ends[0]);
+  {
+    const UniqueFd writeEnd(ends[1]);
+    constexpr std::string_view kCsv = "Addr1\nRoad 1\n";
+    ASSERT_EQ(::write(writeEnd.get(), kCsv.data(), kCsv.size()), static_cast<ssize_t>(kCsv.size()));
+  }
+  const std::string pipe = "/proc/self/fd/" + std::to_string(readEnd.get());
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  TempFolder folder;
+  ::setenv("TMPDIR", folder.Path("missing").c_str(), 1);
+  EXPECT_THROW(AddressListReader::OpenFile(pipe), Exception);
+  if (saved) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
 TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
   TempFolder folder;
   const std::string path = folder.Path("list.csv");
@@ -303,15 +353,6 @@ TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
   ASSERT_TRUE(reader.error());
   EXPECT_EQ(reader.error()->line, kRows + 1);
   EXPECT_NE(reader.error()->message.find("changed"), std::string::npos);
-}
-
-TEST(EnvelopeSizes, StandardSizesByName) {
-  const auto dl = FindEnvelopeSize("dl");
-  ASSERT_TRUE(dl);
-  EXPECT_EQ(dl->length, 220);
-  EXPECT_EQ(dl->width, 110);
-  EXPECT_EQ(StandardEnvelopeSizes().size(), 6u);
-  EXPECT_FALSE(FindEnvelopeSize("A4"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
+#include "core/printing/my_printer.h"
+
 #include <gtest/gtest.h>
 
-#include "core/printing/my_printer.h"
+#include "core/printing/print_job.h"
 #include "support/recording_printer.h"
 
 namespace quillora {
@@ -9,48 +11,63 @@ namespace {
 using test::RecordingPrinter;
 using test::RecordingPrinterScope;
 
-TEST(TMyPrinter, StartsAsPortraitA4WithOneCopy) {
-  RecordingPrinterScope scope;
-  const TMyPrinter printer;
-  EXPECT_EQ(printer.OffsetX, 0.0f);
-  EXPECT_EQ(printer.OffsetY, 0.0f);
-  EXPECT_EQ(printer.Orientation, 1);
-  EXPECT_EQ(printer.PaperSize, 256);
-  EXPECT_EQ(printer.PaperLength, 2970);
-  EXPECT_EQ(printer.PaperWidth, 2100);
-  EXPECT_EQ(printer.Copies, 1);
-  EXPECT_EQ(printer.Printer, Printer());
+// The one text a job drew on its first page.
+const RecordingPrinter::Text& OnlyText(RecordingPrinter& printer) {
+  const auto& page = printer.jobs.at(0).pages.at(0);
+  EXPECT_EQ(page.size(), 1u);
+  return page.at(0);
 }
 
 TEST(TMyPrinter, TextPositionsInDevicePixels) {
   const struct {
     float x, y;
-    int pixelsPerInch, offsetX, offsetY;
+    float offsetX, offsetY;  // the wrapper's, in millimetres
+    int pixelsPerInch, physicalX, physicalY;
     int expectedX, expectedY;
   } cases[] = {
-      {14, 12, 600, 100, 90, 230, 193},
-      {3, 1.5f, 600, 100, 90, -29, -54},   // inside the margin: toward zero
-      {38.1f, 0, 600, 100, 90, 800, -90},  // single-precision step: not 799
-      {139.7f, 0, 360, 0, 0, 1980, 0},     // float 25.4: not 1979
-      {0, 0, 600, 0, 0, 0, 0},
+      {14, 12, 0, 0, 600, 100, 90, 230, 193},
+      {3, 1.5f, 0, 0, 600, 100, 90, -29, -54},   // inside the margin: toward zero
+      {38.1f, 0, 0, 0, 600, 100, 90, 800, -90},  // single-precision step: not 799
+      {139.7f, 0, 0, 0, 360, 0, 0, 1980, 0},     // float 25.4: not 1979
+      {0, 0, 0, 0, 600, 0, 0, 0, 0},
+      {14, 12, 2.5f, -1, 600, 100, 90, 289, 169},  // shifted right and up
+      {38.1f, 0, -38.1f, 38.1f, 600, 0, 0, 0, 900},
+      {10, 10, 0, 0, 300, 0, 0, 118, 118},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << " at " << c.pixelsPerInch);
+    SCOPED_TRACE(::testing::Message() << c.x << " + " << c.offsetX << ", " << c.y << " + " << c.offsetY << " at "
+                                      << c.pixelsPerInch);
     RecordingPrinterScope scope;
     scope->pixelsPerInchX = scope->pixelsPerInchY = c.pixelsPerInch;
-    scope->offsetX = c.offsetX;
-    scope->offsetY = c.offsetY;
+    scope->offsetX = c.physicalX;
+    scope->offsetY = c.physicalY;
     TMyPrinter printer;
+    printer.OffsetX = c.offsetX;
+    printer.OffsetY = c.offsetY;
     printer.BeginPrint();
-    EXPECT_EQ(printer.TextOutMM(c.x, c.y, "1"), 0);
-    ASSERT_EQ(scope->jobs.at(0).pages.at(0).size(), 1u);
-    const RecordingPrinter::Text& drawn = scope->jobs[0].pages[0][0];
+    printer.TextOutMM(c.x, c.y, "1");
+    const RecordingPrinter::Text& drawn = OnlyText(*scope);
     EXPECT_EQ(drawn.x, c.expectedX);
     EXPECT_EQ(drawn.y, c.expectedY);
   }
 }
 
-TEST(TMyPrinter, FontHeightsInDevicePixels) {
+TEST(TMyPrinter, DifferentResolutionsAcrossAndDown) {
+  RecordingPrinterScope scope;
+  scope->pixelsPerInchX = 600;
+  scope->pixelsPerInchY = 300;
+  scope->offsetX = scope->offsetY = 0;
+  TMyPrinter printer;
+  printer.BeginPrint();
+  printer.SetFontHeightMM(5);
+  printer.TextOutMM(25.4f, 25.4f, "1");
+  const RecordingPrinter::Text& drawn = OnlyText(*scope);
+  EXPECT_EQ(drawn.x, 600);
+  EXPECT_EQ(drawn.y, 300);
+  EXPECT_EQ(drawn.height, -59);  // the height follows the resolution down
+}
+
+TEST(TMyPrinter, FontHeightsReachTheTextsInDevicePixels) {
   const struct {
     float mm;
     int pixelsPerInch;
@@ -63,57 +80,77 @@ TEST(TMyPrinter, FontHeightsInDevicePixels) {
     RecordingPrinterScope scope;
     scope->pixelsPerInchY = c.pixelsPerInch;
     TMyPrinter printer;
+    printer.BeginPrint();
     printer.SetFontHeightMM(c.mm);
-    EXPECT_EQ(scope->font.Height, c.expected);
-    EXPECT_EQ(scope->font.PixelsPerInch, c.pixelsPerInch);
+    printer.TextOutMM(1, 1, "1");
+    EXPECT_EQ(OnlyText(*scope).height, c.expected);
   }
 }
 
-TEST(TMyPrinter, AsksTheDeviceAtEveryCallInOrder) {
+TEST(TMyPrinter, TheJobStartsOnThePageSetupGiven) {
   RecordingPrinterScope scope;
+  {
+    // Untouched, the wrapper asks for a custom portrait A4 sheet.
+    TMyPrinter printer;
+    printer.BeginPrint();
+    printer.EndPrint();
+  }
   TMyPrinter printer;
-  printer.BeginPrint();
-  printer.TextOutMM(1, 1, "a");
-  printer.SetFontHeightMM(5);
-  printer.TextOutMM(1, 1, "b");
-  const std::vector<int> expected = {LOGPIXELSX, PHYSICALOFFSETX, LOGPIXELSY,      PHYSICALOFFSETY, LOGPIXELSY,
-                                     LOGPIXELSY, LOGPIXELSX,      PHYSICALOFFSETX, LOGPIXELSY,      PHYSICALOFFSETY};
-  EXPECT_EQ(scope->queries, expected);
-}
-
-TEST(TMyPrinter, PageSetupWritesFiveMembersAndReselects) {
-  RecordingPrinterScope scope;
-  scope->mode.dmFields = 0x1234;
-  scope->mode.dmScale = 77;
-  TMyPrinter printer;
-  printer.Orientation = 2;
+  printer.Orientation = DMORIENT_LANDSCAPE;
   printer.PaperLength = 2200;
   printer.PaperWidth = 1200;
   printer.Copies = 3;
-  EXPECT_EQ(printer.ApplyPageSetup(), 0);
-  EXPECT_EQ(scope->mode.dmOrientation, 2);
-  EXPECT_EQ(scope->mode.dmPaperSize, 256);
-  EXPECT_EQ(scope->mode.dmPaperLength, 2200);
-  EXPECT_EQ(scope->mode.dmPaperWidth, 1200);
-  EXPECT_EQ(scope->mode.dmCopies, 3);
-  EXPECT_EQ(scope->mode.dmFields, 0x1234u);
-  EXPECT_EQ(scope->mode.dmScale, 77);
-  EXPECT_EQ(scope->calls, (std::vector<std::string>{"GetPrinter", "GlobalLock", "GlobalUnlock", "SetPrinter"}));
+  printer.Turned = true;
+  printer.BeginPrint();
+  printer.EndPrint();
+
+  ASSERT_EQ(scope->jobs.size(), 2u);
+  const DeviceMode& plain = scope->jobs[0].mode;
+  EXPECT_EQ(plain.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(plain.dmPaperSize, DMPAPER_USER);
+  EXPECT_EQ(plain.dmPaperLength, 2970);
+  EXPECT_EQ(plain.dmPaperWidth, 2100);
+  EXPECT_EQ(plain.dmCopies, 1);
+  EXPECT_FALSE(plain.turned);
+  const DeviceMode& set = scope->jobs[1].mode;
+  EXPECT_EQ(set.dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(set.dmPaperSize, DMPAPER_USER);
+  EXPECT_EQ(set.dmPaperLength, 2200);
+  EXPECT_EQ(set.dmPaperWidth, 1200);
+  EXPECT_EQ(set.dmCopies, 3);
+  EXPECT_TRUE(set.turned);
+  // Reselected each time, so the device is made anew from the setup, and
+  // the block is given back.
+  EXPECT_EQ(scope->selections, 2);
+  EXPECT_FALSE(scope->locked);
 }
 
-TEST(TMyPrinter, PageSetupWithoutUsableDeviceModeStillPrints) {
-  for (const bool noMode : {true, false}) {
+TEST(TMyPrinter, APageSetupThatCannotBeWrittenOpensNoJob) {
+  const struct {
+    bool hasDeviceMode, lockFails;
+    const char* message;
+  } cases[] = {
+      {false, false, "The printer \"Recorder\" has no page setup"},
+      {true, true, "The page setup of the printer \"Recorder\" cannot be changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
     RecordingPrinterScope scope;
-    scope->hasDeviceMode = !noMode;
-    scope->lockFails = !noMode;
+    scope->hasDeviceMode = c.hasDeviceMode;
+    scope->lockFails = c.lockFails;
     const DeviceMode before = scope->mode;
     TMyPrinter printer;
-    printer.Orientation = 2;
-    EXPECT_EQ(printer.ApplyPageSetup(), noMode ? -1 : -2);
+    printer.Orientation = DMORIENT_LANDSCAPE;
+    try {
+      printer.BeginPrint();
+      FAIL() << "a job began";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
     EXPECT_EQ(scope->mode.dmOrientation, before.dmOrientation);
     EXPECT_EQ(scope->selections, 0);
-    EXPECT_EQ(printer.BeginPrint(), 0);
-    EXPECT_TRUE(scope->Printing());
+    EXPECT_FALSE(scope->Printing());
+    EXPECT_TRUE(scope->jobs.empty());
   }
 }
 
@@ -137,19 +174,74 @@ TEST(TMyPrinter, JobStateFailures) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Printer is not currently printing");
   }
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  EXPECT_TRUE(scope->jobs[0].ended);
+}
+
+TEST(TMyPrinter, PagesOfOneJob) {
+  RecordingPrinterScope scope;
+  TMyPrinter printer;
+  printer.BeginPrint();
+  printer.TextOutMM(1, 1, "a");
+  printer.NewPage();
+  printer.TextOutMM(1, 1, "b");
+  printer.EndPrint();
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  const auto& pages = scope->jobs[0].pages;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].at(0).text, Texts("a"));
+  EXPECT_EQ(pages[1].at(0).text, Texts("b"));
+}
+
+TEST(PrintJob, EveryJobIsEndedOrAborted) {
+  enum class Path { Ended, LeftOpen, FailedMidway };
+  const struct {
+    Path path;
+    bool ended, aborted;
+  } cases[] = {
+      {Path::Ended, true, false},
+      {Path::LeftOpen, false, true},
+      {Path::FailedMidway, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.path));
+    RecordingPrinterScope scope;
+    scope->failTextOutAfter = 1;
+    TMyPrinter printer;
+    try {
+      PrintJob job(printer);
+      printer.TextOutMM(1, 1, "a");
+      if (c.path == Path::FailedMidway) printer.TextOutMM(1, 1, "b");
+      if (c.path == Path::Ended) job.End();
+    } catch (const Exception& e) {
+      EXPECT_EQ(c.path, Path::FailedMidway) << e.what();
+    }
+    EXPECT_FALSE(scope->Printing());
+    ASSERT_EQ(scope->jobs.size(), 1u);
+    EXPECT_EQ(scope->jobs[0].ended, c.ended);
+    EXPECT_EQ(scope->jobs[0].aborted, c.aborted);
+  }
+}
+
+TEST(PrintJob, AJobThatCannotBeginLeavesNothingOpen) {
+  RecordingPrinterScope scope;
+  scope->hasDeviceMode = false;
+  TMyPrinter printer;
+  EXPECT_THROW(PrintJob job(printer), Exception);
+  EXPECT_FALSE(scope->Printing());
+  EXPECT_TRUE(scope->jobs.empty());
 }
 
 TEST(TMyPrinter, LaterWrappersShareThePrinterObjectAndItsFont) {
   RecordingPrinterScope scope;
-  TPrinter* first = nullptr;
   {
     TMyPrinter printer;
     printer.SetFontHeightMM(5);
-    first = printer.Printer;
   }
   TMyPrinter again;
-  EXPECT_EQ(again.Printer, first);
-  EXPECT_EQ(scope->font.Height, -118);
+  again.BeginPrint();
+  again.TextOutMM(1, 1, "1");
+  EXPECT_EQ(OnlyText(*scope).height, -118);
 }
 
 }  // namespace

@@ -110,5 +110,38 @@ TEST(PrintEnvelopes, OneJobWithAPageEachAbortedWhole) {
   EXPECT_FALSE(scope->Printing());
 }
 
+// The postcode starts 12 mm down: 13 mm up takes it off the sheet.
+TEST(PrintEnvelopes, CalibrationOffTheSheetIsRefusedBeforeThatPageIsDrawn) {
+  const auto page = std::get<EnvelopePage>(LayOutEnvelope(StandardEnvelope(), "w"));
+  EnvelopePage lower = page;
+  std::erase_if(lower.steps, [](const PageStep& step) {
+    const auto* item = std::get_if<TextItem>(&step);
+    return item && item->y < 13;
+  });
+  const CalibrationLookup up13 = [](const std::string&) { return PrinterCalibration{0, -13, false}; };
+  const std::string says = "The printer's calibration moves \"1\" off the sheet, to 14 x -1 mm";
+
+  RecordingPrinterScope scope;
+  const auto first = PrintEnvelopes({page, lower}, {}, up13);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->message, says);
+  EXPECT_TRUE(scope->jobs.empty());
+
+  std::vector<std::size_t> progress;
+  const auto second = PrintEnvelopes(
+      {lower, page}, [&](std::size_t done) { progress.push_back(done); }, up13);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->message, says);
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  EXPECT_TRUE(scope->jobs[0].aborted);
+  EXPECT_EQ(progress, std::vector<std::size_t>{1});
+  EXPECT_FALSE(scope->Printing());
+
+  Prompts prompts;
+  PrintCommand(StandardEnvelope(), prompts.sink(), up13);
+  EXPECT_EQ(prompts.shown, std::vector<std::string>{"信封格式有误"});
+  EXPECT_EQ(scope->jobs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillora

@@ -1,0 +1,33 @@
+#include <QCoreApplication>
+
+#include "cli/messages/qt_text.h"
+#include "cli/modes/modes.h"
+#include "cli/modes/printer_in_use.h"
+#include "core/text/number_format.h"
+
+namespace quillora {
+namespace {
+
+// The destination's own name, as jobs on it look their calibration up.
+std::string PrinterName(PrinterFactory factory) {
+  const PrinterInUse scope(std::move(factory));
+  std::string printer, driver, port;
+  DeviceModeHandle handle = 0;
+  Printer()->GetPrinter(printer, driver, port, handle);
+  return printer;
+}
+
+}  // namespace
+
+void StoreCalibration(const ModeContext& context) {
+  const PrinterCalibration& calibration = *context.options.calibrate;
+  const std::string printer = PrinterName(context.services.printer(context.options.output));
+  WriteCalibration(context.options.settingsFile, printer, calibration);
+  context.io.out << Utf8(QCoreApplication::translate("quillora-print", "%1: shift right %2 mm, down %3 mm, turn %4")
+                             .arg(Q(printer), Q(FormatMillimetres(calibration.shiftRight)),
+                                  Q(FormatMillimetres(calibration.shiftDown)),
+                                  QString::number(calibration.turn ? 180 : 0)))
+                 << "\n";
+}
+
+}  // namespace quillora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cli/messages/diagnostics.h"
+#include "cli/options/options.h"
+#include "cli/outcome.h"
+#include "cli/print_tool.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/printing/print_command.h"
+
+// What quillora-print does with a checked command line. Each mode reports
+// input it will not act on as Refused; services raise Exception.
+namespace quillora {
+
+// What every mode works with.
+struct ModeContext {
+  const Options& options;
+  const PrintToolServices& services;
+  PrintToolStreams io;
+  const Diagnostics& diagnostics;
+};
+
+// The fields of SETTINGS.ini (none without one), after --size and --set.
+std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options);
+
+// --write-settings: the fields in a new settings file.
+std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeFields& fields);
+
+// --calibrate: the calibration stored for the printer it names.
+void StoreCalibration(const ModeContext& context);
+
+// --png: a preview image of each of count pages.
+void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count);
+
+// The pages, as one job on the printer or one PDF file.
+std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& next, std::size_t count);
+
+// The file of the index-th (from 1) of count preview images: file itself for
+// one, otherwise numbered before the extension ("env.png" -> "env-07.png").
+std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count);
+
+}  // namespace quillora

@@ -1,0 +1,178 @@
+#include "cli/options/option_table.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <optional>
+
+#include "cli/messages/qt_text.h"
+#include "cli/outcome.h"
+#include "core/envelope/envelope_sizes.h"
+
+namespace quillora {
+namespace {
+
+// The help's second column, where every option's help starts.
+constexpr qsizetype kHelpColumn = 25;
+
+template <class... Visitors>
+struct Overloaded : Visitors... {
+  using Visitors::operator()...;
+};
+
+constexpr OptionDefinition kOptions[] = {
+    {"P", "printer", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "print on that CUPS destination instead of the default one"),
+     &GivenOptions::printer},
+    {"o", "pdf", "FILE", QT_TRANSLATE_NOOP("quillora-print", "write a PDF file instead of printing"),
+     &GivenOptions::pdf},
+    {nullptr, "png", "FILE",
+     QT_TRANSLATE_NOOP("quillora-print", "write a preview image instead of printing (numbered for a list)"),
+     &GivenOptions::png},
+    {nullptr, "dpi", "N", QT_TRANSLATE_NOOP("quillora-print", "resolution of the preview, 1 to %1 (default %2)"),
+     &GivenOptions::dpi,
+     [](const QString& help) {
+       return help.arg(QString::number(kMaxPreviewDpi), QString::number(kDefaultPreviewDpi));
+     }},
+    {nullptr, "outline", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print", "draw the envelope's edges and postcode boxes into the preview"),
+     &GivenOptions::outline},
+    {nullptr, "csv", "FILE", QT_TRANSLATE_NOOP("quillora-print", "one envelope per row of an address list"),
+     &GivenOptions::csv},
+    {nullptr, "size", "NAME", QT_TRANSLATE_NOOP("quillora-print", "envelope size with standard margins: %1"),
+     &GivenOptions::size, [](const QString& help) { return help.arg(Q(SizeNames())); }},
+    {nullptr, "set", "KEY=VALUE", QT_TRANSLATE_NOOP("quillora-print", "use VALUE for the field KEY (repeatable)"),
+     &GivenOptions::sets},
+    {nullptr, "copies", "N", QT_TRANSLATE_NOOP("quillora-print", "print N copies of each envelope (1 to %1)"),
+     &GivenOptions::copies, [](const QString& help) { return help.arg(QString::number(kMaxCopies)); }},
+    {"O", nullptr, "NAME=VALUE",
+     QT_TRANSLATE_NOOP("quillora-print", "pass a CUPS job option on, such as -O media-source=manual"),
+     &GivenOptions::jobOptions},
+    {nullptr, "write-settings", "FILE",
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "write the fields, after --size and --set, to a new settings\n"
+                       "file and print nothing; SETTINGS.ini is then optional"),
+     &GivenOptions::writeSettings},
+    {nullptr, "no-wait", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "hand the job to the printer and return at once; by default\n"
+                       "wait until the scheduler says it is printed"),
+     &GivenOptions::noWait},
+    {nullptr, "test-page", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print", "print a calibration sheet for the envelope size instead"),
+     &GivenOptions::testPage},
+    {nullptr, "calibrate", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print", "store the printer's calibration in SETTINGS.ini, print nothing:"),
+     &GivenOptions::calibrate},
+    {nullptr, "shift-right", "MM",
+     QT_TRANSLATE_NOOP("quillora-print", "move everything right (negative: left) on this printer"),
+     &GivenOptions::shiftRight},
+    {nullptr, "shift-down", "MM",
+     QT_TRANSLATE_NOOP("quillora-print", "move everything down (negative: up) on this printer"),
+     &GivenOptions::shiftDown},
+    {nullptr, "turn", "DEGREES",
+     QT_TRANSLATE_NOOP("quillora-print", "0, or 180 for a printer fed envelopes the other way round"),
+     &GivenOptions::turn},
+    {"h", "help", nullptr, QT_TRANSLATE_NOOP("quillora-print", "show this help"), &GivenOptions::help},
+    {nullptr, "version", nullptr, QT_TRANSLATE_NOOP("quillora-print", "show the version"), &GivenOptions::version},
+};
+
+QStringList Names(const OptionDefinition& option) {
+  QStringList names;
+  if (option.shortName) names << option.shortName;
+  if (option.longName) names << option.longName;
+  return names;
+}
+
+QCommandLineOption ParserOption(const OptionDefinition& option) {
+  return QCommandLineOption(Names(option), {}, option.valueName ? QString(option.valueName) : QString());
+}
+
+// "  -P, --printer NAME     print on ...", a long first column on a line of
+// its own, the help's further lines under its first.
+QString HelpEntry(const OptionDefinition& option) {
+  QString names = option.shortName ? QStringLiteral("  -") + option.shortName : QStringLiteral("      ");
+  if (option.shortName && option.longName) names += ", ";
+  if (option.longName) names += QStringLiteral("--") + option.longName;
+  if (option.valueName) names += QStringLiteral(" ") + option.valueName;
+  names = names.size() < kHelpColumn ? names.leftJustified(kHelpColumn) : names + "\n" + QString(kHelpColumn, ' ');
+  QString help = QCoreApplication::translate("quillora-print", option.help);
+  if (option.fill) help = option.fill(help);
+  return names + help.replace("\n", "\n" + QString(kHelpColumn, ' ')) + "\n";
+}
+
+// The first of the option's values, or the slip of giving it twice or empty.
+std::variant<QString, UsageError> SingleValue(const OptionDefinition& option, const QStringList& values) {
+  const QString name =
+      option.longName ? QStringLiteral("--") + option.longName : QStringLiteral("-") + option.shortName;
+  if (values.size() > 1) {
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "%1 is given twice").arg(name))};
+  }
+  if (values.size() == 1 && values.front().isEmpty()) {
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "%1 needs a value").arg(name))};
+  }
+  return values.value(0);
+}
+
+}  // namespace
+
+std::string SizeNames() {
+  std::string names;
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    names += (names.empty() ? "" : ", ") + std::string(size.name);
+  }
+  return names;
+}
+
+std::span<const OptionDefinition> OptionTable() { return kOptions; }
+
+std::string Usage() {
+  QString usage = QCoreApplication::translate("quillora-print",
+                                              "Usage: quillora-print [options] SETTINGS.ini\n"
+                                              "Prints the envelope that a Quillora settings file describes.\n");
+  usage += "\n";
+  for (const OptionDefinition& option : kOptions) usage += HelpEntry(option);
+  usage += "\n";
+  usage +=
+      QCoreApplication::translate(
+          "quillora-print", "Exit status: %1 done, %2 refused input, %3 bad usage, %4 the printing service failed.\n")
+          .arg(QString::number(kDone), QString::number(kRefused), QString::number(kBadUsage),
+               QString::number(kServiceFailed));
+  return Utf8(usage);
+}
+
+std::variant<GivenOptions, UsageError> ReadCommandLine(const std::vector<std::string>& args) {
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+  std::vector<QCommandLineOption> options;
+  for (const OptionDefinition& option : kOptions) options.push_back(ParserOption(option));
+  for (const QCommandLineOption& option : options) parser.addOption(option);
+
+  QStringList arguments{QStringLiteral("quillora-print")};
+  for (const std::string& arg : args) arguments << Q(arg);
+  if (!parser.parse(arguments)) return UsageError{Utf8(parser.errorText())};
+
+  GivenOptions given;
+  given.positional = parser.positionalArguments();
+  std::optional<UsageError> slip;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const QStringList values = parser.values(options[i]);
+    std::visit(Overloaded{
+                   [&](bool GivenOptions::*flag) { given.*flag = parser.isSet(options[i]); },
+                   [&](QStringList GivenOptions::*repeated) { given.*repeated = values; },
+                   [&](QString GivenOptions::*single) {
+                     auto value = SingleValue(kOptions[i], values);
+                     if (auto* error = std::get_if<UsageError>(&value)) {
+                       if (!slip) slip = std::move(*error);
+                     } else {
+                       given.*single = std::get<QString>(std::move(value));
+                     }
+                   },
+               },
+               kOptions[i].target);
+  }
+  if (slip && !given.help && !given.version) return *slip;
+  return given;
+}
+
+}  // namespace quillora

@@ -1,0 +1,209 @@
+#include "cli/options/options.h"
+
+#include <QCoreApplication>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "cli/messages/qt_text.h"
+#include "core/text/excerpt.h"
+
+namespace quillora {
+namespace {
+
+using Check = std::optional<UsageError>;
+
+UsageError Wrong(const QString& message) { return UsageError{Utf8(message)}; }
+
+// The whole text as a number of T, or nothing.
+template <class T>
+std::optional<T> Number(const QString& value) {
+  const std::string text = Utf8(value);
+  T number{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+std::optional<int> WholeNumber(const QString& value, int least, int most) {
+  const auto number = Number<int>(value);
+  return number && *number >= least && *number <= most ? number : std::nullopt;
+}
+
+// A job option as a plain name and value: nothing a shell, the scheduler's
+// option syntax or a filter could read as more than one option.
+bool PlainJobOption(std::string_view name, std::string_view value) {
+  const auto plain = [](std::string_view text, bool name) {
+    if (text.empty() || text.size() > 127) return false;
+    for (const char c : text) {
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      (!name && ((c >= 'A' && c <= 'Z') || c == '_' || c == '.'));
+      if (!ok) return false;
+    }
+    return true;
+  };
+  return plain(name, true) && plain(value, false) && name.front() != '-';
+}
+
+// What the sheet and its turn depend on, and copies, which has its own option.
+bool ReservedJobOption(std::string_view name) {
+  for (const std::string_view reserved : {"media", "media-col", "orientation-requested", "landscape", "print-scaling",
+                                          "fit-to-page", "scaling", "number-up", "copies", "sides"}) {
+    if (name == reserved) return true;
+  }
+  return false;
+}
+
+int OutputCount(const Options& options) {
+  return !options.output.where.destination.empty() + !options.output.where.pdfFile.empty() + !options.pngFile.empty();
+}
+
+// The values no check is about on their own.
+void TakeValues(const GivenOptions& given, Options& options) {
+  options.output.where.destination = Utf8(given.printer);
+  options.output.where.pdfFile = Utf8(given.pdf);
+  options.pngFile = Utf8(given.png);
+  options.outline = given.outline;
+  options.csvFile = Utf8(given.csv);
+  options.size = Utf8(given.size);
+  options.writeSettings = Utf8(given.writeSettings);
+  options.wait = !given.noWait;
+  options.testPage = given.testPage;
+}
+
+Check TakeSets(const GivenOptions& given, Options& options) {
+  for (const QString& assignment : given.sets) {
+    const qsizetype equals = assignment.indexOf('=');
+    const FieldKey* field = equals > 0 ? FindField(Utf8(assignment.left(equals))) : nullptr;
+    if (!field) {
+      return Wrong(QCoreApplication::translate("quillora-print", "--set takes KEY=VALUE with a field's key, not '%1'")
+                       .arg(Q(Excerpt(Utf8(assignment)))));
+    }
+    options.sets.emplace_back(field, ToTexts(Utf8(assignment.mid(equals + 1))));
+  }
+  return std::nullopt;
+}
+
+// SETTINGS.ini, which only --write-settings goes without.
+Check TakeSettingsFile(const GivenOptions& given, Options& options) {
+  if (given.positional.size() > 1 || (given.positional.isEmpty() && options.writeSettings.empty())) {
+    return Wrong(QCoreApplication::translate("quillora-print", "give exactly one settings file"));
+  }
+  if (!given.positional.isEmpty()) options.settingsFile = Utf8(given.positional.front());
+  return std::nullopt;
+}
+
+Check CheckOutputs(const GivenOptions& given, Options& options) {
+  if (OutputCount(options) > 1) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--printer, --pdf and --png exclude each other"));
+  }
+  if (!options.writeSettings.empty() && (OutputCount(options) > 0 || !options.csvFile.empty())) {
+    return Wrong(QCoreApplication::translate(
+        "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"));
+  }
+  if (options.pngFile.empty() && (options.outline || !given.dpi.isEmpty())) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--dpi and --outline go with --png"));
+  }
+  return std::nullopt;
+}
+
+Check TakeShift(const QString& value, const char* option, double& shift) {
+  if (value.isEmpty()) return std::nullopt;
+  const auto millimetres = Number<double>(value);
+  if (!millimetres || !std::isfinite(*millimetres)) {
+    return Wrong(QCoreApplication::translate("quillora-print", "%1 takes millimetres, such as 1.5 or -0.5")
+                     .arg(QStringLiteral("--") + option));
+  }
+  shift = *millimetres;
+  return std::nullopt;
+}
+
+Check TakeCalibration(const GivenOptions& given, Options& options) {
+  if (!given.calibrate) {
+    if (given.shiftRight.isEmpty() && given.shiftDown.isEmpty() && given.turn.isEmpty()) return std::nullopt;
+    return Wrong(
+        QCoreApplication::translate("quillora-print", "--shift-right, --shift-down and --turn go with --calibrate"));
+  }
+  PrinterCalibration& calibration = options.calibrate.emplace();
+  if (auto error = TakeShift(given.shiftRight, "shift-right", calibration.shiftRight)) return error;
+  if (auto error = TakeShift(given.shiftDown, "shift-down", calibration.shiftDown)) return error;
+  if (!given.turn.isEmpty() && given.turn != "0" && given.turn != "180") {
+    return Wrong(QCoreApplication::translate("quillora-print", "--turn takes 0 or 180"));
+  }
+  calibration.turn = given.turn == "180";
+  if (!options.writeSettings.empty() || !options.pngFile.empty() || !options.output.where.pdfFile.empty() ||
+      !options.csvFile.empty() || options.testPage || given.positional.isEmpty()) {
+    return Wrong(QCoreApplication::translate(
+        "quillora-print", "--calibrate prints nothing; it takes SETTINGS.ini and at most --printer"));
+  }
+  return std::nullopt;
+}
+
+Check CheckTestPage(const GivenOptions&, Options& options) {
+  if (options.testPage && (!options.csvFile.empty() || !options.writeSettings.empty())) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--test-page goes without --csv and --write-settings"));
+  }
+  return std::nullopt;
+}
+
+Check TakeJobOptions(const GivenOptions& given, Options& options) {
+  auto& jobOptions = options.output.followUp.jobOptions;
+  for (const QString& assignment : given.jobOptions) {
+    const std::string text = Utf8(assignment);
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals), value = equals == std::string::npos ? "" : text.substr(equals + 1);
+    if (!PlainJobOption(name, value)) {
+      return Wrong(QCoreApplication::translate("quillora-print",
+                                               "-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '%1'")
+                       .arg(Q(Excerpt(text))));
+    }
+    if (ReservedJobOption(name)) {
+      return Wrong(QCoreApplication::translate("quillora-print", "-O %1 is set by quillora-print itself").arg(Q(name)));
+    }
+    jobOptions.emplace_back(name, value);
+  }
+  if (!given.copies.isEmpty()) {
+    if (!WholeNumber(given.copies, 1, kMaxCopies)) {
+      return Wrong(QCoreApplication::translate("quillora-print", "--copies takes a whole number from 1 to %1")
+                       .arg(QString::number(kMaxCopies)));
+    }
+    jobOptions.emplace_back("copies", Utf8(given.copies));
+  }
+  if (!jobOptions.empty() && (!options.output.where.pdfFile.empty() || !options.pngFile.empty())) {
+    return Wrong(
+        QCoreApplication::translate("quillora-print", "--copies and -O go with a printer, not with --pdf or --png"));
+  }
+  return std::nullopt;
+}
+
+Check TakeDpi(const GivenOptions& given, Options& options) {
+  if (given.dpi.isEmpty()) return std::nullopt;
+  const auto dpi = WholeNumber(given.dpi, 1, kMaxPreviewDpi);
+  if (!dpi) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--dpi takes a whole number from 1 to %1")
+                     .arg(QString::number(kMaxPreviewDpi)));
+  }
+  options.dpi = *dpi;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args) {
+  auto read = ReadCommandLine(args);
+  if (auto* error = std::get_if<UsageError>(&read)) return std::move(*error);
+  const GivenOptions& given = std::get<GivenOptions>(read);
+  Options options;
+  options.help = given.help;
+  options.version = given.version;
+  if (options.help || options.version) return options;
+  TakeValues(given, options);
+  // In this order: of two faults, the first is the one told.
+  for (const auto step :
+       {TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi}) {
+    if (auto error = step(given, options)) return std::move(*error);
+  }
+  return options;
+}
+
+}  // namespace quillora

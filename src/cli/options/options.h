@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cli/options/option_table.h"
+#include "cli/outcome.h"
+#include "cli/print_output.h"
+#include "core/envelope/envelope_fields.h"
+#include "core/printing/printer_calibration.h"
+
+namespace quillora {
+
+// A command line of quillora-print, checked.
+struct Options {
+  PrintOutput output;  // its destination, PDF file and job options
+  std::string pngFile;
+  int dpi = kDefaultPreviewDpi;
+  bool outline = false;
+  std::string csvFile;
+  std::string size;
+  std::vector<std::pair<const FieldKey*, Texts>> sets;
+  std::string writeSettings;
+  std::string settingsFile;
+  bool help = false;
+  bool version = false;
+  // Printers.
+  bool wait = true;
+  bool testPage = false;
+  std::optional<PrinterCalibration> calibrate;
+};
+
+// The options of a command line (args exclude the program name), or what is
+// wrong with it; each check names the options it is about.
+std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>& args);
+
+}  // namespace quillora

@@ -1,0 +1,54 @@
+#include "core/lists/byte_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace quillora::lists {
+
+ssize_t MemorySource::Read(char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, bytes_.size() - pos_);
+  std::copy_n(bytes_.data() + pos_, n, buffer);
+  pos_ += n;
+  return static_cast<ssize_t>(n);
+}
+
+bool MemorySource::Rewind() {
+  pos_ = 0;
+  return true;
+}
+
+bool FileSource::Prepare() {
+  if (::lseek(fd_.get(), 0, SEEK_CUR) >= 0) return true;
+  if (errno != ESPIPE) return false;
+  spool_.emplace(TemporaryFolder());
+  return true;
+}
+
+ssize_t FileSource::Read(char* buffer, std::size_t size) {
+  const int from = replaying_ ? spool_->fd() : fd_.get();
+  ssize_t n;
+  do n = ::read(from, buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n > 0 && spool_ && !replaying_) {
+    for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
+      const ssize_t w = ::write(spool_->fd(), buffer + done, static_cast<std::size_t>(n) - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return -1;
+      done += static_cast<std::size_t>(w);
+    }
+  }
+  return n;
+}
+
+bool FileSource::Rewind() {
+  if (!spool_) return ::lseek(fd_.get(), 0, SEEK_SET) == 0;
+  replaying_ = true;
+  return ::lseek(spool_->fd(), 0, SEEK_SET) == 0;
+}
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+}  // namespace quillora::lists

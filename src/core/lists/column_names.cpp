@@ -1,0 +1,53 @@
+#include "core/lists/column_names.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/text/excerpt.h"
+
+namespace quillora::lists {
+namespace {
+
+// The short names people give the recipient's columns, beside each text
+// field's own Chinese name.
+constexpr struct {
+  std::string_view name;  // UTF-8
+  Texts EnvelopeFields::*member;
+} kShortColumnNames[] = {
+    {"姓名", &EnvelopeFields::Name1},
+    {"地址", &EnvelopeFields::Addr1},
+    {"邮编", &EnvelopeFields::Postcode1},
+};
+
+const FieldKey* ColumnField(std::string_view name) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  if (const FieldKey* field = FindField(name)) return field;
+  const auto names = [name](std::string_view chinese) { return name == chinese || name == ToTexts(chinese); };
+  for (const FieldKey& field : kFieldKeys) {
+    if (field.kind == FieldKind::kText && names(field.name)) return &field;
+  }
+  for (const auto& column : kShortColumnNames) {
+    if (names(column.name)) return &FieldOf(column.member);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<AddressListError> CheckHeader(const Record& header, std::vector<const FieldKey*>& columns) {
+  for (std::size_t c = 0; c < std::min(header.count, header.values.size()); ++c) {
+    const std::string& name = header.values[c];
+    const FieldKey* field = ColumnField(name);
+    if (!field) return AddressListError{header.line, c + 1, "'" + Excerpt(name) + "' names no field"};
+    if (std::find(columns.begin(), columns.end(), field) != columns.end()) {
+      return AddressListError{header.line, c + 1,
+                              "column '" + Excerpt(name) + "' names " + std::string(field->key) + " a second time"};
+    }
+    columns.push_back(field);
+  }
+  return std::nullopt;
+}
+
+}  // namespace quillora::lists
