@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
 
+#include "support/pdf_text.h"
 #include "support/run_command.h"
 
 namespace quillora::test {
@@ -138,6 +140,58 @@ QImage DevicePage(const std::filesystem::path& output, int dpi) {
                        true);
   if (result.exitCode != 0) ADD_FAILURE() << "gs: " << result.output;
   return ReadPng(png, dpi);
+}
+
+void ExpectDevicePage(const std::filesystem::path& document, const QImage& device, const DeviceExpectation& expected) {
+  constexpr double kTolerance = 0.3;  // mm
+  constexpr double kMmPerInch = 25.4;
+  ASSERT_FALSE(device.isNull());
+  EXPECT_NEAR(device.width() * 1000.0 / device.dotsPerMeterX(), expected.medium.width(), 0.5);
+  EXPECT_NEAR(device.height() * 1000.0 / device.dotsPerMeterY(), expected.medium.height(), 0.5);
+
+  // Drawn by the same rasteriser as most devices' pages, as far as may be.
+  const int dpi = expected.dpi;
+  const QImage sent = DevicePage(document, dpi);
+  ASSERT_FALSE(sent.isNull());
+  const QTransform turn =
+      QImage::trueMatrix(QTransform().rotate(expected.turned ? 90 : -90), sent.width(), sent.height());
+  const QTransform back = turn.inverted();
+  const QImage turned = sent.transformed(turn);
+  const QTransform toDevice = QTransform::fromScale(device.dotsPerMeterX() / (dpi / kMmPerInch * 1000),
+                                                    device.dotsPerMeterY() / (dpi / kMmPerInch * 1000));
+  const double mmPerPixel = kMmPerInch / dpi;
+  const QPoint moved(static_cast<int>(std::lround(expected.shift.x() / mmPerPixel)),
+                     static_cast<int>(std::lround(expected.shift.y() / mmPerPixel)));
+  const auto area = [](const QRect& rect) { return QRectF(rect.x(), rect.y(), rect.width(), rect.height()); };
+  const auto pages = ReadPdfText(document);
+  ASSERT_FALSE(pages.empty());
+  ASSERT_GE(pages[0].words.size(), 10u);
+  for (const PdfWord& word : pages[0].words) {
+    SCOPED_TRACE(word.text);
+    const double pixelsPerPoint = dpi / 72.0;
+    const int room = dpi / 100;
+    const QRect box(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
+                           static_cast<int>(word.yMin * pixelsPerPoint) - room),
+                    QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
+                           static_cast<int>(word.yMax * pixelsPerPoint) + room));
+    const QRect want = InkIn(turned, turn.mapRect(box));
+    ASSERT_FALSE(want.isEmpty());
+    // Where the word's ink should lie on the device, in millimetres.
+    const QPointF turnedShift = turn.map(QPointF(moved)) - turn.map(QPointF(0, 0));
+    const QRectF wantOnDevice =
+        QTransform::fromScale(mmPerPixel, mmPerPixel).mapRect(area(want).translated(turnedShift));
+    if (expected.printable && !expected.printable->contains(wantOnDevice)) {
+      EXPECT_TRUE(expected.warned) << "ink in the printer's margins, unnamed";
+      continue;
+    }
+    const QRect found = InkIn(device, toDevice.mapRect(turn.mapRect(box.translated(moved))));
+    ASSERT_FALSE(found.isEmpty()) << "no ink where the word belongs";
+    // Both back on the document's page.
+    const QRectF wantOnPage = back.mapRect(area(want));
+    const QRectF foundOnPage = back.mapRect(toDevice.inverted().mapRect(area(found)));
+    EXPECT_NEAR(foundOnPage.left() * mmPerPixel, wantOnPage.left() * mmPerPixel + expected.shift.x(), kTolerance);
+    EXPECT_NEAR(foundOnPage.top() * mmPerPixel, wantOnPage.top() * mmPerPixel + expected.shift.y(), kTolerance);
+  }
 }
 
 }  // namespace quillora::test

@@ -3,7 +3,6 @@
 // size the printer has, fed where envelopes go.
 #include <gtest/gtest.h>
 
-#include <QTransform>
 #include <chrono>
 #include <fstream>
 #include <variant>
@@ -26,11 +25,7 @@ namespace quillora {
 namespace {
 
 using namespace std::chrono_literals;
-using test::InkIn;
-
 constexpr int kDpi = 300;
-constexpr double kTolerance = 0.3;  // mm
-constexpr double kMmPerInch = 25.4;
 
 EnvelopePage PageFor(std::string_view name) {
   const EnvelopeSize size = *FindEnvelopeSize(name);
@@ -39,62 +34,6 @@ EnvelopePage PageFor(std::string_view name) {
   fields.EnvelopeWidth = std::to_string(size.width);
   AutoMarginsCommand(fields, [](const Texts&) {});
   return std::get<EnvelopePage>(LayOutEnvelope(fields, kWebAddress));
-}
-
-double Mm(int pixels, double dotsPerMetre) { return pixels * 1000.0 / dotsPerMetre; }
-
-QRectF Area(const QRect& rect) { return QRectF(rect.x(), rect.y(), rect.width(), rect.height()); }
-
-// The device's page is the medium, portrait, with the job's landscape page
-// turned a quarter counter-clockwise onto it at scale 1: every word of the
-// document starts where that turn puts it, measured from the medium's edges.
-// A word that the printer's margins cut must have been warned of.
-void ExpectOnMedium(const std::filesystem::path& document, const QImage& device, const SheetMedia& media, bool warned) {
-  const SheetSize& medium = media.size;
-  const SheetMargins& m = media.margins;
-  const QRectF printable(m.left / 100.0, m.top / 100.0, (medium.width - m.left - m.right) / 100.0,
-                         (medium.length - m.top - m.bottom) / 100.0);
-  ASSERT_FALSE(device.isNull());
-  EXPECT_NEAR(Mm(device.width(), device.dotsPerMeterX()), medium.width / 100.0, 0.5);
-  EXPECT_NEAR(Mm(device.height(), device.dotsPerMeterY()), medium.length / 100.0, 0.5);
-
-  // Drawn by the same rasteriser as most drivers' input, as far as may be.
-  const QImage sent = test::DevicePage(document, kDpi);
-  ASSERT_FALSE(sent.isNull());
-  const QTransform turn = QImage::trueMatrix(QTransform().rotate(-90), sent.width(), sent.height());
-  const QTransform back = turn.inverted();
-  const QImage expected = sent.transformed(turn);
-  const double scaleX = device.dotsPerMeterX() / (kDpi / kMmPerInch * 1000);
-  const double scaleY = device.dotsPerMeterY() / (kDpi / kMmPerInch * 1000);
-  const QTransform toDevice = QTransform::fromScale(scaleX, scaleY);
-  const auto pages = test::ReadPdfText(document);
-  ASSERT_FALSE(pages.empty());
-  EXPECT_GE(pages[0].words.size(), 10u);
-  const double mmPerPixel = kMmPerInch / kDpi;
-  for (const test::PdfWord& word : pages[0].words) {
-    SCOPED_TRACE(word.text);
-    const double pixelsPerPoint = kDpi / 72.0;
-    const int room = 4;
-    const QRect box(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
-                           static_cast<int>(word.yMin * pixelsPerPoint) - room),
-                    QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
-                           static_cast<int>(word.yMax * pixelsPerPoint) + room));
-    const QRect want = InkIn(expected, turn.mapRect(box));
-    ASSERT_FALSE(want.isEmpty());
-    const QRectF wantOnMedium(Area(want).topLeft() * mmPerPixel, Area(want).size() * mmPerPixel);
-    if (!printable.contains(wantOnMedium)) {
-      EXPECT_TRUE(warned) << "ink in the printer's margins, unnamed";
-      continue;
-    }
-    const QRect found = InkIn(device, toDevice.mapRect(turn.mapRect(box)));
-    ASSERT_FALSE(found.isEmpty()) << "no ink where the word belongs";
-    const QRectF foundOnSent = toDevice.inverted().mapRect(Area(found));
-    // Both back on the document's page.
-    const QRectF wantOnPage = back.mapRect(Area(want));
-    const QRectF foundOnPage = back.mapRect(foundOnSent);
-    EXPECT_NEAR(foundOnPage.left() * mmPerPixel, wantOnPage.left() * mmPerPixel, kTolerance);
-    EXPECT_NEAR(foundOnPage.top() * mmPerPixel, wantOnPage.top() * mmPerPixel, kTolerance);
-  }
 }
 
 struct Description {
@@ -226,7 +165,15 @@ TEST_F(PrinterDescriptionsTest, EveryPrinterTakesTheEnvelopeOnASizeOfItsOwn) {
       EXPECT_FALSE(settled.centred);
       const QImage device =
           d.postscript ? test::DevicePage(cups.DeviceOutput(d.queue), kDpi) : DriverRaster(d.queue, job);
-      ExpectOnMedium(cups.SpooledDocument(job.id), device, settled, !warnings.empty());
+      const SheetMargins& m = settled.margins;
+      const QSizeF medium(settled.size.width / 100.0, settled.size.length / 100.0);
+      test::ExpectDevicePage(
+          cups.SpooledDocument(job.id), device,
+          {.medium = medium,
+           .printable = QRectF(m.left / 100.0, m.top / 100.0, medium.width() - (m.left + m.right) / 100.0,
+                               medium.height() - (m.top + m.bottom) / 100.0),
+           .warned = !warnings.empty(),
+           .dpi = kDpi});
     }
   }
 }
