@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-l10n-tools qt6-tools-dev qt6-translations-l10n locales
   libcups2-dev cups-daemon cups-client
   cups cups-filters cups-ipp-utils ghostscript printer-driver-postscript-hp dbus-daemon
+  printer-driver-brlaser printer-driver-escpr printer-driver-splix printer-driver-hpcups
+  printer-driver-gutenprint printer-driver-foo2zjs openprinting-ppds
   googletest libgtest-dev
   clang libclang-rt-14-dev clang-format
   poppler-utils time

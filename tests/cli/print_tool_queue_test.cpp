@@ -55,14 +55,17 @@ TEST_F(PrintToolQueueTest, WhatDoesNotPrintEndsInStatus3) {
   test::IppEverywherePrinter claims(cups.Folder() / "claims", {"iso_a4_210x297mm"},
                                     test::IppEverywherePrinter::CustomSizes::claimed);
   cups.AddEverywhereQueue("claims", claims.Uri());
-  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  // Neither size holds the 120 x 220 mm sheet.
+  test::IppEverywherePrinter small(cups.Folder() / "small", {"iso_a5_148x210mm", "iso_dl_110x220mm"},
+                                   test::IppEverywherePrinter::CustomSizes::none);
+  cups.AddEverywhereQueue("small", small.Uri());
   const struct {
     const char* queue;
     const char* message;
     std::size_t jobs;  // on that queue
   } cases[] = {
       {"claims", "quillora-print: The job claims-1 was not printed: cancelled (", 1},
-      {"generic", "quillora-print: The printer \"generic\" cannot take a sheet of 120 x 220 mm", 0},
+      {"small", "quillora-print: The printer \"small\" cannot take a sheet of 120 x 220 mm", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queue);
@@ -99,9 +102,57 @@ TEST_F(PrintToolQueueTest, CalibrationIsWrittenForThePrinterAndPrintedWith) {
   EXPECT_TRUE(cups.Jobs().empty());
 }
 
+// CUPS's generic PostScript description has no custom sizes: a DL envelope
+// goes on C5, by its manual feed, unless the user or the printer's section
+// of the settings file names another.
+TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
+  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  auto result = Run({"-P", "generic", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(Has(result.output,
+                  "quillora-print: generic prints on iso_c5_162x229mm (161.93 x 228.95 mm), the smallest size of the "
+                  "printer's that holds the sheet of 120 x 220 mm; the envelope is printed at its top-left corner\n"))
+      << result.output;
+  EXPECT_TRUE(Has(result.output,
+                  "quillora-print: generic-1 on generic: 1 envelope; size iso_c5_162x229mm, feed manual, type the "
+                  "printer's default\n"))
+      << result.output;
+
+  result = Run({"--calibrate", "--media-source", "top", "--media-type", "envelope", "-P", "generic", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.output, "generic: shift right 0 mm, down 0 mm, turn 0, feed top, media type envelope\n");
+  EXPECT_EQ(ReadCalibration(settings, "generic"), (PrinterCalibration{0, 0, false, "top", "envelope"}));
+  const struct {
+    std::vector<std::string> args;
+    const char* source;
+    const char* type;
+  } cases[] = {
+      {{}, "top", "envelope"},
+      {{"-O", "media-source=auto"}, "auto", "envelope"},
+      {{"-O", "media-type=stationery", "-O", "media-source=manual"}, "manual", "stationery"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-P", "generic", settings});
+    result = Run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto jobs = cups.Jobs();
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
+    EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
+    EXPECT_TRUE(Has(result.output, std::string("feed ") + c.source + ", type " + c.type + "\n")) << result.output;
+  }
+
+  // A later calibration without them takes them back.
+  ASSERT_EQ(Run({"--calibrate", "-P", "generic", settings}).exitCode, 0);
+  EXPECT_EQ(ReadCalibration(settings, "generic"), PrinterCalibration{});
+}
+
 TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--shift-right", "1", settings},
+           {"--media-source", "manual", settings},
+           {"--calibrate", "--media-type", "a b", settings},
            {"--calibrate", "--turn", "90", settings},
            {"--calibrate", "--shift-down", "1mm", settings},
            {"--calibrate", "--pdf", "x.pdf", settings},

@@ -6,18 +6,6 @@
 #include "core/text/number_format.h"
 
 namespace quillora {
-namespace {
-
-// The destination's own name, as jobs on it look their calibration up.
-std::string PrinterName(PrinterFactory factory) {
-  const PrinterInUse scope(std::move(factory));
-  std::string printer, driver, port;
-  DeviceModeHandle handle = 0;
-  Printer()->GetPrinter(printer, driver, port, handle);
-  return printer;
-}
-
-}  // namespace
 
 void StoreCalibration(const ModeContext& context) {
   const PrinterCalibration& calibration = *context.options.calibrate;
@@ -26,8 +14,15 @@ void StoreCalibration(const ModeContext& context) {
   context.io.out << Utf8(QCoreApplication::translate("quillora-print", "%1: shift right %2 mm, down %3 mm, turn %4")
                              .arg(Q(printer), Q(FormatMillimetres(calibration.shiftRight)),
                                   Q(FormatMillimetres(calibration.shiftDown)),
-                                  QString::number(calibration.turn ? 180 : 0)))
-                 << "\n";
+                                  QString::number(calibration.turn ? 180 : 0)));
+  if (!calibration.mediaSource.empty()) {
+    context.io.out << Utf8(QCoreApplication::translate("quillora-print", ", feed %1").arg(Q(calibration.mediaSource)));
+  }
+  if (!calibration.mediaType.empty()) {
+    context.io.out << Utf8(
+        QCoreApplication::translate("quillora-print", ", media type %1").arg(Q(calibration.mediaType)));
+  }
+  context.io.out << "\n";
 }
 
 }  // namespace quillora

@@ -1,9 +1,11 @@
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/modes/printer_in_use.h"
+#include "platform/output/media_choice.h"
 
 namespace quillora {
 namespace {
@@ -52,6 +54,33 @@ std::string JobName(bool testPage, std::size_t count) {
          (testPage ? std::string("test page") : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"));
 }
 
+// The feed and type stored for the printer go with its jobs unless -O
+// names them.
+void TakeStoredMedia(const ModeContext& context, PrintOutput& output, const CalibrationLookup& calibration) {
+  const std::string& named = output.where.destination;
+  const PrinterCalibration stored = calibration(named.empty() ? PrinterName(context.services.printer(output)) : named);
+  auto& jobOptions = output.followUp.jobOptions;
+  for (const auto& [name, value] :
+       {std::pair{"media-source", &stored.mediaSource}, std::pair{"media-type", &stored.mediaType}}) {
+    const bool given =
+        std::any_of(jobOptions.begin(), jobOptions.end(), [&](const auto& option) { return option.first == name; });
+    if (!value->empty() && !given) jobOptions.emplace_back(name, *value);
+  }
+}
+
+// "; size iso_c5_162x229mm, feed by-pass-tray, type envelope" for the
+// accepted job's line; nothing for a queue that knows no media.
+std::string MediumOfJob(const SheetSize& sheet, const SheetMedia& media) {
+  if (media.fit == MediaFit::kAsIs) return {};
+  const QString byDefault = QCoreApplication::translate("quillora-print", "the printer's default");
+  const QString size = media.name.empty()
+                           ? QCoreApplication::translate("quillora-print", "custom %1").arg(Q(DescribeSize(sheet)))
+                           : Q(media.name);
+  return Utf8(QCoreApplication::translate("quillora-print", "; size %1, feed %2, type %3")
+                  .arg(size, media.source.empty() ? byDefault : Q(media.source),
+                       media.type.empty() ? byDefault : Q(media.type)));
+}
+
 }  // namespace
 
 std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& next, std::size_t count) {
@@ -64,13 +93,25 @@ std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& 
   output.followUp.warning = [&](const std::string& message) {
     context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(message))));
   };
+  std::string medium;
+  output.followUp.settled = [&](const std::string& printer, const SheetSize& sheet, const SheetMedia& media) {
+    // Said when the size is not the sheet's own: the envelope then lies on a
+    // larger one.
+    if (media.fit == MediaFit::kHoldsSheet) {
+      context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "%1 prints on %2")
+                                       .arg(Q(printer), Q(DescribeMedium(media, sheet)))));
+    }
+    medium = MediumOfJob(sheet, media);
+  };
   output.followUp.submitted = [&](const std::string& printer, int job) {
     submitted = Utf8(QCoreApplication::translate("quillora-print", "%1 on %2: %3")
-                         .arg(Q(printer + "-" + std::to_string(job)), Q(printer), Q(printed)));
+                         .arg(Q(printer + "-" + std::to_string(job)), Q(printer), Q(printed))) +
+                medium;
   };
   // A PDF file is not a printer and has no calibration.
   const CalibrationLookup calibration =
       output.where.pdfFile.empty() && !options.settingsFile.empty() ? CalibrationFrom(options.settingsFile) : nullptr;
+  if (calibration) TakeStoredMedia(context, output, calibration);
 
   std::optional<CalibrationRefusal> refusal;
   {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "core/printing/printer.h"
@@ -15,5 +16,15 @@ class PrinterInUse {
   PrinterInUse(const PrinterInUse&) = delete;
   PrinterInUse& operator=(const PrinterInUse&) = delete;
 };
+
+// The name of the destination that factory's printer prints on, as jobs
+// on it look their calibration up.
+inline std::string PrinterName(PrinterFactory factory) {
+  const PrinterInUse scope(std::move(factory));
+  std::string printer, driver, port;
+  DeviceModeHandle handle = 0;
+  Printer()->GetPrinter(printer, driver, port, handle);
+  return printer;
+}
 
 }  // namespace quillora

@@ -73,6 +73,12 @@ constexpr OptionDefinition kOptions[] = {
     {nullptr, "turn", "DEGREES",
      QT_TRANSLATE_NOOP("quillora-print", "0, or 180 for a printer fed envelopes the other way round"),
      &GivenOptions::turn},
+    {nullptr, "media-source", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "feed this printer's envelopes from NAME, such as manual"),
+     &GivenOptions::mediaSource},
+    {nullptr, "media-type", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "tell this printer its envelopes are media type NAME"),
+     &GivenOptions::mediaType},
     {"h", "help", nullptr, QT_TRANSLATE_NOOP("quillora-print", "show this help"), &GivenOptions::help},
     {nullptr, "version", nullptr, QT_TRANSLATE_NOOP("quillora-print", "show the version"), &GivenOptions::version},
 };

@@ -23,7 +23,7 @@ std::string SizeNames();
 // The command line as given, before any check: a member for each option, an
 // empty string for an option that is not given.
 struct GivenOptions {
-  QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn;
+  QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, jobOptions;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   QStringList positional;

@@ -120,9 +120,12 @@ Check TakeShift(const QString& value, const char* option, double& shift) {
 
 Check TakeCalibration(const GivenOptions& given, Options& options) {
   if (!given.calibrate) {
-    if (given.shiftRight.isEmpty() && given.shiftDown.isEmpty() && given.turn.isEmpty()) return std::nullopt;
-    return Wrong(
-        QCoreApplication::translate("quillora-print", "--shift-right, --shift-down and --turn go with --calibrate"));
+    if (given.shiftRight.isEmpty() && given.shiftDown.isEmpty() && given.turn.isEmpty() &&
+        given.mediaSource.isEmpty() && given.mediaType.isEmpty()) {
+      return std::nullopt;
+    }
+    return Wrong(QCoreApplication::translate(
+        "quillora-print", "--shift-right, --shift-down, --turn, --media-source and --media-type go with --calibrate"));
   }
   PrinterCalibration& calibration = options.calibrate.emplace();
   if (auto error = TakeShift(given.shiftRight, "shift-right", calibration.shiftRight)) return error;
@@ -131,6 +134,17 @@ Check TakeCalibration(const GivenOptions& given, Options& options) {
     return Wrong(QCoreApplication::translate("quillora-print", "--turn takes 0 or 180"));
   }
   calibration.turn = given.turn == "180";
+  // Keywords as -O takes them: nothing the scheduler could read as more.
+  for (const auto& [value, option, target] : {std::tuple{&given.mediaSource, "media-source", &calibration.mediaSource},
+                                              std::tuple{&given.mediaType, "media-type", &calibration.mediaType}}) {
+    if (value->isEmpty()) continue;
+    if (!PlainJobOption(option, Utf8(*value))) {
+      return Wrong(QCoreApplication::translate("quillora-print",
+                                               "%1 takes a name of letters, digits, '-', '_' and '.', not '%2'")
+                       .arg(QStringLiteral("--") + option, Q(Excerpt(Utf8(*value)))));
+    }
+    *target = Utf8(*value);
+  }
   if (!options.writeSettings.empty() || !options.pngFile.empty() || !options.output.where.pdfFile.empty() ||
       !options.csvFile.empty() || options.testPage || given.positional.isEmpty()) {
     return Wrong(QCoreApplication::translate(

@@ -138,8 +138,8 @@ wait until the scheduler says it is printed</source>
         <translation>--calibrate 不打印，只需 SETTINGS.ini，最多再加 --printer</translation>
     </message>
     <message>
-        <source>--shift-right, --shift-down and --turn go with --calibrate</source>
-        <translation>--shift-right、--shift-down 和 --turn 须与 --calibrate 同用</translation>
+        <source>--shift-right, --shift-down, --turn, --media-source and --media-type go with --calibrate</source>
+        <translation>--shift-right、--shift-down、--turn、--media-source 和 --media-type 须与 --calibrate 同用</translation>
     </message>
     <message>
         <source>--test-page goes without --csv and --write-settings</source>
@@ -268,6 +268,42 @@ wait until the scheduler says it is printed</source>
     <message>
         <source>printing envelope %1 of %2</source>
         <translation>正在打印第 %1 个信封，共 %2 个</translation>
+    </message>
+    <message>
+        <source>feed this printer&apos;s envelopes from NAME, such as manual</source>
+        <translation>此打印机的信封从 NAME 进纸，如 manual</translation>
+    </message>
+    <message>
+        <source>tell this printer its envelopes are media type NAME</source>
+        <translation>告知此打印机其信封的介质类型为 NAME</translation>
+    </message>
+    <message>
+        <source>%1 takes a name of letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;, not &apos;%2&apos;</source>
+        <translation>%1 须为由字母、数字、“-”、“_”和“.”组成的名称，而不是“%2”</translation>
+    </message>
+    <message>
+        <source>, feed %1</source>
+        <translation>，进纸 %1</translation>
+    </message>
+    <message>
+        <source>, media type %1</source>
+        <translation>，介质类型 %1</translation>
+    </message>
+    <message>
+        <source>%1 prints on %2</source>
+        <translation>%1 打印于 %2</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s default</source>
+        <translation>打印机默认</translation>
+    </message>
+    <message>
+        <source>custom %1</source>
+        <translation>自定义 %1</translation>
+    </message>
+    <message>
+        <source>; size %1, feed %2, type %3</source>
+        <translation>；纸张 %1，进纸 %2，类型 %3</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "core/printing/printer_calibration.h"
 
 #include <charconv>
+#include <utility>
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kShiftRight = "ShiftRight";
 constexpr std::string_view kShiftDown = "ShiftDown";
 constexpr std::string_view kTurn = "Turn";
+constexpr std::string_view kMediaSource = "MediaSource";
+constexpr std::string_view kMediaType = "MediaType";
 
 // Written with a full stop whatever the user's locale, so the file reads the
 // same everywhere.
@@ -43,6 +46,8 @@ PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::s
     throw Exception("The calibration in " + settingsFile + " [" + section + "] Turn is neither 0 nor 180");
   }
   calibration.turn = turn == 180;
+  calibration.mediaSource = ini.ReadString(section, kMediaSource, "");
+  calibration.mediaType = ini.ReadString(section, kMediaType, "");
   return calibration;
 }
 
@@ -53,6 +58,12 @@ void WriteCalibration(const std::string& settingsFile, const std::string& printe
   ini.WriteString(section, kShiftRight, FormatNumber(calibration.shiftRight, "."));
   ini.WriteString(section, kShiftDown, FormatNumber(calibration.shiftDown, "."));
   ini.WriteInteger(section, kTurn, calibration.turn ? 180 : 0);
+  // Only a printer given a feed or a type has the keys; clearing one keeps
+  // it, empty.
+  for (const auto& [key, value] :
+       {std::pair{kMediaSource, &calibration.mediaSource}, std::pair{kMediaType, &calibration.mediaType}}) {
+    if (!value->empty() || !ini.ReadString(section, key, "").empty()) ini.WriteString(section, key, *value);
+  }
   ini.Save();
 }
 

@@ -8,11 +8,15 @@ namespace quillora {
 
 // How one printer's feed is made good: every item moves right and down by
 // the shift, in millimetres on the envelope, and the page may be turned
-// upside down for a feed that takes envelopes the other way round.
+// upside down for a feed that takes envelopes the other way round. The feed
+// and the media type, when set, are the user's choice for the printer's
+// envelopes (CUPS keywords), taken instead of the printing service's own.
 struct PrinterCalibration {
   double shiftRight = 0;
   double shiftDown = 0;
   bool turn = false;
+  std::string mediaSource{};
+  std::string mediaType{};
   bool operator==(const PrinterCalibration&) const = default;
 };
 

@@ -93,7 +93,7 @@ std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
   return printer;
 }
 
-SheetMargins CupsQueue::Negotiate(const SheetSize& sheet) {
+SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
   Destination& found = Found();
   const auto key = std::make_pair(sheet.width, sheet.length);
   auto known = found.media.find(key);
@@ -102,10 +102,16 @@ SheetMargins CupsQueue::Negotiate(const SheetSize& sheet) {
     if (!found.info) {
       throw Exception("The printer \"" + found.name + "\" cannot say what it supports: " + cupsLastErrorString());
     }
-    known = found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet)).first;
+    MediaRequest request;
+    for (const auto& [name, value] : followUp_.jobOptions) {
+      if (name == "media-source") request.source = value;
+      if (name == "media-type") request.type = value;
+    }
+    known = found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request)).first;
   }
   found.sheet = &known->second;
-  return known->second.margins;
+  if (followUp_.settled) followUp_.settled(found.name, sheet, known->second);
+  return known->second;
 }
 
 std::string CupsQueue::BeginDocument() {
@@ -144,6 +150,8 @@ void CupsQueue::Deliver(const QPrinter& device) {
   CupsOptions options;
   const std::string media = found.sheet->name.empty() ? layout.pageSize().key().toStdString() : found.sheet->name;
   options.Add("media", media.c_str());
+  if (!found.sheet->source.empty()) options.Add("media-source", found.sheet->source.c_str());
+  if (!found.sheet->type.empty()) options.Add("media-type", found.sheet->type.c_str());
   options.Add("sides", "one-sided");
   options.Add("print-scaling", "none");
   if (layout.orientation() == QPageLayout::Landscape) options.Add("orientation-requested", "4");

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/output/media_choice.h"
+
 namespace quillora {
 
 // What a front end asks of the printing service besides the printing itself.
@@ -20,8 +22,12 @@ struct JobFollowUp {
   // Told of each job handed to a queue.
   std::function<void(const std::string& printer, int job)> submitted;
   // Further job options (a tray, a media source, copies), passed on as
-  // they are after the service's own.
+  // they are after the service's own; a media-source or media-type given
+  // here is taken instead of the envelope feed and type it would choose.
   std::vector<std::pair<std::string, std::string>> jobOptions;
+  // Told, before each job on a queue is drawn, of the medium its sheet is
+  // printed on, and why.
+  std::function<void(const std::string& printer, const SheetSize& sheet, const SheetMedia& media)> settled{};
 };
 
 }  // namespace quillora

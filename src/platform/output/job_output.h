@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/output/sheet_size.h"
+#include "platform/output/media_choice.h"
 
 class QPrinter;
 
@@ -21,10 +21,10 @@ class JobOutput {
   virtual const std::string& Name() = 0;
   // A device of this output's kind, still without page setup.
   virtual std::unique_ptr<QPrinter> NewDevice() = 0;
-  // Settles how the sheet is printed before a job begins, and gives its
-  // unprintable margins; throws Exception, with nothing sent, when the
-  // output cannot take the sheet.
-  virtual SheetMargins Negotiate(const SheetSize& sheet) = 0;
+  // Settles how the sheet is printed before a job begins: on what medium,
+  // with what unprintable margins; throws Exception, with nothing sent,
+  // when the output cannot take the sheet.
+  virtual SheetMedia Negotiate(const SheetSize& sheet) = 0;
   // A new private document for a job; returns the file name to draw into.
   virtual std::string BeginDocument() = 0;
   // Hands on the finished document, drawn on device; the document is gone

@@ -21,7 +21,7 @@ std::unique_ptr<QPrinter> PdfFile::NewDevice() {
 }
 
 // A PDF page takes any size and has no margins.
-SheetMargins PdfFile::Negotiate(const SheetSize&) { return {}; }
+SheetMedia PdfFile::Negotiate(const SheetSize& sheet) { return {.size = sheet, .fit = MediaFit::kSameSize}; }
 
 std::string PdfFile::BeginDocument() {
   document_ = std::make_unique<ReplacementFile>(name_);

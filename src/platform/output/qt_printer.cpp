@@ -109,10 +109,26 @@ void QtPrinter::BeginDoc() {
   EnvelopeFace::Chosen();
   // Settled before anything is drawn: a sheet the printer cannot take is
   // refused with nothing sent.
-  const SheetMargins fed = output_->Negotiate(FedSheet(device));
+  const SheetSize sheet = FedSheet(device);
+  const SheetMedia media = output_->Negotiate(sheet);
+  const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
-  margins_ = MarginWatch(fed, device.pageLayout().orientation() == QPageLayout::Landscape, mode_.turned, page.width(),
-                         page.height());
+  const QRect pixels = device.pageLayout().fullRectPixels(device.resolution());
+  sheetWidth_ = pixels.width();
+  sheetHeight_ = pixels.height();
+  // On a larger medium the page grows to it and the sheet keeps the page's
+  // top-left corner, unscaled: the sheet's far edges lie inside the medium,
+  // that much further from its margins.
+  SheetMargins inSheet = media.margins;
+  centredOn_.clear();
+  if (media.size != sheet) {
+    if (media.centred) centredOn_ = media.name;
+    device.setPageSize(QPageSize(QSizeF(media.size.width / 100.0, media.size.length / 100.0), QPageSize::Millimeter,
+                                 QString(), QPageSize::ExactMatch));
+    inSheet.right -= media.size.width - sheet.width;
+    (landscape ? inSheet.top : inSheet.bottom) -= media.size.length - sheet.length;
+  }
+  margins_ = MarginWatch(inSheet, landscape, mode_.turned, page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
@@ -126,9 +142,8 @@ void QtPrinter::BeginDoc() {
 
 void QtPrinter::TurnPage() {
   if (!mode_.turned) return;
-  const QRect page = device_->pageLayout().fullRectPixels(device_->resolution());
   painter_->resetTransform();
-  painter_->translate(page.width(), page.height());
+  painter_->translate(sheetWidth_, sheetHeight_);
   painter_->rotate(180);
 }
 
@@ -178,7 +193,12 @@ void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm
   painter_->save();
   painter_->translate(shiftRightMm * caps_.pixelsPerInchX / kExactMmPerInch,
                       shiftDownMm * caps_.pixelsPerInchY / kExactMmPerInch);
-  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY});
+  // Where the feed centres the envelope on a larger size, the page cannot
+  // know where it lies: the measured shift says.
+  const QString note = centredOn_.empty() ? QString()
+                                          : QString::fromStdString("The printer centres the envelope on " + centredOn_ +
+                                                                   ": the shift measured here puts it right");
+  PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY}, note);
   painter_->restore();
 }
 

@@ -76,6 +76,11 @@ class QtPrinter : public TPrinter {
   Caps caps_;
   std::unique_ptr<QPainter> painter_;  // set while a job is open
   MarginWatch margins_;                // the open job's
+  // The open job's sheet as drawn, in device pixels: the page's top-left
+  // corner of a larger medium that holds it.
+  int sheetWidth_ = 0, sheetHeight_ = 0;
+  // The open job's medium when the printer centres the sheet on it.
+  std::string centredOn_;
 };
 
 }  // namespace quillora

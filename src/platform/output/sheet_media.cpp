@@ -1,33 +1,20 @@
 #include "platform/output/sheet_media.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/base/exception.h"
-#include "core/text/number_format.h"
+#include "platform/output/cups_handles.h"
+#include "platform/output/driver_description.h"
 
 namespace quillora {
 namespace {
 
-// Envelope sizes are given to the millimetre; a driver's table rounds them
-// to its own units.
-constexpr int kSameSize = 50;
-
-struct SizeRange {
-  SheetSize min, max;
-  bool Holds(const SheetSize& s) const {
-    return s.width >= min.width && s.width <= max.width && s.length >= min.length && s.length <= max.length;
-  }
-};
-
-std::string Describe(const SheetSize& s) {
-  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
-}
-
 // The range from media-size-supported, or from the custom_min_/custom_max_
 // names of media-supported: the scheduler lists its queues' range only there.
-std::optional<SizeRange> CustomRange(cups_dest_t* dest, cups_dinfo_t* info) {
+std::optional<std::pair<SheetSize, SheetSize>> CustomRange(cups_dest_t* dest, cups_dinfo_t* info) {
   if (ipp_attribute_t* sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size")) {
     for (int i = 0; i < ippGetCount(sizes); ++i) {
       ipp_t* size = ippGetCollection(sizes, i);
@@ -37,7 +24,7 @@ std::optional<SizeRange> CustomRange(cups_dest_t* dest, cups_dinfo_t* info) {
       int xMax = 0, yMax = 0;
       const int xMin = ippGetRange(x, 0, &xMax);
       const int yMin = ippGetRange(y, 0, &yMax);
-      return SizeRange{{xMin, yMin}, {xMax, yMax}};
+      return std::pair{SheetSize{xMin, yMin}, SheetSize{xMax, yMax}};
     }
   }
   std::optional<SheetSize> min, max;
@@ -51,7 +38,7 @@ std::optional<SizeRange> CustomRange(cups_dest_t* dest, cups_dinfo_t* info) {
       if (n.starts_with("custom_max_")) max = SheetSize{pwg->width, pwg->length};
     }
   }
-  if (min && max) return SizeRange{*min, *max};
+  if (min && max) return std::pair{*min, *max};
   return std::nullopt;
 }
 
@@ -69,40 +56,130 @@ SheetMargins WidestMargins(cups_dest_t* dest, cups_dinfo_t* info) {
           widest("media-bottom-margin")};
 }
 
-}  // namespace
-
-SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet) {
-  std::string named;
+// The destination's sizes, each by its own name once: a media key may carry
+// its feed and type as well, and a borderless twin follows its size.
+std::vector<NamedSize> NamedSizes(cups_dest_t* dest, cups_dinfo_t* info) {
+  std::vector<NamedSize> sizes;
   const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
   for (int i = 0; i < count; ++i) {
     cups_size_t size;
     if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size)) continue;
-    if (std::abs(size.width - sheet.width) <= kSameSize && std::abs(size.length - sheet.length) <= kSameSize) {
-      // The size's own name: a media key may carry its feed and type as well.
-      const pwg_media_t* pwg = pwgMediaForSize(size.width, size.length);
-      const bool keyed =
-          pwg && std::string_view(size.media).starts_with(pwg->pwg) && std::string_view(size.media) != pwg->pwg;
-      return {keyed ? pwg->pwg : size.media, {size.left, size.top, size.right, size.bottom}};
-    }
-    named += (named.empty() ? "" : ", ") + std::string(size.media) + " (" + Describe({size.width, size.length}) + ")";
+    const pwg_media_t* pwg = pwgMediaForSize(size.width, size.length);
+    const std::string_view media = size.media;
+    const bool keyed = pwg && media.starts_with(pwg->pwg) && media != pwg->pwg;
+    std::string name = keyed ? pwg->pwg : size.media;
+    if (std::any_of(sizes.begin(), sizes.end(), [&](const NamedSize& known) { return known.name == name; })) continue;
+    // The size's description name tells an envelope: EnvC5, EnvDL, Env10.
+    const pwg_media_t* known = pwgMediaForPWG(name.c_str());
+    const bool envelope = (known && known->ppd && std::string_view(known->ppd).starts_with("Env")) ||
+                          name.find("env") != std::string::npos;
+    sizes.push_back(
+        {std::move(name), {size.width, size.length}, {size.left, size.top, size.right, size.bottom}, envelope});
   }
+  return sizes;
+}
 
+// Whether the destination's constraints, as libcups knows them, allow
+// option=value beside chosen.
+bool Allowed(cups_dest_t* dest, cups_dinfo_t* info, const CupsOptions& chosen, const char* option,
+             const std::string& value) {
+  int count = 0;
+  cups_option_t* conflicts = nullptr;
+  const int found = cupsCopyDestConflicts(CUPS_HTTP_DEFAULT, dest, info, chosen.count(), chosen.options(), option,
+                                          value.c_str(), &count, &conflicts, nullptr, nullptr);
+  cupsFreeOptions(count, conflicts);
+  return found == 0;
+}
+
+struct Named {
+  std::string keyword, shown;
+};
+
+// The best of the destination's values for option that suit an envelope
+// (rank: lower is better; none for a value that does not) and that allowed
+// lets through; empty for none.
+template <typename Rank, typename Allow>
+Named Choose(cups_dest_t* dest, cups_dinfo_t* info, const char* option, Rank rank, Allow allowed) {
+  ipp_attribute_t* values = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option);
+  Named best;
+  int bestRank = 0;
+  for (int i = 0; values && i < ippGetCount(values); ++i) {
+    const char* value = ippGetString(values, i, nullptr);
+    if (!value || !*value) continue;
+    const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
+    const std::string shown = localized && std::string_view(localized) != value ? localized : "";
+    const std::optional<int> r = rank(value, shown);
+    if (!r || (!best.keyword.empty() && *r >= bestRank) || !allowed(MediaChoiceName{value, shown})) continue;
+    best = {value, shown};
+    bestRank = *r;
+  }
+  return best;
+}
+
+// The name a user's value is shown by.
+Named Requested(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const std::string& value) {
+  const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value.c_str());
+  return {value, localized && value != localized ? localized : ""};
+}
+
+}  // namespace
+
+SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
+                            const MediaRequest& request) {
+  const std::vector<NamedSize> named = NamedSizes(dest, info);
+  std::optional<CustomSizes> custom;
   // An IPP printer that gives its range with margins answers here.
-  cups_size_t custom;
+  cups_size_t exact;
+  const auto range = CustomRange(dest, info);
   if (cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest, info, sheet.width, sheet.length, CUPS_MEDIA_FLAGS_EXACT,
-                             &custom)) {
-    return {{}, {custom.left, custom.top, custom.right, custom.bottom}};
+                             &exact)) {
+    custom = CustomSizes{sheet, sheet, {exact.left, exact.top, exact.right, exact.bottom}};
+  } else if (range) {
+    custom = CustomSizes{range->first, range->second, WidestMargins(dest, info)};
   }
-  const std::optional<SizeRange> range = CustomRange(dest, info);
-  if (range && range->Holds(sheet)) return {{}, WidestMargins(dest, info)};
-  // A raw queue hands the document on as it is and knows nothing of media.
-  if (count == 0 && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) return {};
+  std::optional<SheetMedia> chosen = ChooseMedium(sheet, named, custom);
+  if (!chosen) {
+    // A raw queue hands the document on as it is and knows nothing of media.
+    if (named.empty() && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) {
+      return {.size = sheet, .fit = MediaFit::kAsIs};
+    }
+    std::string sizes;
+    for (const NamedSize& size : named) {
+      sizes += (sizes.empty() ? "" : ", ") + size.name + " (" + DescribeSize(size.size) + ")";
+    }
+    std::string supported = sizes.empty() ? "no sizes of its own" : "the sizes " + sizes;
+    supported += range ? " and custom sizes from " + DescribeSize(range->first) + " to " + DescribeSize(range->second)
+                       : " and no custom sizes";
+    throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + DescribeSize(sheet) +
+                    " for this envelope; it supports " + supported);
+  }
 
-  std::string supported = named.empty() ? "no sizes of its own" : "the sizes " + named;
-  supported +=
-      range ? " and custom sizes from " + Describe(range->min) + " to " + Describe(range->max) : " and no custom sizes";
-  throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + Describe(sheet) +
-                  " for this envelope; it supports " + supported);
+  CupsOptions options;
+  if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
+  const DriverDescription description(dest->name);
+  const Named source =
+      !request.source.empty()
+          ? Requested(dest, info, "media-source", request.source)
+          : Choose(dest, info, "media-source", EnvelopeFeedRank, [&](const MediaChoiceName& candidate) {
+              return Allowed(dest, info, options, "media-source", std::string(candidate.keyword)) &&
+                     description.Allows(chosen->size, candidate);
+            });
+  if (!source.keyword.empty()) options.Add("media-source", source.keyword.c_str());
+  const Named type = !request.type.empty()
+                         ? Requested(dest, info, "media-type", request.type)
+                         : Choose(
+                               dest, info, "media-type",
+                               [](std::string_view keyword, std::string_view shown) {
+                                 return EnvelopeType(keyword, shown) ? std::optional<int>(0) : std::nullopt;
+                               },
+                               [&](const MediaChoiceName& candidate) {
+                                 return Allowed(dest, info, options, "media-type", std::string(candidate.keyword)) &&
+                                        description.Allows(chosen->size, {source.keyword, source.shown}, candidate);
+                               });
+  chosen->centred = description.CentresNarrowMedia();
+  chosen->source = source.keyword;
+  chosen->type = type.keyword;
+  return *std::move(chosen);
 }
 
 }  // namespace quillora

@@ -4,22 +4,23 @@
 
 #include <string>
 
+#include "platform/output/media_choice.h"
 #include "platform/output/sheet_size.h"
 
 namespace quillora {
 
-// What to ask a destination for to get the sheet.
-struct SheetMedia {
-  // The media name to send; empty for a custom size.
-  std::string name;
-  SheetMargins margins;
+// The feed and the type a user asked for; empty ones are chosen.
+struct MediaRequest {
+  std::string source;
+  std::string type;
 };
 
-// Settles the media for a sheet from what the destination says it supports:
-// a size of its own that equals the sheet within half a millimetre, by its
-// name (an envelope size often selects the envelope feed); otherwise a custom
-// size inside its range. Throws Exception, naming the printer, the sheet and
-// what it supports, when it has neither.
-SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet);
+// Settles the media for a sheet from what the destination says it supports
+// (see ChooseMedium), and the envelope feed and type where it offers them
+// and its constraints allow them with that size; what request names is kept
+// as it is. Throws Exception, naming the printer, the sheet and what it
+// supports, when no size of the printer's takes the sheet.
+SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
+                            const MediaRequest& request = {});
 
 }  // namespace quillora

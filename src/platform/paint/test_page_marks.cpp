@@ -45,7 +45,7 @@ QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value
 
 }  // namespace
 
-void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolution resolution) {
+void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolution resolution, const QString& note) {
   painter.save();
   Marks marks(painter, resolution);
   const MmRect& e = outline.envelope;
@@ -73,6 +73,7 @@ void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolutio
                 "x " + Mm(cross.x - e.left) + " mm, y " + Mm(cross.y - e.top) + " mm", second);
     second = true;
   }
+  if (!note.isEmpty()) marks.Label(e.left + 10, e.top + e.height / 2, note);
   painter.restore();
 }
 

@@ -20,13 +20,17 @@ TEST(PrinterCalibration, IsKeptInAPrintersOwnSectionBesideTheWindowsKeys) {
   const std::string window = ReadFile(file);
 
   WriteCalibration(file, "office", {1.5, -0.25, true});
-  WriteCalibration(file, "home", {-2, 0, false});
+  WriteCalibration(file, "home", {-2, 0, false, "by-pass-tray", "envelope"});
   EXPECT_EQ(ReadCalibration(file, "office"), (PrinterCalibration{1.5, -0.25, true}));
-  EXPECT_EQ(ReadCalibration(file, "home"), (PrinterCalibration{-2, 0, false}));
+  EXPECT_EQ(ReadCalibration(file, "home"), (PrinterCalibration{-2, 0, false, "by-pass-tray", "envelope"}));
   EXPECT_EQ(ReadCalibration(file, "elsewhere"), PrinterCalibration{});
   const std::string both = ReadFile(file);
   EXPECT_EQ(both.rfind(window, 0), 0u) << both;
   EXPECT_NE(both.find("[Printer office]\nShiftRight=1.5\nShiftDown=-0.25\nTurn=180\n"), std::string::npos) << both;
+  EXPECT_NE(
+      both.find("[Printer home]\nShiftRight=-2\nShiftDown=0\nTurn=0\nMediaSource=by-pass-tray\nMediaType=envelope\n"),
+      std::string::npos)
+      << both;
 
   // The window's save leaves the printers alone.
   SaveSettings(file, test::StandardEnvelope(), 30, 40);

@@ -2,7 +2,6 @@
 // the device's side of a private scheduler running Debian's filters.
 #include <gtest/gtest.h>
 
-#include <QTransform>
 #include <chrono>
 #include <variant>
 
@@ -16,18 +15,13 @@
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/ipp_everywhere_printer.h"
-#include "support/pdf_text.h"
 #include "support/private_cups.h"
 
 namespace quillora {
 namespace {
 
 using namespace std::chrono_literals;
-using test::InkIn;
-
 constexpr int kDpi = 600;
-constexpr double kTolerance = 0.3;  // mm
-constexpr double kMmPerInch = 25.4;
 // A PostScript driver with custom sizes from 76.2 x 127 to 215.9 x 355.6 mm.
 constexpr char kPostScriptModel[] = "postscript-hp:0/ppd/hplip/HP/hp-laserjet_4000_series-ps.ppd";
 // Drivers that know no custom sizes.
@@ -42,59 +36,9 @@ EnvelopePage PageFor(const EnvelopeSize& size) {
   return std::get<EnvelopePage>(LayOutEnvelope(fields, kWebAddress));
 }
 
-double Mm(int pixels, const QImage& image) { return pixels * 1000.0 / image.dotsPerMeterX(); }
-
-QRect Scaled(const QRect& rect, double factor) {
-  return QRect(QPoint(static_cast<int>(rect.left() * factor), static_cast<int>(rect.top() * factor)),
-               QPoint(static_cast<int>(rect.right() * factor), static_cast<int>(rect.bottom() * factor)));
-}
-
-QRectF Area(const QRect& rect) { return QRectF(rect.x(), rect.y(), rect.width(), rect.height()); }
-
-// The device's page is the sheet, portrait, with the job's landscape page
-// turned a quarter counter-clockwise onto it (clockwise when the page is
-// turned upside down as well), at scale 1: every word of document, moved by
-// shift (millimetres on document's page), starts on the device where that
-// turn puts it, measured from the sheet's edges. Only where a word starts
-// counts: a driver's font may run a little longer than the document's.
-void ExpectDevicePage(const std::filesystem::path& document, const QImage& device, const EnvelopePage& page,
-                      bool turned = false, QPointF shift = {}) {
-  ASSERT_FALSE(device.isNull());
-  EXPECT_NEAR(Mm(device.width(), device), page.paperWidth / 10.0, 0.5);
-  EXPECT_NEAR(Mm(device.height(), device), page.paperLength / 10.0, 0.5);
-
-  // Drawn by the same rasteriser as the device's page, as far as may be.
-  const QImage sent = test::DevicePage(document, kDpi);
-  ASSERT_FALSE(sent.isNull());
-  const QTransform turn = QImage::trueMatrix(QTransform().rotate(turned ? 90 : -90), sent.width(), sent.height());
-  const QTransform back = turn.inverted();
-  const QImage expected = sent.transformed(turn);
-  const double deviceScale = device.dotsPerMeterX() / (kDpi / kMmPerInch * 1000);
-  const QPoint moved(static_cast<int>(std::lround(shift.x() * kDpi / kMmPerInch)),
-                     static_cast<int>(std::lround(shift.y() * kDpi / kMmPerInch)));
-  const auto pages = test::ReadPdfText(document);
-  ASSERT_FALSE(pages.empty());
-  ASSERT_GE(pages[0].words.size(), 10u);
-  for (const test::PdfWord& word : pages[0].words) {
-    SCOPED_TRACE(word.text);
-    const double pixelsPerPoint = kDpi / 72.0;
-    const int room = 6;
-    const QRect box(QPoint(static_cast<int>(word.xMin * pixelsPerPoint) - room,
-                           static_cast<int>(word.yMin * pixelsPerPoint) - room),
-                    QPoint(static_cast<int>(word.xMax * pixelsPerPoint) + room,
-                           static_cast<int>(word.yMax * pixelsPerPoint) + room));
-    const QRect want = InkIn(expected, turn.mapRect(box));
-    ASSERT_FALSE(want.isEmpty());
-    const QRect found = InkIn(device, Scaled(turn.mapRect(box.translated(moved)), deviceScale));
-    ASSERT_FALSE(found.isEmpty()) << "no ink where the word belongs";
-    // Both back on the document's page.
-    const QRectF wantOnPage = back.mapRect(Area(want));
-    const QRectF foundOnPage =
-        back.mapRect(QTransform::fromScale(1 / deviceScale, 1 / deviceScale).mapRect(Area(found)));
-    const double mmPerPixel = kMmPerInch / kDpi;
-    EXPECT_NEAR(foundOnPage.left() * mmPerPixel, wantOnPage.left() * mmPerPixel + shift.x(), kTolerance);
-    EXPECT_NEAR(foundOnPage.top() * mmPerPixel, wantOnPage.top() * mmPerPixel + shift.y(), kTolerance);
-  }
+// The sheet, with the job's page turned onto it as every driver turns it.
+test::DeviceExpectation OnSheet(const EnvelopePage& page, bool turned = false, QPointF shift = {}) {
+  return {.medium = QSizeF(page.paperWidth / 10.0, page.paperLength / 10.0), .turned = turned, .shift = shift};
 }
 
 class DeviceOutputTest : public ::testing::Test {
@@ -135,14 +79,14 @@ TEST_F(DeviceOutputTest, EveryEnvelopeSizeComesOutTheSameOnEveryDriver) {
     {
       SCOPED_TRACE("PostScript");
       const auto document = Print("postscript", page);
-      ExpectDevicePage(document, test::DevicePage(cups.DeviceOutput("postscript"), kDpi), page);
+      test::ExpectDevicePage(document, test::DevicePage(cups.DeviceOutput("postscript"), kDpi), OnSheet(page));
     }
     {
       SCOPED_TRACE("IPP Everywhere");
       const auto document = Print("everywhere", page);
       const auto received = printer.Documents();
       ASSERT_FALSE(received.empty());
-      ExpectDevicePage(document, test::DevicePage(received.back(), kDpi), page);
+      test::ExpectDevicePage(document, test::DevicePage(received.back(), kDpi), OnSheet(page));
     }
   }
 }
@@ -165,8 +109,8 @@ TEST_F(DeviceOutputTest, CalibrationShiftsAndTurnsThePageOnTheDevice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Print("postscript", page, c.calibration);
-    ExpectDevicePage(plain, test::DevicePage(cups.DeviceOutput("postscript"), kDpi), page, c.calibration.turn,
-                     {c.calibration.shiftRight, c.calibration.shiftDown});
+    test::ExpectDevicePage(plain, test::DevicePage(cups.DeviceOutput("postscript"), kDpi),
+                           OnSheet(page, c.calibration.turn, {c.calibration.shiftRight, c.calibration.shiftDown}));
   }
 }
 

@@ -98,19 +98,16 @@ TEST_F(QueueTest, TheSheetIsAskedForAsThePrinterKnowsIt) {
 }
 
 TEST_F(QueueTest, ASheetThePrinterCannotTakeIsRefusedBeforeAnythingIsSent) {
-  test::IppEverywherePrinter fixed(cups.Folder() / "fixed", {"iso_a4_210x297mm", "iso_dl_110x220mm"}, Custom::none);
+  // Neither size holds the 120 x 220 mm sheet: one is too narrow, one too short.
+  test::IppEverywherePrinter fixed(cups.Folder() / "fixed", {"iso_a5_148x210mm", "iso_dl_110x220mm"}, Custom::none);
   cups.AddEverywhereQueue("ipp-fixed", fixed.Uri());
-  cups.AddDriverQueue("generic-ps", "drv:///sample.drv/generic.ppd");
-  cups.AddDriverQueue("generic-pcl", "drv:///sample.drv/generpcl.ppd");
   cups.AddDriverQueue("narrow", kPostScriptModel);
   const struct {
     const char* queue;
     EnvelopePage page;
     const char* supports;
   } cases[] = {
-      {"ipp-fixed", Page(), "iso_dl_110x220mm (110 x 220 mm), iso_a4_210x297mm (210 x 297 mm) and no custom sizes"},
-      {"generic-ps", Page(), "and no custom sizes"},
-      {"generic-pcl", Page(), "and no custom sizes"},
+      {"ipp-fixed", Page(), "iso_dl_110x220mm (110 x 220 mm), iso_a5_148x210mm (148 x 210 mm) and no custom sizes"},
       {"narrow", C4Page(), "custom sizes from 76.2 x 127 mm to 215.9 x 355.6 mm"},
   };
   for (const auto& c : cases) {

@@ -39,9 +39,9 @@ class SheetMediaTest : public ::testing::Test {
   test::PrivateCups cups;
 };
 
-TEST_F(SheetMediaTest, ASizeOfItsOwnOrACustomOneOrARefusal) {
+TEST_F(SheetMediaTest, ASizeOfItsOwnOrACustomOneOrOneThatHoldsItOrARefusal) {
   const std::string generic =
-      "The printer \"generic-ps\" cannot take a sheet of 120 x 220 mm for this envelope; it supports the sizes "
+      "The printer \"generic-ps\" cannot take a sheet of 300 x 430 mm for this envelope; it supports the sizes "
       "na_monarch_3.875x7.5in (98.43 x 190.5 mm), na_number-10_4.125x9.5in (104.78 x 241.3 mm), ";
   const struct {
     const char* queue;
@@ -56,13 +56,10 @@ TEST_F(SheetMediaTest, ASizeOfItsOwnOrACustomOneOrARefusal) {
       {"generic-ps", {21040, 29660}, "iso_a4_210x297mm", {423, 423, 423, 423}, "", ""},  // within half a mm
       {"custom", {11000, 22000}, "iso_dl_110x220mm", {487, 438, 495, 425}, "", ""},
       {"custom", {12000, 22000}, "", {487, 441, 495, 441}, "", ""},
-      {"generic-ps", {12000, 22000}, "", {}, generic, "iso_a3_297x420mm (297.04 x 420.16 mm) and no custom sizes"},
-      {"generic-ps",
-       {21060, 29700},
-       "",
-       {},
-       "The printer \"generic-ps\" cannot take a sheet of 210.6 x 297 mm",
-       "and no custom sizes"},
+      // No custom sizes: the smallest size that holds the sheet.
+      {"generic-ps", {12000, 22000}, "iso_c5_162x229mm", {423, 423, 423, 423}, "", ""},
+      {"generic-ps", {21060, 29700}, "na_legal_8.5x14in", {423, 423, 423, 423}, "", ""},
+      {"generic-ps", {30000, 43000}, "", {}, generic, "iso_a3_297x420mm (297.04 x 420.16 mm) and no custom sizes"},
       {"custom",
        {23900, 32400},
        "",

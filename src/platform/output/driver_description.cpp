@@ -1,0 +1,104 @@
+#include "platform/output/driver_description.h"
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <cctype>
+#include <cmath>
+
+#include "core/files/scratch_file.h"
+#include "platform/output/media_choice.h"
+
+// libcups marks its description API deprecated, yet nothing else reads a
+// driver's constraints.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace quillora {
+namespace {
+
+struct PpdCloser {
+  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+};
+
+std::string Letters(std::string_view text) {
+  std::string letters;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) letters += static_cast<char>(std::tolower(c));
+  }
+  return letters;
+}
+
+// The description's choice that the scheduler calls name: by its text, or
+// by its own name as the scheduler spells it ("MF1" for "mf-1").
+const char* ChoiceFor(ppd_file_t* ppd, const char* option, MediaChoiceName name) {
+  ppd_option_t* found = ppdFindOption(ppd, option);
+  if (!found || name.keyword.empty()) return nullptr;
+  for (int i = 0; i < found->num_choices; ++i) {
+    const ppd_choice_t& choice = found->choices[i];
+    if ((!name.shown.empty() && name.shown == choice.text) || Letters(choice.choice) == Letters(name.keyword)) {
+      return choice.choice;
+    }
+  }
+  return nullptr;
+}
+
+// The description's size of the medium's dimensions, within half a millimetre.
+const char* SizeFor(ppd_file_t* ppd, const SheetSize& medium) {
+  constexpr double kPointsPerHundredth = 72 / 2540.0;
+  constexpr double kSame = kSameSize * kPointsPerHundredth;
+  for (int i = 0; i < ppd->num_sizes; ++i) {
+    const ppd_size_t& size = ppd->sizes[i];
+    if (std::abs(size.width - medium.width * kPointsPerHundredth) <= kSame &&
+        std::abs(size.length - medium.length * kPointsPerHundredth) <= kSame) {
+      return size.name;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+struct DriverDescription::Description {
+  std::unique_ptr<ppd_file_t, PpdCloser> ppd;
+};
+
+DriverDescription::DriverDescription(const std::string& queue) {
+  const ScratchFile file(TemporaryFolder());
+  const std::string resource = "/printers/" + queue + ".ppd";
+  if (cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
+  std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
+  if (ppd) ppd_ = std::make_unique<Description>(Description{std::move(ppd)});
+}
+
+DriverDescription::~DriverDescription() = default;
+
+bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type) const {
+  if (!ppd_) return true;
+  ppd_file_t* ppd = ppd_->ppd.get();
+  const char* slot = ChoiceFor(ppd, "InputSlot", source);
+  const char* kind = ChoiceFor(ppd, "MediaType", type);
+  ppdMarkDefaults(ppd);
+  if (const char* size = SizeFor(ppd, medium)) {
+    ppdMarkOption(ppd, "PageSize", size);
+  } else {
+    const std::string custom = "Custom." + std::to_string(std::lround(medium.width * 72 / 2540.0)) + "x" +
+                               std::to_string(std::lround(medium.length * 72 / 2540.0));
+    ppdMarkOption(ppd, "PageSize", custom.c_str());
+  }
+  if (slot) ppdMarkOption(ppd, "InputSlot", slot);
+  if (kind) ppdMarkOption(ppd, "MediaType", kind);
+  if (ppdConflicts(ppd) == 0) return true;
+  const auto conflicted = [&](const char* option, const char* choice) {
+    const ppd_option_t* found = choice ? ppdFindOption(ppd, option) : nullptr;
+    return found && found->conflicted;
+  };
+  return !conflicted("InputSlot", slot) && !conflicted("MediaType", kind);
+}
+
+bool DriverDescription::CentresNarrowMedia() const {
+  if (!ppd_) return false;
+  const ppd_attr_t* centred = ppdFindAttr(ppd_->ppd.get(), "CenterRegistered", nullptr);
+  return centred && centred->value && std::string_view(centred->value) == "True";
+}
+
+}  // namespace quillora

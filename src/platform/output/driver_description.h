@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/output/sheet_size.h"
+
+namespace quillora {
+
+// A feed or a media type as the scheduler names it (a PWG keyword such as
+// "by-pass-tray") and as the description shows it ("Bypass Tray").
+struct MediaChoiceName {
+  std::string_view keyword;
+  std::string_view shown;
+};
+
+// What a queue's driver description says beyond what the scheduler passes
+// on: its constraints, which libcups cannot check without them, and how its
+// feed places a narrower medium. A queue without one (a raw queue, a remote
+// printer) has no constraints and places media as they come.
+class DriverDescription {
+ public:
+  explicit DriverDescription(const std::string& queue);
+  ~DriverDescription();
+  DriverDescription(const DriverDescription&) = delete;
+  DriverDescription& operator=(const DriverDescription&) = delete;
+
+  // Whether the description allows the feed, and the type when it is given,
+  // on a medium of that size; a value it does not list is not its to refuse.
+  bool Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type = {}) const;
+  // Whether the feed centres a medium narrower than it (*CenterRegistered).
+  bool CentresNarrowMedia() const;
+
+ private:
+  struct Description;
+  std::unique_ptr<Description> ppd_;
+};
+
+}  // namespace quillora

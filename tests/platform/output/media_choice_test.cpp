@@ -1,0 +1,144 @@
+// Which of a printer's sizes, feeds and types an envelope's sheet goes on.
+#include "platform/output/media_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quillora {
+namespace {
+
+constexpr SheetSize kDlSheet{12000, 22000};
+constexpr SheetMargins kLaser{423, 423, 423, 423};
+
+NamedSize Named(const char* name, int width, int length, bool envelope = false) {
+  return {name, {width, length}, kLaser, envelope};
+}
+
+const std::vector<NamedSize> kBrother = {
+    Named("iso_a4_210x297mm", 21000, 29700),       Named("iso_a5_148x210mm", 14800, 21000),
+    Named("jis_b5_182x257mm", 18200, 25700),       Named("iso_c5_162x229mm", 16200, 22900, true),
+    Named("iso_dl_110x220mm", 11000, 22000, true), Named("na_monarch_3.875x7.5in", 9843, 19050, true),
+    Named("na_letter_8.5x11in", 21590, 27940),
+};
+
+TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
+  const CustomSizes wide{{7620, 12700}, {21590, 35560}, {500, 400, 500, 400}};
+  const CustomSizes narrow{{7620, 12700}, {11000, 35560}, {}};
+  const std::vector<NamedSize> withSheet = {Named("iso_a4_210x297mm", 21000, 29700),
+                                            Named("om_envelope_120x220mm", 12020, 21980)};
+  // Two sizes of the same area: the envelope's is taken, wherever it is listed.
+  const std::vector<NamedSize> sameArea = {Named("om_paper_170x240mm", 17000, 24000),
+                                           Named("om_envelope_240x170mm", 24000, 17000, true),
+                                           Named("om_other-envelope_170x240mm", 17000, 24000, true)};
+  const struct {
+    const char* name;
+    std::vector<NamedSize> named;
+    std::optional<CustomSizes> custom;
+    SheetSize sheet;
+    const char* media;
+    MediaFit fit;
+    SheetSize size;
+    SheetMargins margins;
+  } cases[] = {
+      {"equal within half a millimetre, before custom sizes",
+       withSheet,
+       wide,
+       kDlSheet,
+       "om_envelope_120x220mm",
+       MediaFit::kSameSize,
+       {12020, 21980},
+       kLaser},
+      {"a custom size before a larger one", kBrother, wide, kDlSheet, "", MediaFit::kCustomSize, kDlSheet,
+       wide.margins},
+      {"the smallest that holds it, not the envelope's own",
+       kBrother,
+       std::nullopt,
+       kDlSheet,
+       "iso_c5_162x229mm",
+       MediaFit::kHoldsSheet,
+       {16200, 22900},
+       kLaser},
+      {"a custom range too narrow",
+       kBrother,
+       narrow,
+       {17200, 22900},
+       "jis_b5_182x257mm",
+       MediaFit::kHoldsSheet,
+       {18200, 25700},
+       kLaser},
+      {"an envelope of the same area, turned or not",
+       sameArea,
+       std::nullopt,
+       {16000, 23000},
+       "om_other-envelope_170x240mm",
+       MediaFit::kHoldsSheet,
+       {17000, 24000},
+       kLaser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto chosen = ChooseMedium(c.sheet, c.named, c.custom);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, c.media);
+    EXPECT_EQ(chosen->fit, c.fit);
+    EXPECT_EQ(chosen->size, c.size);
+    EXPECT_EQ(chosen->margins, c.margins);
+  }
+}
+
+TEST(MediaChoiceTest, TheMediumIsNamedWithWhyItWasChosen) {
+  const auto chosen = ChooseMedium(kDlSheet, kBrother, std::nullopt);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(DescribeMedium(*chosen, kDlSheet),
+            "iso_c5_162x229mm (162 x 229 mm), the smallest size of the printer's that holds the sheet of 120 x 220 "
+            "mm; the envelope is printed at its top-left corner");
+  SheetMedia centred = *chosen;
+  centred.centred = true;
+  EXPECT_TRUE(DescribeMedium(centred, kDlSheet).ends_with(", and the printer centres it on that size"));
+}
+
+TEST(MediaChoiceTest, NothingIsChosenWhenNoSizeHoldsTheSheet) {
+  // Each too small one way: wide enough but short, long enough but narrow.
+  const std::vector<NamedSize> small = {Named("iso_a5_148x210mm", 14800, 21000),
+                                        Named("iso_dl_110x220mm", 11000, 22000, true)};
+  const CustomSizes narrow{{7620, 12700}, {11000, 35560}, {}};
+  EXPECT_FALSE(ChooseMedium(kDlSheet, small, narrow));
+  EXPECT_FALSE(ChooseMedium(kDlSheet, {}, std::nullopt));
+  EXPECT_FALSE(ChooseMedium({23900, 32400}, kBrother, std::nullopt));
+}
+
+TEST(MediaChoiceTest, EnvelopeFeedsAreKnownByTheirKeywordsAndNames) {
+  const struct {
+    const char* keyword;
+    const char* name;
+    std::optional<int> rank;
+  } cases[] = {
+      {"envelope", "", 0},
+      {"envelope-feeder", "Envelope Feeder", 0},
+      {"by-pass-tray", "", 1},
+      {"multi-purpose-tray", "", 1},
+      {"mf-1", "Multi Purpose Feeder", 1},
+      {"mp-tray", "MP Tray", 1},
+      {"manual-feed", "Bypass Tray", 1},  // the keyword says manual, the name more
+      {"manual", "Manual Feed", 2},
+      {"mf", "Manual Feed", 2},
+      {"auto", "Automatic", std::nullopt},
+      {"tray-1", "Tray1", std::nullopt},
+      {"internal", "Cassette 1 (Internal)", std::nullopt},
+      {"top", "Top", std::nullopt},
+      {"lct-mosel-3", "LCT", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    EXPECT_EQ(EnvelopeFeedRank(c.keyword, c.name), c.rank);
+  }
+  EXPECT_TRUE(EnvelopeType("envelope", "Envelope"));
+  EXPECT_TRUE(EnvelopeType("com.brother-env", "Envelopes"));
+  EXPECT_FALSE(EnvelopeType("stationery", "Plain Paper"));
+  // An invalid keyword from a description is only not an envelope.
+  EXPECT_FALSE(EnvelopeType("thick-1(-2nd)", ""));
+}
+
+}  // namespace
+}  // namespace quillora
