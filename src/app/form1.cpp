@@ -334,7 +334,10 @@ void TForm1::ChoosePrinter(std::string printer) {
 
 std::unique_ptr<TPrinter> TForm1::NewPrinter() {
   givenPrinter_ = PrinterToUse(chosenPrinter_);
-  return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}});
+  // The feed and type kept for the printer, as quillora-print takes them.
+  JobFollowUp followUp;
+  AddStoredMedia(CalibrationFrom(IniFileName)(*givenPrinter_), followUp.jobOptions);
+  return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
 
 void TForm1::ShowPrinterInUse() { StatusPrinter->setText(PrinterInUse(chosenPrinter_)); }

@@ -58,14 +58,8 @@ std::string JobName(bool testPage, std::size_t count) {
 // names them.
 void TakeStoredMedia(const ModeContext& context, PrintOutput& output, const CalibrationLookup& calibration) {
   const std::string& named = output.where.destination;
-  const PrinterCalibration stored = calibration(named.empty() ? PrinterName(context.services.printer(output)) : named);
-  auto& jobOptions = output.followUp.jobOptions;
-  for (const auto& [name, value] :
-       {std::pair{"media-source", &stored.mediaSource}, std::pair{"media-type", &stored.mediaType}}) {
-    const bool given =
-        std::any_of(jobOptions.begin(), jobOptions.end(), [&](const auto& option) { return option.first == name; });
-    if (!value->empty() && !given) jobOptions.emplace_back(name, *value);
-  }
+  AddStoredMedia(calibration(named.empty() ? PrinterName(context.services.printer(output)) : named),
+                 output.followUp.jobOptions);
 }
 
 // "; size iso_c5_162x229mm, feed by-pass-tray, type envelope" for the

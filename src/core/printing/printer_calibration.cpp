@@ -1,5 +1,6 @@
 #include "core/printing/printer_calibration.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -69,6 +70,15 @@ void WriteCalibration(const std::string& settingsFile, const std::string& printe
 
 CalibrationLookup CalibrationFrom(std::string settingsFile) {
   return [file = std::move(settingsFile)](const std::string& printer) { return ReadCalibration(file, printer); };
+}
+
+void AddStoredMedia(const PrinterCalibration& stored, std::vector<std::pair<std::string, std::string>>& jobOptions) {
+  for (const auto& [name, value] :
+       {std::pair{"media-source", &stored.mediaSource}, std::pair{"media-type", &stored.mediaType}}) {
+    const bool given =
+        std::any_of(jobOptions.begin(), jobOptions.end(), [&](const auto& option) { return option.first == name; });
+    if (!value->empty() && !given) jobOptions.emplace_back(name, *value);
+  }
 }
 
 }  // namespace quillora

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillora {
 
@@ -40,5 +42,9 @@ using CalibrationLookup = std::function<PrinterCalibration(const std::string& pr
 // Looks printers up in the settings file at the time of each job, so that
 // both front ends print alike.
 CalibrationLookup CalibrationFrom(std::string settingsFile);
+
+// Adds the feed and type stored for a printer to a job's options, unless
+// the options already name them (the user's own choice wins).
+void AddStoredMedia(const PrinterCalibration& stored, std::vector<std::pair<std::string, std::string>>& jobOptions);
 
 }  // namespace quillora

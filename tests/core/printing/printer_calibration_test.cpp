@@ -86,5 +86,33 @@ TEST(PrinterCalibration, AShiftOffTheSheetIsRefusedLikeBadGeometry) {
   EXPECT_TRUE(scope->jobs.empty());
 }
 
+// Both front ends send a printer's stored feed and type; what the user
+// names for the job wins, and an empty key sends nothing.
+TEST(PrinterCalibration, StoredMediaJoinTheJobUnlessNamed) {
+  using Options = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* name;
+    PrinterCalibration stored;
+    Options given, expected;
+  } cases[] = {
+      {"nothing stored", {}, {{"copies", "2"}}, {{"copies", "2"}}},
+      {"both stored",
+       {0, 0, false, "manual", "envelope"},
+       {},
+       {{"media-source", "manual"}, {"media-type", "envelope"}}},
+      {"the user's feed wins",
+       {0, 0, false, "manual", "envelope"},
+       {{"media-source", "tray-1"}},
+       {{"media-source", "tray-1"}, {"media-type", "envelope"}}},
+      {"only a type stored", {0, 0, false, "", "envelope"}, {}, {{"media-type", "envelope"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options = c.given;
+    AddStoredMedia(c.stored, options);
+    EXPECT_EQ(options, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace quillora
