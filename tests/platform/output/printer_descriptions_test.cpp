@@ -222,7 +222,9 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     SCOPED_TRACE(queue);
     ASSERT_NO_THROW(Print(queue, TestPage(PageFor("C5"))));
     std::string text;
-    for (const test::PdfWord& word : test::ReadPdfText(cups.SpooledDocument(cups.Jobs().back().id)).at(0).words) {
+    const auto pages = test::ReadPdfText(cups.SpooledDocument(cups.Jobs().back().id));
+    ASSERT_FALSE(pages.empty());
+    for (const test::PdfWord& word : pages[0].words) {
       text += word.text + " ";
     }
     EXPECT_EQ(text.find("The printer centres the envelope on") != std::string::npos, std::string_view(queue) == "pcl")
