@@ -73,12 +73,13 @@ CalibrationLookup CalibrationFrom(std::string settingsFile) {
 }
 
 void AddStoredMedia(const PrinterCalibration& stored, std::vector<std::pair<std::string, std::string>>& jobOptions) {
-  for (const auto& [name, value] :
-       {std::pair{"media-source", &stored.mediaSource}, std::pair{"media-type", &stored.mediaType}}) {
+  const auto add = [&jobOptions](const std::string& name, const std::string& value) {
     const bool given =
         std::any_of(jobOptions.begin(), jobOptions.end(), [&](const auto& option) { return option.first == name; });
-    if (!value->empty() && !given) jobOptions.emplace_back(name, *value);
-  }
+    if (!value.empty() && !given) jobOptions.emplace_back(name, value);
+  };
+  add("media-source", stored.mediaSource);
+  add("media-type", stored.mediaType);
 }
 
 }  // namespace quillora
