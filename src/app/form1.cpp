@@ -19,7 +19,6 @@
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
-#include "core/settings/window_printer.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
 #include "platform/output/destinations.h"
@@ -353,8 +352,8 @@ void TForm1::BtnPrintClick(QObject*) { N1->trigger(); }
 void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
 void TForm1::LoadSettings(const Texts& fileName) {
-  chosenPrinter_ = ReadChosenPrinter(fileName);
   const auto stored = ReadSettings(fileName);
+  chosenPrinter_ = stored ? stored->windowPrinter : std::string();
   if (!stored) return;
   WriteFields(*this, stored->fields);
   const std::vector<ScreenRect> screens = UsableScreens();
@@ -370,8 +369,7 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
-  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y());
-  SaveChosenPrinter(fileName, chosenPrinter_);
+  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(), chosenPrinter_);
 }
 
 bool TForm1::event(QEvent* event) {

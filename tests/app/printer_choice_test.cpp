@@ -8,7 +8,6 @@
 #include "app/printer_dialog.h"
 #include "app/window_test.h"
 #include "core/settings/settings.h"
-#include "core/settings/window_printer.h"
 #include "platform/output/destinations.h"
 #include "support/envelopes.h"
 #include "support/private_cups.h"
@@ -52,21 +51,23 @@ TEST(Destinations, AnUnreachableSchedulerIsAFailureNotAnEmptyList) {
 TEST(WindowPrinterSetting, KeptInASectionOfItsOwnLeavingConfigAsItWas) {
   const TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
-  EXPECT_EQ(ReadChosenPrinter(path), "");
+  const auto chosen = [&] { return ReadSettings(path).value_or(StoredSettings{}).windowPrinter; };
+  const auto save = [&](const std::string& printer) { SaveSettings(path, StandardEnvelope(), 269, 175, printer); };
+  EXPECT_EQ(chosen(), "");
   SaveSettings(path, StandardEnvelope(), 269, 175);
   const std::string before = ReadFile(path);
 
   // No choice made adds nothing.
-  SaveChosenPrinter(path, "");
+  save("");
   EXPECT_EQ(ReadFile(path), before);
 
-  SaveChosenPrinter(path, "envelopes");
-  EXPECT_EQ(ReadChosenPrinter(path), "envelopes");
+  save("envelopes");
+  EXPECT_EQ(chosen(), "envelopes");
   EXPECT_EQ(ReadFile(path), before + "[Window]\nPrinter=envelopes\n");
 
   // Given up again, it stays given up.
-  SaveChosenPrinter(path, "");
-  EXPECT_EQ(ReadChosenPrinter(path), "");
+  save("");
+  EXPECT_EQ(chosen(), "");
   EXPECT_EQ(ReadFile(path), before + "[Window]\nPrinter=\n");
   EXPECT_EQ(ReadSettings(path)->fields, StandardEnvelope());
 }
@@ -174,7 +175,7 @@ TEST_F(PrinterChoiceTest, TheChoiceComesBackWithTheSettingsFile) {
   ObservedForm* form = MakeForm();
   form->ChoosePrinter("other");
   form->TForm1::SaveSettings(path);
-  EXPECT_EQ(ReadChosenPrinter(path), "other");
+  EXPECT_EQ(ReadSettings(path)->windowPrinter, "other");
   EXPECT_EQ(ReadSettings(path)->fields, ReadFields(*form));
 
   ObservedForm* again = MakeForm();

@@ -5,7 +5,7 @@
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/modes/printer_in_use.h"
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 namespace quillora {
 namespace {

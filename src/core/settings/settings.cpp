@@ -5,6 +5,7 @@
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
+#include "core/settings/window_printer.h"
 
 namespace quillora {
 namespace {
@@ -37,6 +38,7 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
   }
   stored.position = {ParseProfileInteger(ini.ReadString(kSettingsSection, "FormLeft", "")),
                      ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
+  stored.windowPrinter = ReadChosenPrinter(ini);
   return stored;
 }
 
@@ -62,13 +64,15 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
           static_cast<int>(Inside(down, {best->top, best->height}))};
 }
 
-void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top) {
+void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
+                  const std::optional<std::string>& windowPrinter) {
   ProfileFile ini(path);
   for (const FieldKey& field : kFieldKeys) {
     ini.WriteString(kSettingsSection, field.key, fields.*field.member);
   }
   ini.WriteInteger(kSettingsSection, "FormLeft", left);
   ini.WriteInteger(kSettingsSection, "FormTop", top);
+  if (windowPrinter) WriteChosenPrinter(ini, *windowPrinter);
   ini.Save();
 }
 

@@ -44,6 +44,7 @@ struct SavedPosition {
 struct StoredSettings {
   EnvelopeFields fields;
   SavedPosition position;
+  std::string windowPrinter;  // [Window] Printer, UTF-8; empty for none
   bool operator==(const StoredSettings&) const = default;
 };
 
@@ -66,8 +67,10 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
 // Writes the eighteen fields, then FormLeft and FormTop, into section Config
-// of the file at path, keeping everything else in it. Raises
+// of the file at path, keeping everything else in it; with windowPrinter,
+// the window's printer too, in the same write. Raises
 // Exception("Unable to write to " + path), the old file then left whole.
-void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top);
+void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
+                  const std::optional<std::string>& windowPrinter = std::nullopt);
 
 }  // namespace quillora

@@ -11,9 +11,10 @@
 
 #include "core/base/exception.h"
 #include "core/files/scratch_file.h"
+#include "platform/media/sheet_media.h"
 #include "platform/output/cups_handles.h"
+#include "platform/output/destinations.h"
 #include "platform/output/job_outcome.h"
-#include "platform/output/sheet_media.h"
 #include "platform/output/written_document.h"
 
 namespace quillora {
@@ -25,11 +26,7 @@ Dest LookUpDestination(const std::string& name) {
     // Not having a default printer and not reaching the scheduler at all
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
-    const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
-    if (!scheduler) {
-      throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
-                      cupsLastErrorString());
-    }
+    RaiseWhenSchedulerUnreachable();
     if (name.empty()) throw Exception("There is no default printer currently selected");
     throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
   }
@@ -41,11 +38,6 @@ Exception NotAccepted() {
   const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
   return Exception(std::string("The printer did not accept the job: ") +
                    (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
-}
-
-std::string DestOption(cups_dest_t* dest, const char* name) {
-  const char* value = cupsGetOption(name, dest->num_options, dest->options);
-  return value ? value : "";
 }
 
 }  // namespace
@@ -127,10 +119,11 @@ void CupsQueue::Discard() noexcept {
 void CupsQueue::WarnOfQueueState() {
   Destination& found = Found();
   if (!followUp_.warning || std::exchange(found.warned, true)) return;
-  if (DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
+  const quillora::Destination state = DestinationOf(*found.dest);
+  if (state.paused) {
     followUp_.warning("the printer \"" + found.name + "\" is paused; its jobs wait until it is resumed");
   }
-  if (DestOption(found.dest.get(), "printer-is-accepting-jobs") == "false") {
+  if (!state.acceptingJobs) {
     followUp_.warning("the printer \"" + found.name + "\" is rejecting jobs");
   }
 }
@@ -195,8 +188,7 @@ void CupsQueue::FollowUp(int job) {
   Destination& found = Found();
   if (followUp_.submitted) followUp_.submitted(found.name, job);
   // A paused queue holds the job until someone resumes it.
-  if (followUp_.wait.count() <= 0 ||
-      DestOption(found.dest.get(), "printer-state") == std::to_string(IPP_PSTATE_STOPPED)) {
+  if (followUp_.wait.count() <= 0 || DestinationOf(*found.dest).paused) {
     return;
   }
   const JobOutcome outcome = WaitForJob(job, followUp_.wait);

@@ -32,29 +32,28 @@ std::string_view Option(const cups_dest_t& dest, const char* name) {
   return value ? value : "";
 }
 
-Destination Describe(const cups_dest_t& dest) {
+}  // namespace
+
+Destination DestinationOf(const cups_dest_t& dest) {
   return {dest.name, dest.is_default != 0, Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
           Option(dest, "printer-is-accepting-jobs") != "false"};
 }
 
-// libcups reports no scheduler like no destination; only a connection of
-// our own tells them apart.
-void RaiseWhenUnreachable() {
-  const std::string error = cupsLastErrorString();
+void RaiseWhenSchedulerUnreachable() {
   const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
-  if (!scheduler)
-    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " + error);
+  if (!scheduler) {
+    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+                    cupsLastErrorString());
+  }
 }
-
-}  // namespace
 
 std::vector<Destination> ListDestinations() {
   const DestList dests;
-  if (dests.All().empty()) RaiseWhenUnreachable();
+  if (dests.All().empty()) RaiseWhenSchedulerUnreachable();
   std::vector<Destination> list;
   for (const cups_dest_t& dest : dests.All()) {
     if (dest.instance) continue;
-    list.push_back(Describe(dest));
+    list.push_back(DestinationOf(dest));
   }
   std::ranges::sort(list, {}, &Destination::name);
   return list;
@@ -63,10 +62,10 @@ std::vector<Destination> ListDestinations() {
 std::optional<Destination> FindDestination(const std::string& name) {
   const Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
-    RaiseWhenUnreachable();
+    RaiseWhenSchedulerUnreachable();
     return std::nullopt;
   }
-  return Describe(*dest);
+  return DestinationOf(*dest);
 }
 
 }  // namespace quillora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cups/cups.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +27,12 @@ std::vector<Destination> ListDestinations();
 // is none of that name, or no default. Raises Exception when the scheduler
 // cannot be reached.
 std::optional<Destination> FindDestination(const std::string& name);
+
+// What a destination libcups handed out says of itself.
+Destination DestinationOf(const cups_dest_t& dest);
+
+// Raises Exception, naming the scheduler and why, when a connection to it
+// fails: libcups reports no scheduler like no destination.
+void RaiseWhenSchedulerUnreachable();
 
 }  // namespace quillora

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 namespace quillora {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 class QPrinter;
 

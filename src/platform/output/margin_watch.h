@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/output/sheet_size.h"
+#include "platform/media/sheet_size.h"
 
 namespace quillora {
 

@@ -24,9 +24,6 @@ using namespace std::chrono_literals;
 constexpr int kDpi = 600;
 // A PostScript driver with custom sizes from 76.2 x 127 to 215.9 x 355.6 mm.
 constexpr char kPostScriptModel[] = "postscript-hp:0/ppd/hplip/HP/hp-laserjet_4000_series-ps.ppd";
-// Drivers that know no custom sizes.
-constexpr char kGenericPostScript[] = "drv:///sample.drv/generic.ppd";
-constexpr char kGenericPcl[] = "drv:///sample.drv/generpcl.ppd";
 
 EnvelopePage PageFor(const EnvelopeSize& size) {
   EnvelopeFields fields = test::StandardEnvelope();

@@ -1,5 +1,5 @@
 // Which of a printer's sizes, feeds and types an envelope's sheet goes on.
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/output/sheet_media.h"
+#include "platform/media/sheet_media.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/base/exception.h"
+#include "platform/media/driver_description.h"
 #include "platform/output/cups_handles.h"
-#include "platform/output/driver_description.h"
 
 namespace quillora {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/output/sheet_media.h"
+#include "platform/media/sheet_media.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/output/driver_description.h"
+#include "platform/media/driver_description.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/files/scratch_file.h"
-#include "platform/output/media_choice.h"
+#include "platform/media/media_choice.h"
 
 // libcups marks its description API deprecated, yet nothing else reads a
 // driver's constraints.

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/output/media_choice.h"
-#include "platform/output/sheet_size.h"
+#include "platform/media/media_choice.h"
+#include "platform/media/sheet_size.h"
 
 namespace quillora {
 
