@@ -210,6 +210,10 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);
+  // The sheet's exact size, as drivers are then asked for it.
+  const std::vector<double> box = test::PdfMediaBox(cups.SpooledDocument(jobs[0].id));
+  EXPECT_NEAR((box[2] - box[0]) * kMmPerPoint, 220, 0.005);
+  EXPECT_NEAR((box[3] - box[1]) * kMmPerPoint, 120, 0.005);
   const auto texts = ExpectedTexts(StandardEnvelope());
   ExpectTextsAt(pages[0], texts);
 
@@ -306,9 +310,10 @@ TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
   EXPECT_TRUE(cups.Jobs().empty());
   const auto pages = ReadPdfText(file);
   ASSERT_EQ(pages.size(), 1u);
-  // Qt holds page sizes in whole points.
-  EXPECT_NEAR(pages[0].width * kMmPerPoint, 220, 0.5);
-  EXPECT_NEAR(pages[0].height * kMmPerPoint, 120, 0.5);
+  // The exact size, where Qt writes whole points (624 x 340).
+  const std::vector<double> box = test::PdfMediaBox(file);
+  EXPECT_NEAR((box[2] - box[0]) * kMmPerPoint, 220, 0.005);
+  EXPECT_NEAR((box[3] - box[1]) * kMmPerPoint, 120, 0.005);
   ExpectTextsAt(pages[0], ExpectedTexts(StandardEnvelope()));
 }
 
