@@ -1,23 +1,28 @@
-// The font-table readers on any bytes, taken both as a font file and as a
-// cmap table: every table read lies within the file; a character map is
-// sorted, one entry per code point, never glyph 0; dropping the shared
-// radicals drops exactly those; the map we write reads back the same; and a
+// The font-table readers on any bytes, taken both as a font file and as the
+// cmap table of a face: every table read lies within the file; a character
+// map is sorted, one entry per code point, never glyph 0, each as FreeType
+// maps it; split in parts, each glyph is reached once per part and the parts
+// together are the map; the map we write reads back the same; and a
 // standalone face made of the file reads back its own tables and ours.
+#include <ft2build.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "fonts/big_endian.h"
 #include "fonts/character_map.h"
 #include "fonts/name_table.h"
 #include "fonts/sfnt_face.h"
+#include "support/least_face.h"
 
 namespace {
 
@@ -34,28 +39,60 @@ void Check(bool ok, int line = __builtin_LINE()) {
   std::abort();
 }
 
-FontBytes BytesOf(const std::string& s) { return {reinterpret_cast<const unsigned char*>(s.data()), s.size()}; }
+using quillora::test::BytesOf;
 std::string TextOf(FontBytes bytes) { return {bytes.begin(), bytes.end()}; }
 
-bool IsRadical(char32_t c) { return c >= 0x2E80 && c <= 0x2FDF; }
+constexpr std::size_t kMostParts = 3;
 
-void CheckMap(const CharacterMap& map) {
+// FreeType's own reading, owned here.
+struct FreeType {
+  FreeType() { Check(FT_Init_FreeType(&library) == 0); }
+  ~FreeType() { FT_Done_FreeType(library); }
+  FT_Library library = nullptr;
+};
+
+// Each entry as FreeType maps its code point in the face it chooses.
+void CheckMap(FT_Library library, FontBytes file, unsigned index, const CharacterMap& map) {
   Check(map.size() <= 0x110000);
   for (std::size_t i = 0; i < map.size(); ++i) {
     Check(map[i].first <= 0x10FFFF && map[i].second != 0);
     if (i > 0) Check(map[i - 1].first < map[i].first);
   }
+  if (map.empty()) return;
+  FT_Face face = nullptr;
+  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), index, &face) == 0);
+  const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> owner(face, FT_Done_Face);
+  Check(FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0);
+  for (const auto& [c, glyph] : map) Check(FT_Get_Char_Index(face, c) == glyph);
 }
 
-void CheckWithoutSharedRadicals(const CharacterMap& map, const CharacterMap& kept) {
-  std::unordered_set<std::uint32_t> others;
-  for (const auto& [c, glyph] : map) {
-    if (!IsRadical(c)) others.insert(glyph);
+// The parts hold every entry once, up to kMostParts per glyph, the first
+// part every glyph; no part reaches a glyph twice. The first part maps a tab
+// that it lacks to a glyph the map does not reach.
+void CheckParts(const CharacterMap& map, std::vector<CharacterMap> parts) {
+  Check(parts.size() <= kMostParts);
+  std::map<std::uint32_t, std::size_t> perGlyph;
+  for (const auto& entry : map) ++perGlyph[entry.second];
+  if (!parts.empty()) {
+    const auto tab = std::find_if(parts[0].begin(), parts[0].end(), [](const auto& e) { return e.first == 0x09; });
+    Check(tab != parts[0].end());
+    if (!std::binary_search(map.begin(), map.end(), *tab)) {
+      Check(!perGlyph.contains(tab->second));
+      parts[0].erase(tab);
+    }
   }
-  CharacterMap expected;
-  std::copy_if(map.begin(), map.end(), std::back_inserter(expected),
-               [&](const auto& entry) { return !IsRadical(entry.first) || !others.contains(entry.second); });
-  Check(kept == expected);
+  std::map<std::uint32_t, std::size_t> inParts;
+  std::set<std::pair<char32_t, std::uint32_t>> whole(map.begin(), map.end()), seen;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    std::set<std::uint32_t> glyphs;
+    for (std::size_t i = 0; i < parts[k].size(); ++i) {
+      const auto& entry = parts[k][i];
+      if (i > 0) Check(parts[k][i - 1].first < entry.first);
+      Check(whole.contains(entry) && seen.insert(entry).second && glyphs.insert(entry.second).second);
+      ++inParts[entry.second];
+    }
+  }
+  for (const auto& [glyph, count] : perGlyph) Check(inParts[glyph] == std::min(count, kMostParts));
 }
 
 // The format 14 subtable of a cmap table, as WriteCmap finds and copies it.
@@ -70,17 +107,25 @@ std::string Variations(FontBytes cmap) {
   return {};
 }
 
-// A cmap table: what it maps, and that the map we write from it keeps the
-// variation sequences and reads back to the map without shared radicals.
-CharacterMap CheckCmap(FontBytes cmap) {
-  const CharacterMap map = quillora::ReadCharacterMap(cmap);
-  CheckMap(map);
-  const CharacterMap kept = quillora::WithoutSharedRadicals(map);
-  CheckWithoutSharedRadicals(map, kept);
-  const std::string written = quillora::WriteCmap(kept, cmap);
-  Check(quillora::ReadCharacterMap(BytesOf(written)) == kept);
-  Check(Variations(BytesOf(written)) == Variations(cmap));
-  return kept;
+// A face: what it maps, and that the maps we write of its parts read back
+// as written and keep the variation sequences.
+void CheckFaceMap(FT_Library library, FontBytes file, unsigned index) {
+  const CharacterMap map = quillora::ReadCharacterMap(file, index);
+  CheckMap(library, file, index, map);
+  const std::vector<CharacterMap> parts = quillora::SplitSharedGlyphs(map, kMostParts);
+  CheckParts(map, parts);
+  const auto face = quillora::SfntFace::Read(file, index);
+  if (!face) return;
+  const FontBytes cmap = face->TableBytes(SfntTag("cmap"));
+  for (const CharacterMap& part : parts) {
+    const std::string written = quillora::WriteCmap(part, cmap);
+    Check(Variations(BytesOf(written)) == Variations(cmap));
+    // A glyph beyond the face's is no glyph, as the tab's may be.
+    CharacterMap drawable;
+    std::copy_if(part.begin(), part.end(), std::back_inserter(drawable),
+                 [](const auto& entry) { return entry.second < quillora::test::kLeastFaceGlyphs; });
+    Check(quillora::ReadCharacterMap(BytesOf(quillora::test::LeastFace({{SfntTag("cmap"), written}})), 0) == drawable);
+  }
 }
 
 // The tags in the directory of the face at index, read here on their own.
@@ -100,7 +145,7 @@ void CheckFace(FontBytes file, unsigned index, std::size_t alignment, const std:
     Check(table.empty() || (table.data() >= file.data() && table.data() + table.size() <= file.data() + file.size()));
   }
   const FontBytes cmap = face->TableBytes(SfntTag("cmap"));
-  const std::string written = quillora::WriteCmap(CheckCmap(cmap), cmap);
+  const std::string written = quillora::WriteCmap({{0x4E00, 1}}, cmap);
   const std::string name = quillora::WriteNameTable(family, family + "-Regular");
   const std::map<std::uint32_t, std::string> replacements{{SfntTag("cmap"), written}, {SfntTag("name"), name}};
   const std::string prefix = face->StandalonePrefix(replacements, alignment);
@@ -125,7 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string family = input.ConsumeRandomLengthString(32);
   const std::vector<unsigned char> bytes = input.ConsumeRemainingBytes<unsigned char>();
   const FontBytes file(bytes.data(), bytes.size());
-  CheckCmap(file);
+  static const FreeType freeType;
+  CheckFaceMap(freeType.library, file, index);
+  const std::string asCmap = quillora::test::LeastFace({{SfntTag("cmap"), TextOf(file)}});
+  CheckFaceMap(freeType.library, BytesOf(asCmap), 0);
   CheckFace(file, index, alignment, family);
   return 0;
 }

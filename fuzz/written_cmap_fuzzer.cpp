@@ -19,6 +19,7 @@
 #include "fonts/character_map.h"
 #include "fonts/name_table.h"
 #include "fonts/sfnt_face.h"
+#include "support/least_face.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ using quillora::Append32;
 using quillora::CharacterMap;
 using quillora::FontBytes;
 using quillora::SfntTag;
+using quillora::test::BytesOf;
+using quillora::test::LeastFace;
+using quillora::test::Numbers;
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
 void Check(bool ok, int line = __builtin_LINE()) {
@@ -35,69 +39,12 @@ void Check(bool ok, int line = __builtin_LINE()) {
   std::abort();
 }
 
-constexpr std::uint32_t kGlyphs = 0xFFFF;  // as many as a face can have
-
-FontBytes BytesOf(const std::string& s) { return {reinterpret_cast<const unsigned char*>(s.data()), s.size()}; }
-
-std::string Numbers(std::initializer_list<std::pair<int, std::uint32_t>> fields) {
-  std::string table;
-  for (const auto& [size, value] : fields) size == 2 ? Append16(table, value) : Append32(table, value);
-  return table;
-}
+constexpr std::uint32_t kGlyphs = quillora::test::kLeastFaceGlyphs;
 
 // Format 14 numbers its characters in three bytes.
 void Append24(std::string& out, std::uint32_t value) {
   out += static_cast<char>(value >> 16 & 0xFF);
   Append16(out, value & 0xFFFF);
-}
-
-// The least TrueType face FreeType opens with all its glyph ids: empty
-// glyphs, one advance, no cmap or name of its own.
-std::string LeastFace() {
-  std::map<std::uint32_t, std::string> tables;
-  tables[SfntTag("head")] = Numbers({{4, 0x10000},
-                                     {4, 0},
-                                     {4, 0},
-                                     {4, 0x5F0F3CF5},
-                                     {2, 0},
-                                     {2, 1000},
-                                     {4, 0},
-                                     {4, 0},
-                                     {4, 0},
-                                     {4, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 1000},
-                                     {2, 1000},
-                                     {2, 0},
-                                     {2, 8},
-                                     {2, 2},
-                                     {2, 0},
-                                     {2, 0}});
-  tables[SfntTag("hhea")] = Numbers({{4, 0x10000},
-                                     {2, 800},
-                                     {2, 200},
-                                     {2, 0},
-                                     {2, 1000},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 1000},
-                                     {2, 1},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 0},
-                                     {2, 1}});
-  tables[SfntTag("hmtx")] = Numbers({{2, 1000}, {2, 0}});
-  tables[SfntTag("maxp")] = Numbers({{4, 0x5000}, {2, kGlyphs}});
-  tables[SfntTag("loca")] = std::string(2 * (kGlyphs + 1), '\0');
-  tables[SfntTag("glyf")] = std::string(4, '\0');
-  const std::string empty = Numbers({{4, 0x10000}, {2, 0}, {2, 0}, {2, 0}, {2, 0}});
-  return quillora::SfntFace::Read(BytesOf(empty), 0)->StandalonePrefix(tables, 4) + empty;
 }
 
 // Code points rising by small steps and large, glyphs often in runs.

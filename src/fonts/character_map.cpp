@@ -1,7 +1,12 @@
 #include "fonts/character_map.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
-#include <unordered_set>
+#include <limits>
+#include <memory>
+#include <tuple>
 
 #include "fonts/big_endian.h"
 
@@ -9,6 +14,7 @@ namespace quillora {
 namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kTab = 0x09;
 
 struct Subtable {
   std::uint16_t platform = 0, encoding = 0;
@@ -33,94 +39,69 @@ std::vector<Subtable> Subtables(FontBytes cmap) {
   return found;
 }
 
-bool IsUnicode(const Subtable& table) {
-  return table.platform == 0 || (table.platform == 3 && (table.encoding == 1 || table.encoding == 10));
+// Of the code points that share a glyph, the ones addresses are typed in
+// come first (ASCII, CJK punctuation, ideographs, full-width forms), then
+// the rest, then controls, radicals and compatibility ideographs.
+int Rank(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0xF900 && c <= 0xFAFF) ||
+      (c >= 0x2F800 && c <= 0x2FA1F)) {
+    return 2;
+  }
+  const bool typed =
+      c <= 0x7E || (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
+  return typed ? 0 : 1;
 }
-
-// Groups are meant to be sorted and apart. Where they overlap, each code point
-// takes the glyph of the group that starts first, so the map never holds more
-// than one entry per code point, nor the reading more than a step for each.
-CharacterMap ReadFormat12(FontBytes table) {
-  struct Group {
-    char32_t first, last;
-    std::uint32_t glyph;
-  };
-  std::vector<Group> groups;
-  const std::size_t count = Read32(table, 12);
-  for (std::size_t i = 0; i < count && 16 + 12 * i + 12 <= table.size(); ++i) {
-    const std::size_t at = 16 + 12 * i;
-    const Group group{Read32(table, at), std::min<char32_t>(Read32(table, at + 4), kLastCodePoint),
-                      Read32(table, at + 8)};
-    if (group.first <= group.last) groups.push_back(group);
-  }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
-
-  CharacterMap map;
-  char32_t unmapped = 0;  // the code points below it are taken
-  for (const Group& group : groups) {
-    for (char32_t c = std::max(group.first, unmapped); c <= group.last; ++c) {
-      if (const std::uint32_t glyph = group.glyph + (c - group.first)) map.emplace_back(c, glyph);
-    }
-    unmapped = std::max<char32_t>(unmapped, group.last + 1);
-  }
-  return map;
-}
-
-// Some CJK fonts overlap their segments; a code point that several reach
-// takes the lowest glyph. The four arrays must lie within the table, as
-// FreeType requires too.
-CharacterMap ReadFormat4(FontBytes table) {
-  const std::size_t segments = Read16(table, 6) / 2;
-  const std::size_t ends = 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments,
-                    rangeOffsets = deltas + 2 * segments;
-  if (rangeOffsets + 2 * segments > table.size()) return {};
-  std::vector<std::uint16_t> glyphs(0xFFFF, 0);  // by code point; U+FFFF closes the table
-  for (std::size_t s = 0; s < segments; ++s) {
-    const char32_t first = Read16(table, starts + 2 * s), last = Read16(table, ends + 2 * s);
-    const std::uint16_t delta = Read16(table, deltas + 2 * s);
-    const std::size_t rangeOffset = Read16(table, rangeOffsets + 2 * s);
-    for (char32_t c = first; c <= last && c != 0xFFFF; ++c) {
-      std::uint16_t glyph = 0;
-      if (rangeOffset == 0) {
-        glyph = static_cast<std::uint16_t>(c + delta);
-      } else {
-        glyph = Read16(table, rangeOffsets + 2 * s + rangeOffset + 2 * (c - first));
-        if (glyph != 0) glyph = static_cast<std::uint16_t>(glyph + delta);
-      }
-      if (glyph != 0 && (glyphs[c] == 0 || glyph < glyphs[c])) glyphs[c] = glyph;
-    }
-  }
-  CharacterMap map;
-  for (char32_t c = 0; c < glyphs.size(); ++c) {
-    if (glyphs[c] != 0) map.emplace_back(c, glyphs[c]);
-  }
-  return map;
-}
-
-bool IsRadical(char32_t c) { return c >= 0x2E80 && c <= 0x2FDF; }
 
 }  // namespace
 
-CharacterMap ReadCharacterMap(FontBytes cmap) {
-  const std::vector<Subtable> tables = Subtables(cmap);
-  for (const int format : {12, 4}) {
-    const auto found = std::find_if(tables.begin(), tables.end(),
-                                    [&](const Subtable& t) { return IsUnicode(t) && Read16(t.bytes, 0) == format; });
-    if (found != tables.end()) return format == 12 ? ReadFormat12(found->bytes) : ReadFormat4(found->bytes);
+CharacterMap ReadCharacterMap(FontBytes file, unsigned index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
+  FT_Face face = nullptr;
+  if (file.size() > static_cast<std::size_t>(std::numeric_limits<FT_Long>::max()) ||
+      FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), static_cast<FT_Long>(index), &face) !=
+          0) {
+    return {};
   }
-  return {};
+  const std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceOwner(face, FT_Done_Face);
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return {};
+  CharacterMap map;
+  FT_UInt glyph = 0;
+  // Rising code points, so never more entries than there are code points.
+  for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= kLastCodePoint;
+       c = FT_Get_Next_Char(face, c, &glyph)) {
+    if (!map.empty() && c <= map.back().first) break;
+    map.emplace_back(static_cast<char32_t>(c), glyph);
+  }
+  return map;
 }
 
-CharacterMap WithoutSharedRadicals(const CharacterMap& map) {
-  std::unordered_set<std::uint32_t> others;
-  for (const auto& [c, glyph] : map) {
-    if (!IsRadical(c)) others.insert(glyph);
+std::vector<CharacterMap> SplitSharedGlyphs(const CharacterMap& map, std::size_t most) {
+  // By glyph, each glyph's code points best first.
+  CharacterMap order = map;
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return std::tuple(a.second, Rank(a.first), a.first) < std::tuple(b.second, Rank(b.first), b.first);
+  });
+  std::vector<CharacterMap> parts;
+  for (std::size_t i = 0, rank = 0; i < order.size(); ++i) {
+    rank = i > 0 && order[i].second == order[i - 1].second ? rank + 1 : 0;
+    if (rank >= most) continue;
+    if (rank == parts.size()) parts.emplace_back();
+    parts[rank].push_back(order[i]);
   }
-  CharacterMap kept;
-  for (const auto& entry : map) {
-    if (!IsRadical(entry.first) || !others.contains(entry.second)) kept.push_back(entry);
+  for (CharacterMap& part : parts) std::sort(part.begin(), part.end());
+  // Qt draws a tab that a face lacks with its space glyph, which would then
+  // read back as the tab; a glyph no code point reaches keeps them apart.
+  if (!parts.empty() && (parts[0].empty() || parts[0].front().first > kTab)) {
+    std::vector<std::uint32_t> glyphs;
+    for (const auto& entry : map) glyphs.push_back(entry.second);
+    std::sort(glyphs.begin(), glyphs.end());
+    std::uint32_t unused = 1;
+    for (const std::uint32_t glyph : glyphs) unused += glyph == unused ? 1 : 0;
+    parts[0].insert(parts[0].begin(), {kTab, unused});
   }
-  return kept;
+  return parts;
 }
 
 std::string WriteCmap(const CharacterMap& map, FontBytes original) {

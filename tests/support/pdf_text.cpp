@@ -59,4 +59,14 @@ std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf) {
   return pages;
 }
 
+std::vector<double> PdfMediaBox(const std::filesystem::path& pdf) {
+  const CommandResult result = RunCommand({"pdfinfo", "-box", pdf.string()});
+  static const std::regex line(R"re(MediaBox:\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+))re");
+  std::smatch m;
+  if (result.exitCode != 0 || !std::regex_search(result.output, m, line)) {
+    throw std::runtime_error("pdfinfo gives no media box for " + pdf.string());
+  }
+  return {Number(m[1]), Number(m[2]), Number(m[3]), Number(m[4])};
+}
+
 }  // namespace quillora::test

@@ -23,4 +23,8 @@ struct PdfPage {
 // pdftotext fails.
 std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf);
 
+// The first page's media box as pdfinfo -box gives it: left, bottom, right,
+// top in points; throws std::runtime_error when pdfinfo fails.
+std::vector<double> PdfMediaBox(const std::filesystem::path& pdf);
+
 }  // namespace quillora::test

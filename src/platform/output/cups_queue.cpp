@@ -134,6 +134,8 @@ void CupsQueue::Deliver(const QPrinter& device) {
   if (!document) throw Exception("Printer is not currently printing");
   if (!found.sheet) throw Exception("The sheet was not settled with the printer");
   CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
+  const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  WriteExactPageSize(document->path(), page.width(), page.height());
   WarnOfQueueState();
 
   // Turned by the page's orientation rather than by the landscape option,

@@ -1,5 +1,6 @@
 #include "platform/output/pdf_file.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 
 #include "core/files/atomic_file.h"
@@ -28,9 +29,11 @@ std::string PdfFile::BeginDocument() {
   return document_->writablePath();
 }
 
-void PdfFile::Deliver(const QPrinter&) {
+void PdfFile::Deliver(const QPrinter& device) {
   const std::unique_ptr<ReplacementFile> document = std::move(document_);
   CheckWrittenDocument(document->writablePath(), name_);
+  const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  WriteExactPageSize(document->writablePath(), page.width(), page.height());
   document->Commit();
 }
 

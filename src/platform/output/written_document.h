@@ -10,4 +10,9 @@ namespace quillora {
 // shownPath.
 void CheckWrittenDocument(const std::string& path, const std::string& shownPath);
 
+// Writes the pages of the complete PDF document at path in the exact size
+// given in millimetres (the page as shown), where Qt writes whole points.
+// The drawing keeps its place from the page's top-left corner.
+void WriteExactPageSize(const std::string& path, double widthMm, double heightMm);
+
 }  // namespace quillora

@@ -4,8 +4,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "core/base/exception.h"
+#include "core/text/excerpt.h"
+#include "fonts/layout_table.h"
 #include "fonts/name_table.h"
 #include "fonts/prefixed_font_file.h"
 #include "fonts/sfnt_face.h"
@@ -13,15 +17,19 @@
 namespace quillora {
 namespace {
 
-constexpr char kPrivateFamily[] = "Quillora Envelope";
+const std::string kPrivateFamily = "Quillora Envelope";
+
+// Beyond this many code points to one glyph the rest are drawn from the
+// installed face; no face we know of comes near it.
+constexpr std::size_t kMostCopies = 8;
 
 }  // namespace
 
-EnvelopeFace::EnvelopeFace(InstalledFace installed, CharacterMap coverage, std::unique_ptr<PrefixedFontFile> copy,
-                           QStringList families)
+EnvelopeFace::EnvelopeFace(InstalledFace installed, CharacterMap coverage,
+                           std::vector<std::unique_ptr<PrefixedFontFile>> copies, QStringList families)
     : installed_(std::move(installed)),
       coverage_(std::move(coverage)),
-      copy_(std::move(copy)),
+      copies_(std::move(copies)),
       families_(std::move(families)) {}
 
 EnvelopeFace::~EnvelopeFace() = default;
@@ -30,36 +38,61 @@ const EnvelopeFace& EnvelopeFace::Chosen() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     throw Exception("Fonts need the application object");
   }
-  // Never destroyed: Qt's font database reads the copy until the process ends.
-  static const EnvelopeFace* const chosen = Load();
-  if (!chosen) throw Exception("No Simplified Chinese font is installed; install the package fonts-noto-cjk");
-  return *chosen;
+  // Never destroyed: Qt's font database reads the copies until the process ends.
+  static const Loaded loaded = Load();
+  if (!loaded.face) throw Exception(loaded.failure);
+  return *loaded.face;
 }
 
-const EnvelopeFace* EnvelopeFace::Load() {
+EnvelopeFace::Loaded EnvelopeFace::Load() {
+  std::vector<std::string> unusable;
   for (InstalledFace& installed : SimplifiedChineseFaces()) {
     CharacterMap coverage;
-    auto copy = PrefixedFontFile::Map(installed.file, [&](FontBytes file, std::size_t alignment) -> std::string {
-      const auto face = SfntFace::Read(file, static_cast<unsigned>(installed.index));
-      if (!face) return {};
-      const FontBytes cmap = face->TableBytes(SfntTag("cmap"));
-      coverage = ReadCharacterMap(cmap);
-      if (coverage.empty()) return {};
-      const std::string postscriptName = installed.postscriptName.empty() ? kPrivateFamily : installed.postscriptName;
-      return face->StandalonePrefix({{SfntTag("cmap"), WriteCmap(WithoutSharedRadicals(coverage), cmap)},
-                                     {SfntTag("name"), WriteNameTable(kPrivateFamily, postscriptName)}},
-                                    alignment);
-    });
-    if (!copy) continue;
-    const FontBytes bytes = copy->Bytes();
-    const int id = QFontDatabase::addApplicationFontFromData(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    const QStringList registered = QFontDatabase::applicationFontFamilies(id);
-    if (registered.isEmpty()) continue;
-    QStringList families{registered.front(), QString::fromStdString(installed.family)};
-    return new EnvelopeFace(std::move(installed), std::move(coverage), std::move(copy), std::move(families));
+    std::vector<CharacterMap> parts;
+    std::vector<std::unique_ptr<PrefixedFontFile>> copies;
+    QStringList families;
+    // Part by part, the file mapped behind that part's tables; the first
+    // part reads the face's map.
+    for (std::size_t part = 0; part == 0 || part < parts.size(); ++part) {
+      const std::string family = part == 0 ? kPrivateFamily : kPrivateFamily + (" " + std::to_string(part + 1));
+      auto copy = PrefixedFontFile::Map(installed.file, [&](FontBytes file, std::size_t alignment) -> std::string {
+        const auto face = SfntFace::Read(file, static_cast<unsigned>(installed.index));
+        if (!face) return {};
+        if (part == 0) {
+          coverage = ReadCharacterMap(file, static_cast<unsigned>(installed.index));
+          parts = SplitSharedGlyphs(coverage, kMostCopies);
+        }
+        if (parts.empty()) return {};
+        const std::string postscriptName = installed.postscriptName.empty() ? family : installed.postscriptName;
+        std::map<std::uint32_t, std::string> tables{
+            {SfntTag("cmap"), WriteCmap(parts[part], face->TableBytes(SfntTag("cmap")))},
+            {SfntTag("name"), WriteNameTable(family, postscriptName)}};
+        if (!face->TableBytes(SfntTag("GSUB")).empty()) tables[SfntTag("GSUB")] = WriteEmptySubstitutionTable();
+        return face->StandalonePrefix(tables, alignment);
+      });
+      if (!copy) break;
+      const FontBytes bytes = copy->Bytes();
+      const int id = QFontDatabase::addApplicationFontFromData(
+          QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+      const QStringList registered = QFontDatabase::applicationFontFamilies(id);
+      if (registered.isEmpty()) break;
+      families.push_back(registered.front());
+      copies.push_back(std::move(copy));
+    }
+    if (parts.empty() || copies.size() != parts.size()) {
+      unusable.push_back(Excerpt(installed.file, 120));
+      continue;
+    }
+    families.push_back(QString::fromStdString(installed.family));
+    return {new EnvelopeFace(std::move(installed), std::move(coverage), std::move(copies), std::move(families)), {}};
   }
-  return nullptr;
+  if (unusable.empty()) return {nullptr, "No Simplified Chinese font is installed; install the package fonts-noto-cjk"};
+  std::string files;
+  for (const std::string& file : unusable) files += (files.empty() ? "" : ", ") + file;
+  return {nullptr,
+          "No Simplified Chinese font can be used (no character map that FreeType reads, or the file "
+          "cannot be read: " +
+              files + "); install the package fonts-noto-cjk"};
 }
 
 bool EnvelopeFace::CanDraw(char32_t character) const {

@@ -18,6 +18,7 @@
 #include "core/base/exception.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/printing/print_command.h"
+#include "core/text/text_converter.h"
 #include "page_images.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/envelope_face.h"
@@ -209,6 +210,10 @@ TEST_F(PrintServiceTest, PrintsOneLandscapeJobWithEveryTextInPlace) {
 
   const auto pages = ReadPdfText(cups.SpooledDocument(jobs[0].id));
   ASSERT_EQ(pages.size(), 1u);
+  // The sheet's exact size, as drivers are then asked for it.
+  const std::vector<double> box = test::PdfMediaBox(cups.SpooledDocument(jobs[0].id));
+  EXPECT_NEAR((box[2] - box[0]) * kMmPerPoint, 220, 0.005);
+  EXPECT_NEAR((box[3] - box[1]) * kMmPerPoint, 120, 0.005);
   const auto texts = ExpectedTexts(StandardEnvelope());
   ExpectTextsAt(pages[0], texts);
 
@@ -305,9 +310,10 @@ TEST_F(PrintServiceTest, PdfFileHoldsThePageAsOriented) {
   EXPECT_TRUE(cups.Jobs().empty());
   const auto pages = ReadPdfText(file);
   ASSERT_EQ(pages.size(), 1u);
-  // Qt holds page sizes in whole points.
-  EXPECT_NEAR(pages[0].width * kMmPerPoint, 220, 0.5);
-  EXPECT_NEAR(pages[0].height * kMmPerPoint, 120, 0.5);
+  // The exact size, where Qt writes whole points (624 x 340).
+  const std::vector<double> box = test::PdfMediaBox(file);
+  EXPECT_NEAR((box[2] - box[0]) * kMmPerPoint, 220, 0.005);
+  EXPECT_NEAR((box[3] - box[1]) * kMmPerPoint, 120, 0.005);
   ExpectTextsAt(pages[0], ExpectedTexts(StandardEnvelope()));
 }
 
@@ -336,9 +342,27 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-// Every ideograph whose glyph the face shares with a radical reads back from
-// a job's document and from a PDF file as itself, and so does a radical typed
-// as such.
+// The characters of GB2312 in its order, as field texts (GB18030 holds
+// GB2312's bytes as they are).
+std::vector<Texts> Gb2312Characters() {
+  TextConverter gb2312("UTF-8", "GB2312");
+  std::vector<Texts> characters;
+  for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      const Texts character{static_cast<char>(lead), static_cast<char>(trail)};
+      if (gb2312.Converts(character)) characters.push_back(character);
+    }
+  }
+  return characters;
+}
+
+// Every character reads back from a job's document and from a PDF file as
+// drawn, whatever other code points share its glyph: every ideograph whose
+// glyph the face shares with a radical, a radical typed as such, all of
+// GB2312 and printable ASCII, spaces ideographic and not, ligatures and
+// digits in Latin and Chinese texts. pdftotext drops the spaces between
+// words; a space read back as a tab, U+3000 as U+2003, "fi" as U+FB01 or a
+// digit as nothing would show.
 TEST_F(PrintServiceTest, EveryCharacterReadsBackAsDrawn) {
   const InstalledFace& face = EnvelopeFace::Chosen().Installed();
   const std::u32string shared = test::IdeographsSharingARadicalsGlyph(face.file, face.index);
@@ -346,31 +370,54 @@ TEST_F(PrintServiceTest, EveryCharacterReadsBackAsDrawn) {
   EXPECT_EQ(face.family, "Noto Serif CJK SC");
   EXPECT_EQ(face.index, 2);  // of the collection's five regional faces
   ASSERT_GE(shared.size(), 250u);
-  std::vector<std::u32string> lines;
-  for (std::size_t i = 0; i < shared.size(); i += 30) lines.push_back(shared.substr(i, 30));
-  lines.push_back(U"广州市大门文长民");
-  lines.push_back(U"⼤⻔⽂⻓⺠⼴");
-  EnvelopePage page{2970, 2100, {FontHeight{5}}, {}};
-  std::string drawn;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string line = QString::fromUcs4(lines[i].data(), static_cast<qsizetype>(lines[i].size())).toStdString();
-    page.steps.push_back(TextItem{10, 10 + 7.0f * static_cast<float>(i), ToTexts(line), "Addr1"});
-    drawn += line;
+  std::vector<Texts> lines;
+  for (std::size_t i = 0; i < shared.size(); i += 30) {
+    const std::u32string line = shared.substr(i, 30);
+    lines.push_back(ToTexts(QString::fromUcs4(line.data(), static_cast<qsizetype>(line.size())).toStdString()));
+  }
+  const std::vector<Texts> gb2312 = Gb2312Characters();
+  ASSERT_EQ(gb2312.size(), 7445u);
+  for (std::size_t i = 0; i < gb2312.size(); i += 30) {
+    Texts line;
+    for (std::size_t j = i; j < std::min(gb2312.size(), i + 30); ++j) line += gb2312[j];
+    lines.push_back(line);
+  }
+  std::string ascii;
+  for (char c = 0x20; c < 0x7F; ++c) ascii += c;
+  for (const std::string& line :
+       {ascii.substr(0, 48), ascii.substr(48), std::string("广州市大门文长民"), std::string("⼤⻔⽂⻓⺠⼴"),
+        std::string("张三　　收"), std::string("Room 12B, 88 Jiefang Rd　北京路3号"),
+        std::string("office fi ffl fl 2024年10月"), std::string("A1-B2栋3单元501室")}) {
+    lines.push_back(ToTexts(line));
   }
 
-  PrintEnvelopes({page});
+  std::vector<EnvelopePage> pages;
+  std::string drawn;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 25 == 0) pages.push_back({2970, 2100, {FontHeight{5}}, {}});
+    pages.back().steps.push_back(TextItem{10, 10 + 7.0f * static_cast<float>(i % 25), lines[i], "Addr1"});
+    for (const QChar c : QString::fromStdString(FromTexts(lines[i]))) {
+      if (c != u' ' && c != u'\u3000') drawn += QString(c).toStdString();
+    }
+  }
+
+  // Counted, as quillora-print counts them: uncounted pages are drawn as one.
+  const auto counted = [](std::size_t) {};
+  PrintEnvelopes(pages, counted);
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   const auto file = cups.Folder() / "envelope.pdf";
   Install({{}, file});
-  PrintEnvelopes({page});
+  PrintEnvelopes(pages, counted);
   for (const auto& document : {cups.SpooledDocument(jobs[0].id), file}) {
     SCOPED_TRACE(document);
-    const auto pages = ReadPdfText(document);
-    ASSERT_EQ(pages.size(), 1u);
-    std::string read;
-    for (const PdfWord& word : pages[0].words) read += word.text;
-    EXPECT_EQ(read, drawn);
+    const auto read = ReadPdfText(document);
+    ASSERT_EQ(read.size(), pages.size());
+    std::string text;
+    for (const PdfPage& page : read) {
+      for (const PdfWord& word : page.words) text += word.text;
+    }
+    EXPECT_EQ(text, drawn);
   }
 }
 

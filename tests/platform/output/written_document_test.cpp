@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/base/exception.h"
+#include "support/pdf_text.h"
 #include "support/temp_folder.h"
 
 namespace quillora {
@@ -64,6 +68,39 @@ TEST(CheckWrittenDocument, TakesOnlyADocumentThatEndsWhereItsTablePointsTo) {
     EXPECT_EQ(Checked(path), c.complete ? "" : incomplete);
   }
   EXPECT_EQ(Checked(folder.Path("missing.pdf")), incomplete);
+}
+
+// Qt's whole points give way to the exact size, in the same bytes: the
+// document stays whole and its table keeps pointing at its objects.
+TEST(WriteExactPageSize, WritesTheBoxesOfQtsPagesInTheSizeGiven) {
+  TempFolder folder;
+  const std::string path = folder.Path("sized.pdf");
+  const struct {
+    const char* name;
+    QSizeF millimetres;
+  } cases[] = {{"DL sheet", {220, 120}}, {"C5 sheet", {229, 172}}, {"A4", {210, 297}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QPdfWriter writer(QString::fromStdString(path));
+      writer.setPageSize(QPageSize(c.millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      QPainter painter(&writer);
+      painter.drawRect(100, 100, 2000, 1000);
+      writer.newPage();
+      painter.drawRect(100, 100, 2000, 1000);
+    }
+    const std::size_t size = ReadFile(path).size();
+    WriteExactPageSize(path, c.millimetres.width(), c.millimetres.height());
+    EXPECT_EQ(ReadFile(path).size(), size);
+    EXPECT_EQ(Checked(path), "");
+    const std::vector<double> box = test::PdfMediaBox(path);
+    EXPECT_NEAR((box[2] - box[0]) * 25.4 / 72, c.millimetres.width(), 0.005);
+    EXPECT_NEAR((box[3] - box[1]) * 25.4 / 72, c.millimetres.height(), 0.005);
+    // The top edge stays where Qt starts drawing.
+    EXPECT_EQ(box[3], std::round(c.millimetres.height() * 72 / 25.4));
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.find("/MediaBox [0 0 "), std::string::npos);
+  }
 }
 
 }  // namespace
