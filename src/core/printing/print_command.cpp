@@ -87,7 +87,8 @@ std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const P
     if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
     if (done > 0) printer.NewPage();
     DrawPage(printer, *page);
-    if (progress) progress(++done);
+    ++done;
+    if (progress) progress(done);
   }
   job.End();
   return std::nullopt;

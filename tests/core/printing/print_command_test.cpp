@@ -104,9 +104,14 @@ TEST(PrintEnvelopes, OneJobWithAPageEachAbortedWhole) {
   EXPECT_EQ(scope->jobs[0].pages[2], scope->jobs[0].pages[0]);
   EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
 
+  // Without a progress callback every envelope still gets a page of its own.
+  PrintEnvelopes({page, page});
+  ASSERT_EQ(scope->jobs.size(), 2u);
+  EXPECT_EQ(scope->jobs[1].pages.size(), 2u);
+
   scope->failTextOutAfter = 15;  // on the second page
   EXPECT_THROW(PrintEnvelopes({page, page}), Exception);
-  EXPECT_TRUE(scope->jobs[1].aborted);
+  EXPECT_TRUE(scope->jobs[2].aborted);
   EXPECT_FALSE(scope->Printing());
 }
 
