@@ -94,6 +94,13 @@ TEST_F(PreviewTest, HiddenItStaysHiddenAfterARestart) {
   EXPECT_TRUE(form->MainMenu1->actions().contains(form->V1));
   EXPECT_TRUE(form->V1->isCheckable());
   EXPECT_TRUE(form->V1->isChecked());
+  // Closed after the window at the end of the program, it stays shown.
+  form->hide();
+  form->Preview1->close();
+  EXPECT_TRUE(form->V1->isChecked());
+  form->show();
+  form->Preview1->show();
+  // Closed by its title bar.
   form->Preview1->close();
   EXPECT_FALSE(form->V1->isChecked());
   EXPECT_FALSE(form->Preview1->isVisible());

@@ -1,6 +1,8 @@
 #include "app/preview/preview_dock.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "core/base/exception.h"
 #include "core/printing/printer_calibration.h"
@@ -75,7 +77,9 @@ void PreviewDock::Refresh() {
 
 void PreviewDock::closeEvent(QCloseEvent* event) {
   QDockWidget::closeEvent(event);
-  if (event->isAccepted() && onClosed) onClosed();
+  // At the end of the program Qt closes every window left, after the main
+  // one: that is no choice of the user's.
+  if (event->isAccepted() && window_->isVisible() && onClosed) onClosed();
 }
 
 // Beside the window's right edge when first shown, then moved with it.
@@ -83,8 +87,16 @@ bool PreviewDock::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && isFloating()) {
     if (event->type() == QEvent::Show && !windowPlace_) {
       const QRect frame = window_->frameGeometry();
-      move(frame.right() + 1, frame.top());
       resize(width(), std::max(frame.height(), view_->sizeHint().height()));
+      // Right of the window, else left of it, else where the screen holds it.
+      const QRect screen = window_->screen()->availableGeometry();
+      int left = frame.right() + 1;
+      if (left + frameGeometry().width() > screen.right() + 1) {
+        left = frame.left() - frameGeometry().width() >= screen.left()
+                   ? frame.left() - frameGeometry().width()
+                   : std::max(screen.left(), screen.right() + 1 - frameGeometry().width());
+      }
+      move(left, frame.top());
       windowPlace_ = window_->pos();
     } else if (event->type() == QEvent::Move && windowPlace_) {
       move(pos() + window_->pos() - *windowPlace_);
