@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QWindow>
 
 #include "app/menu_bar_style.h"
+#include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
 #include "app/unit1.h"
 #include "core/base/exception.h"
@@ -234,6 +236,22 @@ QString PrinterInUse(const std::string& chosen) {
   return head + QString::fromStdString(chosen) + QString::fromUtf8("（找不到）");
 }
 
+// The preview beside the pages, laid out again when a field changes, and
+// its menu toggle.
+void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
+  form.Preview1 = new PreviewDock(std::move(source), &form);
+  form.V1 = new QAction(QString::fromUtf8("预览(&V)"), &form);
+  form.V1->setObjectName("V1");
+  form.V1->setCheckable(true);
+  form.V1->setChecked(true);
+  form.MainMenu1->addAction(form.V1);
+  QObject::connect(form.V1, &QAction::toggled, form.Preview1, &QWidget::setVisible);
+  form.Preview1->onClosed = [&form] { form.V1->setChecked(false); };
+  for (QLineEdit* edit : form.findChildren<QLineEdit*>()) {
+    QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
+  }
+}
+
 // The tab strip first, then each page's fields in field order and its
 // buttons; Qt skips the hidden page.
 void OrderTabs(TForm1& form) {
@@ -285,6 +303,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakePages(*this);
   MakeMenu(*this);
   MakeStatusBar(*this);
+  MakePreview(*this, [this] { return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName}; });
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.
   move(kDefaultPlace);
@@ -329,6 +348,7 @@ void TForm1::R1Click(QObject*) {
 void TForm1::ChoosePrinter(std::string printer) {
   chosenPrinter_ = std::move(printer);
   ShowPrinterInUse();
+  Preview1->Schedule();
 }
 
 std::unique_ptr<TPrinter> TForm1::NewPrinter() {
@@ -355,6 +375,7 @@ void TForm1::LoadSettings(const Texts& fileName) {
   const auto stored = ReadSettings(fileName);
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
   if (!stored) return;
+  V1->setChecked(stored->previewShown);
   WriteFields(*this, stored->fields);
   const std::vector<ScreenRect> screens = UsableScreens();
   const WindowPosition position = PlaceWindow(stored->position, kOuterSize, screens);
@@ -369,14 +390,17 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
-  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(), chosenPrinter_);
+  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(), chosenPrinter_, V1->isChecked());
 }
 
 bool TForm1::event(QEvent* event) {
   const bool result = Form::event(event);
   if (event->type() == QEvent::Show && savedPlace_) windowHandle()->installEventFilter(this);
   // Coming back to the window, perhaps after changing the system's printers.
-  if (event->type() == QEvent::WindowActivate) ShowPrinterInUse();
+  if (event->type() == QEvent::WindowActivate) {
+    ShowPrinterInUse();
+    Preview1->Schedule();
+  }
   constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !(windowState() & kNotNormal)) {
     normalFrame_ = geometry().topLeft() - pos();

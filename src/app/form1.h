@@ -22,6 +22,8 @@
 
 namespace quillora {
 
+class PreviewDock;
+
 // The main window: two pages holding the eighteen envelope fields, a menu
 // bar, three buttons and a status bar naming the printer in use. Every
 // handler takes its sender and ignores it.
@@ -38,8 +40,10 @@ class TForm1 : public Form {
   QAction* N1;
   QAction* X1;
   QAction* R1;
+  QAction* V1;  // shows or hides the preview
   QStatusBar* StatusBar1;
   QLabel* StatusPrinter;
+  PreviewDock* Preview1;
   // One edit for each field, named "Ed" and the field's key: EdName1 ...
 #define QUILLORA_FIELD_EDIT(name, kind, label) QLineEdit* Ed##name;
   QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_EDIT)

@@ -172,8 +172,8 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->PageControl1->tabText(1), Utf8("信封格式"));
   EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
 
-  // The two commands, then the choice of printer.
-  EXPECT_EQ(form->MainMenu1->actions(), (QList<QAction*>{form->N1, form->X1, form->R1}));
+  // The two commands, then the choice of printer; the items added later follow.
+  EXPECT_EQ(form->MainMenu1->actions().mid(0, 3), (QList<QAction*>{form->N1, form->X1, form->R1}));
   EXPECT_EQ(form->N1->text(), Utf8("打印(&P)"));
   EXPECT_EQ(form->X1->text(), Utf8("退出(&X)"));
   EXPECT_EQ(form->R1->text(), Utf8("打印机(&R)…"));

@@ -32,22 +32,6 @@ void Calibrate(TMyPrinter& printer, const CalibrationLookup& calibration) {
   printer.Turned = c.turn;
 }
 
-// A text the layout places on the sheet must not be moved off it.
-std::optional<CalibrationRefusal> CheckCalibratedPlaces(const TMyPrinter& printer, const EnvelopePage& page) {
-  for (const PageStep& step : page.steps) {
-    const auto* item = std::get_if<TextItem>(&step);
-    if (!item) continue;
-    const bool offAcross = item->x >= 0 && item->x + printer.OffsetX < 0;
-    const bool offDown = item->y >= 0 && item->y + printer.OffsetY < 0;
-    if (offAcross || offDown) {
-      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                                "\" off the sheet, to " + FormatMillimetres(item->x + printer.OffsetX) + " x " +
-                                FormatMillimetres(item->y + printer.OffsetY) + " mm"};
-    }
-  }
-  return std::nullopt;
-}
-
 void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
   if (page.testMarks) printer.Printer->DrawTestMarks(page.outline, printer.OffsetX, printer.OffsetY);
   for (const PageStep& step : page.steps) {
@@ -69,8 +53,25 @@ void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, co
     return;
   }
   if (PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) {
-    showPrompt(ToTexts("信封格式有误"));
+    showPrompt(CalibrationPrompt());
   }
+}
+
+Texts CalibrationPrompt() { return ToTexts("信封格式有误"); }
+
+std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, float shiftRight, float shiftDown) {
+  for (const PageStep& step : page.steps) {
+    const auto* item = std::get_if<TextItem>(&step);
+    if (!item) continue;
+    const bool offAcross = item->x >= 0 && item->x + shiftRight < 0;
+    const bool offDown = item->y >= 0 && item->y + shiftDown < 0;
+    if (offAcross || offDown) {
+      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
+                                "\" off the sheet, to " + FormatMillimetres(item->x + shiftRight) + " x " +
+                                FormatMillimetres(item->y + shiftDown) + " mm"};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress,
@@ -81,10 +82,10 @@ std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const P
   SetUpPage(printer, *page);
   Calibrate(printer, calibration);
   // Refused before the job begins when the first page is off the sheet.
-  if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
+  if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
   PrintJob job(printer);
   for (std::size_t done = 0; page; page = next()) {
-    if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
+    if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
     if (done > 0) printer.NewPage();
     DrawPage(printer, *page);
     ++done;

@@ -27,6 +27,13 @@ struct CalibrationRefusal {
   std::string message;
 };
 
+// What Print says of an envelope that the printer's calibration moves off
+// the sheet.
+Texts CalibrationPrompt();
+
+// Refuses a shift that moves a text the layout places on the sheet off it.
+std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, float shiftRight, float shiftDown);
+
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
 

@@ -19,23 +19,32 @@ MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, d
   bottom_ = page.bottom / 100.0;
 }
 
-std::string MarginWatch::Check(double x, double y) {
-  std::string edge;
-  double margin = 0;
-  if (x < left_) {
-    edge = "left", margin = left_;
-  } else if (y < top_) {
-    edge = "top", margin = top_;
-  } else if (x > width_ - right_) {
-    edge = "right", margin = right_;
-  } else if (y > height_ - bottom_) {
-    edge = "bottom", margin = bottom_;
-  } else {
-    return {};
+MarginWatch MarginWatch::OnMedium(const SheetMedia& media, const SheetSize& sheet, bool landscape, bool turned,
+                                  double pageWidth, double pageHeight) {
+  SheetMargins inSheet = media.margins;
+  if (media.size != sheet) {
+    inSheet.right -= media.size.width - sheet.width;
+    (landscape ? inSheet.top : inSheet.bottom) -= media.size.length - sheet.length;
   }
+  return MarginWatch(inSheet, landscape, turned, pageWidth, pageHeight);
+}
+
+std::optional<MarginHit> MarginWatch::Find(double x, double y) const {
+  if (x < left_) return MarginHit{MarginEdge::kLeft, left_};
+  if (y < top_) return MarginHit{MarginEdge::kTop, top_};
+  if (x > width_ - right_) return MarginHit{MarginEdge::kRight, right_};
+  if (y > height_ - bottom_) return MarginHit{MarginEdge::kBottom, bottom_};
+  return std::nullopt;
+}
+
+std::string MarginWatch::Check(double x, double y) {
+  const auto hit = Find(x, y);
+  if (!hit) return {};
   if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
+  constexpr const char* kEdges[] = {"left", "top", "right", "bottom"};
   return "at " + FormatMillimetres(x, 1) + " x " + FormatMillimetres(y, 1) +
-         " mm starts inside the printer's unprintable " + edge + " margin of " + FormatMillimetres(margin, 1) + " mm";
+         " mm starts inside the printer's unprintable " + kEdges[static_cast<int>(hit->edge)] + " margin of " +
+         FormatMillimetres(hit->millimetres, 1) + " mm";
 }
 
 }  // namespace quillora

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "platform/media/media_choice.h"
 #include "platform/media/sheet_size.h"
 
 namespace quillora {
+
+enum class MarginEdge { kLeft, kTop, kRight, kBottom };
+
+// The unprintable margin a place lies in, and how wide it is in millimetres.
+struct MarginHit {
+  MarginEdge edge = MarginEdge::kLeft;
+  double millimetres = 0;
+};
 
 // Tells which texts of a job start where the printer cannot print. The
 // margins are the fed sheet's; the page is drawn on it as the job turns it.
@@ -15,6 +25,15 @@ class MarginWatch {
   MarginWatch() = default;
   // pageWidth and pageHeight are the page as drawn, in millimetres.
   MarginWatch(const SheetMargins& fed, bool landscape, bool turned, double pageWidth, double pageHeight);
+  // The margins of a sheet drawn on the medium negotiated for it: on a
+  // larger medium the sheet keeps the page's top-left corner, so its far
+  // edges lie that much further from the medium's margins.
+  static MarginWatch OnMedium(const SheetMedia& media, const SheetSize& sheet, bool landscape, bool turned,
+                              double pageWidth, double pageHeight);
+
+  // The margin a text whose cell starts at x, y millimetres on the page
+  // starts in; none when the place is printable.
+  std::optional<MarginHit> Find(double x, double y) const;
 
   // What to say of a text whose cell starts at x, y millimetres on the page
   // ("at 14 x 2 mm starts inside ..."), once for each place; empty when the

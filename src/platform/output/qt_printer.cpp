@@ -117,18 +117,14 @@ void QtPrinter::BeginDoc() {
   sheetWidth_ = pixels.width();
   sheetHeight_ = pixels.height();
   // On a larger medium the page grows to it and the sheet keeps the page's
-  // top-left corner, unscaled: the sheet's far edges lie inside the medium,
-  // that much further from its margins.
-  SheetMargins inSheet = media.margins;
+  // top-left corner, unscaled.
   centredOn_.clear();
   if (media.size != sheet) {
     if (media.centred) centredOn_ = media.name;
     device.setPageSize(QPageSize(QSizeF(media.size.width / 100.0, media.size.length / 100.0), QPageSize::Millimeter,
                                  QString(), QPageSize::ExactMatch));
-    inSheet.right -= media.size.width - sheet.width;
-    (landscape ? inSheet.top : inSheet.bottom) -= media.size.length - sheet.length;
   }
-  margins_ = MarginWatch(inSheet, landscape, mode_.turned, page.width(), page.height());
+  margins_ = MarginWatch::OnMedium(media, sheet, landscape, mode_.turned, page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {

@@ -21,6 +21,10 @@ QFont EnvelopeFont(int emPixels) {
   return font;
 }
 
+QRectF TextCell(const QFontMetricsF& metrics, QPointF corner, const QString& text) {
+  return {corner, QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent())};
+}
+
 void TextPainter::SetEmPixels(int pixels) { emPixels_ = pixels; }
 
 void TextPainter::Draw(QPointF corner, const Texts& text) {
@@ -28,14 +32,18 @@ void TextPainter::Draw(QPointF corner, const Texts& text) {
   const QFont font = EnvelopeFont(emPixels_);
   painter_.setFont(font);
   const QFontMetricsF metrics(font, painter_.device());
-  painter_.fillRect(QRectF(corner, QSizeF(metrics.horizontalAdvance(drawn), metrics.ascent() + metrics.descent())),
-                    Qt::white);
+  painter_.fillRect(TextCell(metrics, corner, drawn), Qt::white);
   painter_.setPen(Qt::black);
   painter_.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), drawn);
 }
 
-void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution) {
-  if (page.testMarks) PaintTestMarks(painter, page.outline, resolution);
+void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution, MmShift shift) {
+  if (page.testMarks) {
+    painter.save();
+    painter.translate(shift.right * resolution.x / kExactMmPerInch, shift.down * resolution.y / kExactMmPerInch);
+    PaintTestMarks(painter, page.outline, resolution);
+    painter.restore();
+  }
   TextPainter texts(painter);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
@@ -43,9 +51,9 @@ void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution r
       texts.SetEmPixels(pixels < 0 ? -pixels : pixels);
     } else {
       const auto& item = std::get<TextItem>(step);
-      texts.Draw(
-          QPointF(MillimetresToPixels(item.x, 0, resolution.x, 0), MillimetresToPixels(item.y, 0, resolution.y, 0)),
-          item.text);
+      texts.Draw(QPointF(MillimetresToPixels(item.x, shift.right, resolution.x, 0),
+                         MillimetresToPixels(item.y, shift.down, resolution.y, 0)),
+                 item.text);
     }
   }
 }

@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 
 #include "core/envelope/envelope_page.h"
 #include "core/text/texts.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace quillora {
@@ -13,6 +15,10 @@ namespace quillora {
 // The face every output draws the envelope in, at an em height in pixels.
 // Raises Exception when no Simplified Chinese face is installed.
 QFont EnvelopeFont(int emPixels);
+
+// The white cell behind a drawn text: its advance across, ascent and
+// descent down, from its top-left corner.
+QRectF TextCell(const QFontMetricsF& metrics, QPointF corner, const QString& text);
 
 // Draws texts as every output shows them: the face, the em size and the
 // white cell behind each text are decided here and nowhere else.
@@ -40,9 +46,15 @@ struct Resolution {
 // of the page must round to them too.
 inline constexpr int kJobDpi = 1200;
 
+// Millimetres a printer's calibration moves every text by.
+struct MmShift {
+  float right = 0.0f;
+  float down = 0.0f;
+};
+
 // Draws an envelope page with the sheet's top-left corner at the painter's
-// origin, converting millimetres as the printer wrapper does, so a page
-// painted here matches the printed one pixel for pixel.
-void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution);
+// origin, converting millimetres as the printer wrapper does (the shift
+// included), so a page painted here matches the printed one pixel for pixel.
+void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution, MmShift shift = {});
 
 }  // namespace quillora

@@ -23,12 +23,15 @@ QRectF PixelRect(const MmRect& rect, int dpi) {
 
 }  // namespace
 
-QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
-  EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
+QSize PreviewSize(const EnvelopePage& page, int dpi) {
   // The sheet in landscape, whole pixels, as the printer's page is.
-  const int width = static_cast<int>(std::ceil(Pixels(page.paperLength / 10.0f, dpi)));
-  const int height = static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)));
-  QImage image(width, height, QImage::Format_RGB32);
+  return {static_cast<int>(std::ceil(Pixels(page.paperLength / 10.0f, dpi))),
+          static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)))};
+}
+
+QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration) {
+  EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
+  QImage image(PreviewSize(page, dpi), QImage::Format_RGB32);
   if (image.isNull()) throw Exception("The preview is too large to draw");
   image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / kExactMmPerInch * 1000)));
   image.setDotsPerMeterY(image.dotsPerMeterX());
@@ -39,7 +42,8 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
   // a few pixels short.
   painter.save();
   painter.scale(static_cast<double>(dpi) / kJobDpi, static_cast<double>(dpi) / kJobDpi);
-  PaintEnvelopePage(painter, page, {kJobDpi, kJobDpi});
+  PaintEnvelopePage(painter, page, {kJobDpi, kJobDpi},
+                    {static_cast<float>(calibration.shiftRight), static_cast<float>(calibration.shiftDown)});
   painter.restore();
   if (outline) {
     painter.setPen(QPen(kOutlineColour, std::max(1.0, dpi / 150.0)));
@@ -47,6 +51,9 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline) {
     painter.drawRect(PixelRect(page.outline.envelope, dpi));
     for (const MmRect& box : page.outline.postcodeBoxes) painter.drawRect(PixelRect(box, dpi));
   }
+  painter.end();
+  // The job turns its page about the sheet's centre.
+  if (calibration.turn) return image.mirrored(true, true);
   return image;
 }
 

@@ -1,0 +1,109 @@
+#include "app/preview/preview_dock.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <algorithm>
+
+#include "core/base/exception.h"
+#include "core/printing/printer_calibration.h"
+#include "platform/output/cups_queue.h"
+
+namespace quillora {
+
+PreviewDock::PreviewDock(std::function<PreviewSource()> source, QWidget* window)
+    : QDockWidget(QString::fromUtf8("预览"), window),
+      source_(std::move(source)),
+      window_(window),
+      view_(new PreviewView(this)),
+      pause_(new TypingPause([this] { Refresh(); }, this)) {
+  setObjectName("Preview1");
+  setFocusPolicy(Qt::NoFocus);
+  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  // Floating beside the window: docked inside it, it would take the
+  // pages' room.
+  setAllowedAreas(Qt::NoDockWidgetArea);
+  setFloating(true);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWidget(view_);
+  resize(view_->sizeHint());
+  window_->installEventFilter(this);
+}
+
+PreviewDock::~PreviewDock() = default;
+
+void PreviewDock::Schedule() { pause_->Restart(); }
+
+std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, const PrinterCalibration& calibration,
+                                                   const EnvelopePage& page, QString& note) {
+  if (printer.empty()) return std::nullopt;
+  // Negotiated as the printer's jobs are, with the feed and type kept for it.
+  JobFollowUp followUp;
+  AddStoredMedia(calibration, followUp.jobOptions);
+  const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType;
+  if (!queue_ || key != queueKey_) {
+    queue_ = std::make_unique<CupsQueue>(printer, followUp);
+    queueKey_ = key;
+  }
+  const SheetSize sheet{page.paperWidth * 10, page.paperLength * 10};
+  try {
+    return MarginWatch::OnMedium(queue_->Negotiate(sheet), sheet, true, calibration.turn, page.paperLength / 10.0,
+                                 page.paperWidth / 10.0);
+  } catch (const Exception& e) {
+    // Asked again at the next pause: the printer may be back by then.
+    queue_.reset();
+    note = QString::fromUtf8("打印机：") + QString::fromUtf8(e.what());
+    return std::nullopt;
+  }
+}
+
+void PreviewDock::Refresh() {
+  const PreviewSource source = source_();
+  EnvelopePreview preview;
+  PrinterCalibration calibration;
+  QString note;
+  try {
+    if (!source.printer.empty()) calibration = ReadCalibration(source.settingsFile, source.printer);
+    preview = PreviewEnvelope(source.fields, calibration, [&](const EnvelopePage& page) {
+      return MarginsFor(source.printer, calibration, page, note);
+    });
+  } catch (const Exception& e) {
+    // What Print would stop with: a calibration that is no number, no face.
+    preview = {};
+    preview.refusal = QString::fromUtf8(e.what());
+  }
+  if (!note.isEmpty()) preview.marks.push_back({std::nullopt, note});
+  view_->Show(std::move(preview), calibration);
+}
+
+void PreviewDock::closeEvent(QCloseEvent* event) {
+  QDockWidget::closeEvent(event);
+  // At the end of the program Qt closes every window left, after the main
+  // one: that is no choice of the user's.
+  if (event->isAccepted() && window_->isVisible() && onClosed) onClosed();
+}
+
+// Beside the window's right edge when first shown, then moved with it.
+bool PreviewDock::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && isFloating()) {
+    if (event->type() == QEvent::Show && !windowPlace_) {
+      const QRect frame = window_->frameGeometry();
+      resize(width(), std::max(frame.height(), view_->sizeHint().height()));
+      // Right of the window, else left of it, else where the screen holds it.
+      const QRect screen = window_->screen()->availableGeometry();
+      int left = frame.right() + 1;
+      if (left + frameGeometry().width() > screen.right() + 1) {
+        left = frame.left() - frameGeometry().width() >= screen.left()
+                   ? frame.left() - frameGeometry().width()
+                   : std::max(screen.left(), screen.right() + 1 - frameGeometry().width());
+      }
+      move(left, frame.top());
+      windowPlace_ = window_->pos();
+    } else if (event->type() == QEvent::Move && windowPlace_) {
+      move(pos() + window_->pos() - *windowPlace_);
+      windowPlace_ = window_->pos();
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
+}
+
+}  // namespace quillora

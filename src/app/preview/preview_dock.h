@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDockWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/preview/preview_view.h"
+#include "app/preview/typing_pause.h"
+#include "core/envelope/envelope_fields.h"
+
+namespace quillora {
+
+class CupsQueue;
+
+// What the preview is made from, read when typing pauses.
+struct PreviewSource {
+  EnvelopeFields fields;
+  // The printer Print would use now; empty when there is none.
+  std::string printer;
+  // Where the printer's calibration is kept.
+  std::string settingsFile;
+};
+
+// The live preview beside the window: a floating dock that follows the
+// window as it moves, so the pages keep their places. It lays the envelope
+// out when typing pauses, never on each key.
+class PreviewDock : public QDockWidget {
+ public:
+  PreviewDock(std::function<PreviewSource()> source, QWidget* window);
+  ~PreviewDock() override;
+
+  // The fields or the printer changed: laid out again once typing pauses.
+  void Schedule();
+  // Lays the envelope out now.
+  void Refresh();
+  bool Pending() const { return pause_->Pending(); }
+
+  PreviewView* View() const { return view_; }
+  // Told when the user closes the dock by its title bar.
+  std::function<void()> onClosed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::optional<MarginWatch> MarginsFor(const std::string& printer, const PrinterCalibration& calibration,
+                                        const EnvelopePage& page, QString& note);
+
+  const std::function<PreviewSource()> source_;
+  QWidget* const window_;
+  PreviewView* const view_;
+  TypingPause* const pause_;
+  std::optional<QPoint> windowPlace_;  // where the window was when the dock last followed it
+  // The printer's queue, asked once for each sheet's media and margins.
+  std::unique_ptr<CupsQueue> queue_;
+  std::string queueKey_;
+};
+
+}  // namespace quillora

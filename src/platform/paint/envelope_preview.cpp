@@ -1,0 +1,139 @@
+#include "platform/paint/envelope_preview.h"
+
+#include <QFontMetricsF>
+#include <cstdlib>
+#include <map>
+#include <variant>
+
+#include "core/base/build_info.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/printing/device_units.h"
+#include "core/printing/print_command.h"
+#include "core/text/number_format.h"
+#include "platform/paint/page_check.h"
+#include "platform/paint/page_painter.h"
+
+namespace quillora {
+namespace {
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value, 1)); }
+
+// A field's Chinese name; the notice line has none.
+QString ItemName(std::string_view field) {
+  if (field.empty()) return QString::fromUtf8("提示行");
+  const FieldKey* key = FindField(field);
+  return key ? Utf8(key->name) : Utf8(field);
+}
+
+QString EdgeName(MarginEdge edge) {
+  switch (edge) {
+    case MarginEdge::kLeft: return QString::fromUtf8("左");
+    case MarginEdge::kTop: return QString::fromUtf8("上");
+    case MarginEdge::kRight: return QString::fromUtf8("右");
+    case MarginEdge::kBottom: return QString::fromUtf8("下");
+  }
+  return {};
+}
+
+QString Describe(const ItemWarning& warning) {
+  const QString item = ItemName(warning.field);
+  switch (warning.kind) {
+    case ItemWarning::Kind::MissingCharacter: {
+      const char32_t c = warning.character;
+      return QString::fromUtf8("%1：字体没有“%2”（U+%3）")
+          .arg(item, QString::fromUcs4(&c, 1), QString::number(static_cast<unsigned>(c), 16).toUpper());
+    }
+    case ItemWarning::Kind::PastRightEdge:
+      return QString::fromUtf8("%1：超出信封右边 %2 毫米").arg(item, Mm(warning.millimetres));
+    case ItemWarning::Kind::PastBottomEdge:
+      return QString::fromUtf8("%1：超出信封下边 %2 毫米").arg(item, Mm(warning.millimetres));
+  }
+  return item;
+}
+
+// Each text's cell where the job draws it, in millimetres, by its field:
+// the metrics of the face at the job's em size, as the page painter has it.
+std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmShift& shift) {
+  std::map<std::string_view, MmRect> cells;
+  int emPixels = 1;
+  for (const PageStep& step : page.steps) {
+    if (const auto* height = std::get_if<FontHeight>(&step)) {
+      emPixels = std::abs(HeightToPixels(height->millimetres, kJobDpi));
+      continue;
+    }
+    const auto& item = std::get<TextItem>(step);
+    const QFontMetricsF metrics(EnvelopeFont(emPixels));
+    const QPointF corner(MillimetresToPixels(item.x, shift.right, kJobDpi, 0),
+                         MillimetresToPixels(item.y, shift.down, kJobDpi, 0));
+    const QRectF cell = TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
+    constexpr double kMmPerPixel = kExactMmPerInch / kJobDpi;
+    const MmRect mm{static_cast<float>(cell.left() * kMmPerPixel), static_cast<float>(cell.top() * kMmPerPixel),
+                    static_cast<float>(cell.width() * kMmPerPixel), static_cast<float>(cell.height() * kMmPerPixel)};
+    // The postcode's characters make one mark across all of them.
+    const auto [known, added] = cells.emplace(item.field, mm);
+    if (!added) {
+      MmRect& r = known->second;
+      const float right = std::max(r.left + r.width, mm.left + mm.width);
+      const float bottom = std::max(r.top + r.height, mm.top + mm.height);
+      r.left = std::min(r.left, mm.left);
+      r.top = std::min(r.top, mm.top);
+      r.width = right - r.left;
+      r.height = bottom - r.top;
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
+                                  const std::optional<MarginWatch>& margins) {
+  const MmShift shift{static_cast<float>(calibration.shiftRight), static_cast<float>(calibration.shiftDown)};
+  const std::map<std::string_view, MmRect> cells = TextCells(page, shift);
+  std::vector<PreviewMark> marks;
+  const auto cellOf = [&cells](std::string_view field) -> std::optional<MmRect> {
+    const auto found = cells.find(field);
+    if (found == cells.end()) return std::nullopt;
+    return found->second;
+  };
+  // Measured where the layout puts them: the envelope moves with the shift.
+  for (const ItemWarning& warning : CheckPage(page)) marks.push_back({cellOf(warning.field), Describe(warning)});
+  if (margins) {
+    std::map<std::string_view, bool> warned;
+    for (const PageStep& step : page.steps) {
+      const auto* item = std::get_if<TextItem>(&step);
+      if (!item || warned[item->field]) continue;
+      const auto hit = margins->Find(item->x + shift.right, item->y + shift.down);
+      if (!hit) continue;
+      warned[item->field] = true;
+      marks.push_back(
+          {cellOf(item->field), QString::fromUtf8("%1：在打印机不能打印的%2边距（%3 毫米）内")
+                                    .arg(ItemName(item->field), EdgeName(hit->edge), Mm(hit->millimetres))});
+    }
+  }
+  if (calibration.turn) marks.push_back({std::nullopt, QString::fromUtf8("这台打印机的页面转180度打印")});
+  return marks;
+}
+
+EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
+                                const MarginLookup& margins) {
+  EnvelopePreview preview;
+  auto layout = LayOutEnvelope(fields, kWebAddress);
+  if (const auto* refusal = std::get_if<Refusal>(&layout)) {
+    preview.refusal = QString::fromStdString(FromTexts(refusal->message));
+    return preview;
+  }
+  EnvelopePage& page = std::get<EnvelopePage>(layout);
+  if (CheckCalibratedPlaces(page, static_cast<float>(calibration.shiftRight),
+                            static_cast<float>(calibration.shiftDown))) {
+    preview.refusal = QString::fromStdString(FromTexts(CalibrationPrompt()));
+    return preview;
+  }
+  preview.marks = MarkPage(page, calibration, margins ? margins(page) : std::nullopt);
+  preview.page = std::move(page);
+  return preview;
+}
+
+}  // namespace quillora

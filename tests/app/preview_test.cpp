@@ -1,0 +1,123 @@
+// The window's live preview: drawn as quillora-print draws its images,
+// laid out once typing pauses, its warnings marked, and kept shown or hidden.
+#include <QImage>
+
+#include "app/preview/preview_dock.h"
+#include "app/unit1.h"
+#include "app/window_test.h"
+#include "core/settings/settings.h"
+#include "support/envelopes.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+namespace quillora::test {
+namespace {
+
+class PreviewTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    cups.AddQueue("envelopes");
+    cups.SetDefault("envelopes");
+    settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, StandardEnvelope(), 269, 175);
+    IniFileName = settings;
+  }
+
+  // The window with the envelope's fields, its preview laid out.
+  ObservedForm* ShowEnvelope() {
+    ObservedForm* form = ShowForm();
+    WriteFields(*form, StandardEnvelope());
+    form->Preview1->Refresh();
+    return form;
+  }
+
+  PrivateCups cups;
+  std::string settings;
+};
+
+// Colours the preview never draws on an envelope: its marks.
+bool Marked(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 60 && c.blue() < 60) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(PreviewTest, ShowsThePixelsQuilloraPrintDraws) {
+  ObservedForm* form = ShowEnvelope();
+  ASSERT_TRUE(form->Preview1->isVisible());
+  const PreviewView& view = *form->Preview1->View();
+  EXPECT_TRUE(view.Lines().isEmpty()) << view.Lines().join('\n').toStdString();
+  ASSERT_GE(view.Dpi(), 20);
+  const std::string png = (cups.Folder() / "preview.png").string();
+  const CommandResult tool =
+      RunCommand({QUILLORA_PRINT_EXE, "--png", png, "--outline", "--dpi", std::to_string(view.Dpi()), settings}, true);
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const QImage printed = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  // As rendered and as it reached the screen.
+  EXPECT_EQ(view.Image(), printed);
+  const QImage shown = form->Preview1->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.copy(view.ImageRect()), printed);
+}
+
+TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
+  ObservedForm* form = ShowEnvelope();
+  const PreviewView& view = *form->Preview1->View();
+  form->EdAddr1->setFocus();
+  form->EdAddr1->end(false);
+  // Key by key, as an input method hands them over.
+  for (const QChar c : QString::fromUtf8("中关村大厦二十三层二三零一室研发部收发室").repeated(2)) {
+    QTest::sendKeyEvent(QTest::Click, form->EdAddr1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  // Not yet: the keys only restarted the wait.
+  EXPECT_TRUE(form->Preview1->Pending());
+  EXPECT_TRUE(view.Lines().isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  ASSERT_EQ(view.Lines().size(), 1);
+  EXPECT_TRUE(view.Lines()[0].startsWith(Utf8("1. 收信人地址：超出信封右边"))) << view.Lines()[0].toStdString();
+  // Framed on the envelope, not only listed.
+  EXPECT_TRUE(Marked(form->Preview1->View()->grab().toImage().copy(view.ImageRect())));
+
+  // Fields Print refuses: its prompt, and no envelope.
+  form->EdAddr1->clear();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  EXPECT_EQ(view.Lines(), QStringList{Utf8("收信人地址不能为空白！")});
+  EXPECT_TRUE(view.Image().isNull());
+}
+
+TEST_F(PreviewTest, HiddenItStaysHiddenAfterARestart) {
+  ObservedForm* form = ShowEnvelope();
+  EXPECT_EQ(form->V1->text(), Utf8("预览(&V)"));
+  EXPECT_TRUE(form->MainMenu1->actions().contains(form->V1));
+  EXPECT_TRUE(form->V1->isCheckable());
+  EXPECT_TRUE(form->V1->isChecked());
+  // Closed after the window at the end of the program, it stays shown.
+  form->hide();
+  form->Preview1->close();
+  EXPECT_TRUE(form->V1->isChecked());
+  form->show();
+  form->Preview1->show();
+  // Closed by its title bar.
+  form->Preview1->close();
+  EXPECT_FALSE(form->V1->isChecked());
+  EXPECT_FALSE(form->Preview1->isVisible());
+  form->TForm1::SaveSettings(settings);
+  EXPECT_FALSE(ReadSettings(settings)->previewShown);
+
+  ObservedForm* again = MakeForm();
+  again->TForm1::LoadSettings(settings);
+  again->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+  EXPECT_FALSE(again->V1->isChecked());
+  EXPECT_FALSE(again->Preview1->isVisible());
+  again->V1->trigger();
+  EXPECT_TRUE(again->Preview1->isVisible());
+  again->TForm1::SaveSettings(settings);
+  EXPECT_TRUE(ReadSettings(settings)->previewShown);
+}
+
+}  // namespace
+}  // namespace quillora::test
