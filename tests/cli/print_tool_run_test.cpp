@@ -13,6 +13,7 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -147,6 +148,63 @@ TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_NE(result.output.find("There is no default printer currently selected"), std::string::npos);
   EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A default the scheduler lacks is named, with where the user set it.
+TEST_F(PrintToolRunTest, ADefaultTheSchedulerLacksIsNamedWithWhereItWasSet) {
+  cups.RemoveDefault();
+  const std::string home = std::getenv("HOME");
+  fs::create_directories(home + "/.cups");
+  const std::string lpoptions = home + "/.cups/lpoptions";
+  const struct {
+    const char* name;
+    const char* variable;  // set to "ghost" for the run
+    std::string file;      // the user's lpoptions
+    std::string message;
+  } cases[] = {
+      {"lpoptions -d", nullptr, "Default ghost\n",
+       "The default printer \"ghost\", set in " + lpoptions + ", is not one of the scheduler's printers"},
+      {"an instance", nullptr, "Dest envelopes\nDefault ghost/wide media=a4\n", "\"ghost\", set in " + lpoptions},
+      {"LPDEST before lpoptions", "LPDEST", "Default other\n", "\"ghost\", set in LPDEST,"},
+      {"PRINTER", "PRINTER", "", "\"ghost\", set in PRINTER,"},
+      {"a name made safe", nullptr, "Default gh\x1B[2Jost\n", "\"gh\\x1B[2Jost\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(lpoptions.substr(cups.Folder().string().size() + 1), c.file);
+    if (c.variable) setenv(c.variable, "ghost", 1);
+    const auto result = Run({settings});
+    if (c.variable) unsetenv(c.variable);
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// The scheduler's tests pass whatever default the user chose for themselves.
+TEST(PrivateCupsTest, TheUsersOwnDefaultStaysOut) {
+  TempFolder user;
+  fs::create_directories(user.Path(".cups"));
+  WriteFile(user.Path(".cups/lpoptions"), "Default ghost\n");
+  const char* before = std::getenv("HOME");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("HOME", user.path().c_str(), 1);
+  {
+    PrivateCups cups;
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    const std::string settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, test::StandardEnvelope(), 0, 0);
+    const auto result = RunCommand({QUILLORA_PRINT_EXE, settings}, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(cups.WaitForCompletedJobs(1).size(), 1u);
+  }
+  EXPECT_EQ(std::string(std::getenv("HOME")), user.path());
+  if (saved) {
+    setenv("HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
 }
 
 TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {

@@ -27,7 +27,7 @@ Dest LookUpDestination(const std::string& name) {
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
     RaiseWhenSchedulerUnreachable();
-    if (name.empty()) throw Exception("There is no default printer currently selected");
+    if (name.empty()) throw Exception(NoDefaultDestination());
     throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
   }
   return dest;
