@@ -87,6 +87,20 @@ TEST_F(PrintToolQueueTest, APausedQueueIsWarnedOfAndNotWaitedFor) {
   EXPECT_FALSE(cups.Jobs()[0].completed());
 }
 
+// Run with standard input, output and error closed, the paused queue's
+// warning goes nowhere, and never into the job's document.
+TEST_F(PrintToolQueueTest, ClosedStandardDescriptorsLeaveTheJobWhole) {
+  cups.Pause(kQueue);
+  const auto result =
+      RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", QUILLORA_PRINT_EXE, settings}, true);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto pages = test::ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_FALSE(pages[0].words.empty());
+}
+
 TEST_F(PrintToolQueueTest, CalibrationIsWrittenForThePrinterAndPrintedWith) {
   auto result = Run({"--calibrate", "--shift-right", "1.5", "--shift-down", "-0.5", "--turn", "180", settings});
   ASSERT_EQ(result.exitCode, 0) << result.output;
