@@ -122,6 +122,33 @@ TEST_F(PrintToolRunTest, OutputOntoWhatIsNotAFileIsRefused) {
   EXPECT_TRUE(cups.Jobs().empty());
 }
 
+// An output that is an input, under any of its names, is refused before
+// anything is written.
+TEST_F(PrintToolRunTest, OutputOntoAnInputIsRefused) {
+  const std::string list = Write("e-2.png", "Name1,Addr1\n甲,北京\n乙,上海\n");
+  const fs::path link = cups.Folder() / "link.pdf";
+  fs::create_symlink(settings, link);
+  const fs::path hard = cups.Folder() / "hard.pdf";
+  fs::create_hard_link(list, hard);
+  const std::string settingsBytes = ReadFile(settings), listBytes = ReadFile(list);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-o", settings, settings},
+           {"--png", settings, settings},
+           {"-o", link.string(), settings},
+           {"--csv", list, "-o", list, settings},
+           {"--csv", list, "-o", hard.string(), settings},
+           {"--csv", list, "--png", (cups.Folder() / "e.png").string(), settings},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find(" is the input "), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFile(settings), settingsBytes);
+    EXPECT_EQ(ReadFile(list), listBytes);
+  }
+  EXPECT_FALSE(fs::exists(cups.Folder() / "e-1.png"));
+}
+
 TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
   const std::string badRow = Write("bad.csv", "Name1,Addr1,Addr1Up\na,b,30\nc,d,3O\n");
   const struct {
