@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/options/option_table.h"
 #include "cli/print_tool.h"
@@ -232,6 +233,33 @@ TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
     ASSERT_EQ(outputs_.size(), 1u);
     EXPECT_EQ(outputs_[0].where.pdfFile, "out.pdf");
   }
+}
+
+// A file name is the argument's bytes, UTF-8 or not (张三 in GB18030 here).
+TEST_F(PrintToolTest, FileNamesAreTheArgumentsBytes) {
+  const std::string gb = "\xD5\xC5\xC8\xFD";
+  const std::string settings = (dir_ / (gb + ".ini")).string();
+  fs::copy_file(settings_, settings);
+  const std::string list = Write(gb + ".csv", "Name1,Addr1\n甲,北京\n");
+  ASSERT_EQ(Run({"-o", gb + ".pdf", settings}), kDone) << err_.str();
+  ASSERT_EQ(outputs_.size(), 1u);
+  EXPECT_EQ(outputs_[0].where.pdfFile, gb + ".pdf");
+  ASSERT_EQ(Run({"--csv", list, "--png", "\xFF" + gb + ".png", settings}), kDone) << err_.str();
+  EXPECT_EQ(previews_, (std::vector<Preview>{{2200, "\xFF" + gb + ".png", 150, false}}));
+  ASSERT_EQ(Run({"--set", "Name1=" + FromTexts(ToTexts("王五")), "--write-settings", (dir_ / (gb + "2.ini")).string()}),
+            kDone)
+      << err_.str();
+  EXPECT_TRUE(fs::exists(dir_ / (gb + "2.ini")));
+}
+
+TEST(ArgumentText, EveryByteStringComesBackAsItWas) {
+  for (const std::string& bytes :
+       std::vector<std::string>{"", "plain", "北京市", "\xD5\xC5\xC8\xFD", "a\xFFz", "\xE5\x8C", "\xED\xB2\x80",
+                                "𝄞\x80", std::string("nul\0inside", 10), "\xF4\x90\x80\x80"}) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    EXPECT_EQ(Utf8(Q(bytes)), bytes);
+  }
+  EXPECT_EQ(Q("北京"), QString::fromUtf8("北京"));
 }
 
 // A refusal names the file, the field and its text, escaped and cut short.
