@@ -225,6 +225,46 @@ TEST_F(PrintToolTest, CopiesAndJobOptionsGoToThePrinter) {
                 {"media-source", "manual"}, {"output-bin", "face_up.1"}, {"copies", "2"}}));
 }
 
+// -O takes only what cannot change which envelopes print or where.
+TEST_F(PrintToolTest, JobOptionsThatCouldMoveOrDropEnvelopesAreRefused) {
+  const struct {
+    std::string option;
+    std::string message;  // empty: taken
+  } cases[] = {
+      {"media-source=by-pass-tray", ""},
+      {"media-type=envelope", ""},
+      {"output-bin=face-up", ""},
+      {"print-quality=5", ""},
+      {"print-color-mode=monochrome", ""},
+      {"job-priority=90", ""},
+      {"job-hold-until=indefinite", ""},
+      {"sides=one-sided", ""},
+      {"page-ranges=1", "-O page-ranges could change which envelopes print or where"},
+      {"page-set=odd", "-O page-set could"},
+      {"mirror=true", "-O mirror could"},
+      {"pagesize=A4", "-O pagesize could"},
+      {"number-up=2", "-O number-up could"},
+      {"fit-to-page=true", "-O fit-to-page could"},
+      {"job-sheets=standard", "-O job-sheets could"},
+      {"sides=two-sided-long-edge", "-O sides is set by quillora-print itself"},
+      {"media=iso_a4_210x297mm", "-O media is set by quillora-print itself"},
+      {"PageSize=A4", "'PageSize=A4'"},
+      {"InputSlot=Manual", "'InputSlot=Manual'"},
+      {"page-ranges\x1B[2J=1", "'page-ranges\\x1B[2J=1'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const int status = Run({"-P", "office", "-O", c.option, settings_});
+    if (c.message.empty()) {
+      EXPECT_EQ(status, kDone) << err_.str();
+      continue;
+    }
+    EXPECT_EQ(status, kBadUsage);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_TRUE(outputs_.empty());
+  }
+}
+
 TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-oout.pdf", settings_}, {"--pdf=out.pdf", settings_}, {settings_, "-o", "out.pdf"}}) {
