@@ -234,6 +234,35 @@ TEST(PrivateCupsTest, TheUsersOwnDefaultStaysOut) {
   }
 }
 
+// What the printing service and the printer's section give reaches
+// standard error escaped and cut short.
+TEST_F(PrintToolRunTest, PrinterNamesAndValuesInMessagesAreMadeSafe) {
+  const std::string escape = "\x1B[2J";
+  Write("calibrated.ini", ReadFile(settings) + "[Printer " + kQueue + "]\nShiftRight=" + escape + "\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* server;  // CUPS_SERVER for the run, when set
+    std::string shown;
+  } cases[] = {
+      {"printer name", {"-P", "no" + escape + std::string(100000, 'w'), settings}, nullptr, "\"no\\x1B[2Jwww"},
+      {"scheduler", {settings}, "/nowhere/\x1B[2J.sock", "/nowhere/\\x1B[2J.sock"},
+      {"printer's value", {(cups.Folder() / "calibrated.ini").string()}, nullptr, "ShiftRight"},
+  };
+  const std::string server = std::getenv("CUPS_SERVER");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.server) setenv("CUPS_SERVER", c.server, 1);
+    const auto result = Run(c.args);
+    setenv("CUPS_SERVER", server.c_str(), 1);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1B'), std::string::npos) << result.output;
+    EXPECT_LT(result.output.size(), 5000u);
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
 TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
   const std::string list = Write("gb.csv", ToTexts("Name1,Addr1\n甲,北京\n乙,上海\n"));
   const std::string pdf = (cups.Folder() / "list.pdf").string();

@@ -14,6 +14,7 @@
 #include "core/envelope/envelope_sizes.h"
 #include "core/files/atomic_file.h"
 #include "core/settings/settings.h"
+#include "core/text/excerpt.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 
@@ -290,6 +291,32 @@ TEST_F(PrintToolTest, FileNamesAreTheArgumentsBytes) {
             kDone)
       << err_.str();
   EXPECT_TRUE(fs::exists(dir_ / (gb + "2.ini")));
+}
+
+// Names and values from outside reach standard error escaped and cut short.
+TEST_F(PrintToolTest, NamesInMessagesAreMadeSafe) {
+  const std::string escape = "\x1B]0;owned\x07";
+  const std::string huge(120000, 'n');
+  const std::string list = Write("list.csv", "Name1,Addr1,Addr1Up\na,b,3O\n");
+  fs::create_symlink(list, dir_ / (escape + ".csv"));
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{(dir_ / (escape + ".ini")).string()}, "\\x1B]0;owned\\x07.ini"},
+      {{(dir_ / huge).string()}, "cannot read the settings file "},
+      {{"--csv", (dir_ / (escape + ".csv")).string(), settings_}, "\\x1B]0;owned\\x07.csv:2:3: Addr1Up"},
+      {{"--" + escape, settings_}, "\\x1B]0;owned\\x07"},
+      {{"--" + huge, settings_}, "nnn…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Excerpt(c.args.front()));
+    Run(c.args);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
+    EXPECT_LT(err.size(), 5000u);
+  }
 }
 
 TEST(ArgumentText, EveryByteStringComesBackAsItWas) {

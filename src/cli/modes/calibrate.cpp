@@ -3,6 +3,7 @@
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/modes/printer_in_use.h"
+#include "core/text/excerpt.h"
 #include "core/text/number_format.h"
 
 namespace quillora {
@@ -12,7 +13,7 @@ void StoreCalibration(const ModeContext& context) {
   const std::string printer = PrinterName(context.services.printer(context.options.output));
   WriteCalibration(context.options.settingsFile, printer, calibration);
   context.io.out << Utf8(QCoreApplication::translate("quillora-print", "%1: shift right %2 mm, down %3 mm, turn %4")
-                             .arg(Q(printer), Q(FormatMillimetres(calibration.shiftRight)),
+                             .arg(Q(Excerpt(printer, kNameChars)), Q(FormatMillimetres(calibration.shiftRight)),
                                   Q(FormatMillimetres(calibration.shiftDown)),
                                   QString::number(calibration.turn ? 180 : 0)));
   if (!calibration.mediaSource.empty()) {

@@ -81,7 +81,7 @@ Destination DestinationOf(const cups_dest_t& dest) {
 void RaiseWhenSchedulerUnreachable() {
   const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
   if (!scheduler) {
-    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+    throw Exception("The print scheduler cannot be reached at " + Excerpt(cupsServer(), kNameChars) + ": " +
                     cupsLastErrorString());
   }
 }
