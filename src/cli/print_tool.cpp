@@ -19,13 +19,15 @@
 #include "core/base/exception.h"
 #include "core/envelope/test_page.h"
 #include "core/files/atomic_file.h"
+#include "core/printing/printer_calibration.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
 namespace {
 
 // A service that failed. A target it may not replace (a device, a FIFO,
-// another user's link) is the user's input at fault.
+// another user's link) or a printer's calibration that cannot be used is
+// the user's input at fault.
 struct Failed {
   std::string message;
   bool inputAtFault = false;
@@ -36,7 +38,8 @@ using Ending = std::variant<std::monostate, UsageError, Refused, Failed>;
 
 Failed FailureOf(const std::exception& e) {
   const auto* file = dynamic_cast<const FileWriteError*>(&e);
-  return {e.what(), file && file->kind() != FileWriteError::Kind::kFailed};
+  const bool calibration = dynamic_cast<const CalibrationUnreadable*>(&e) != nullptr;
+  return {e.what(), calibration || (file && file->kind() != FileWriteError::Kind::kFailed)};
 }
 
 // The one place that turns an ending into the exit status and its message.
@@ -125,10 +128,7 @@ Ending RunMode(const ModeContext& context) {
   if (!options.writeSettings.empty()) {
     return FromMode(WriteNewSettings(options.writeSettings, std::get<EnvelopeFields>(fields)));
   }
-  if (options.calibrate) {
-    StoreCalibration(context);
-    return std::monostate{};
-  }
+  if (options.calibrate) return FromMode(StoreCalibration(context, std::get<EnvelopeFields>(fields)));
   return PrintOrPreview(context, std::get<EnvelopeFields>(fields));
 }
 

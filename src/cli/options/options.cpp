@@ -130,7 +130,7 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
 Check TakeShift(const QString& value, const char* option, double& shift) {
   if (value.isEmpty()) return std::nullopt;
   const auto millimetres = Number<double>(value);
-  if (!millimetres || !std::isfinite(*millimetres)) {
+  if (!millimetres || !std::isfinite(*millimetres) || std::fabs(*millimetres) > kMaxShiftMillimetres) {
     return Wrong(QCoreApplication::translate("quillora-print", "%1 takes millimetres, such as 1.5 or -0.5")
                      .arg(QStringLiteral("--") + option));
   }

@@ -32,17 +32,20 @@ void Calibrate(TMyPrinter& printer, const CalibrationLookup& calibration) {
   printer.Turned = c.turn;
 }
 
-// A text the layout places on the sheet must not be moved off it.
-std::optional<CalibrationRefusal> CheckCalibratedPlaces(const TMyPrinter& printer, const EnvelopePage& page) {
+// A text the layout starts on the sheet must not be moved off it, on any
+// side. In landscape the sheet is its length across.
+std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, double shiftRight, double shiftDown) {
+  const double across = page.paperLength / 10.0, down = page.paperWidth / 10.0;
+  const auto off = [](double at, double shift, double size) {
+    return at >= 0 && at < size && (at + shift < 0 || at + shift >= size);
+  };
   for (const PageStep& step : page.steps) {
     const auto* item = std::get_if<TextItem>(&step);
     if (!item) continue;
-    const bool offAcross = item->x >= 0 && item->x + printer.OffsetX < 0;
-    const bool offDown = item->y >= 0 && item->y + printer.OffsetY < 0;
-    if (offAcross || offDown) {
+    if (off(item->x, shiftRight, across) || off(item->y, shiftDown, down)) {
       return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                                "\" off the sheet, to " + FormatMillimetres(item->x + printer.OffsetX) + " x " +
-                                FormatMillimetres(item->y + printer.OffsetY) + " mm"};
+                                "\" off the sheet, to " + FormatMillimetres(item->x + shiftRight) + " x " +
+                                FormatMillimetres(item->y + shiftDown) + " mm"};
     }
   }
   return std::nullopt;
@@ -62,15 +65,24 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 }  // namespace
 
+std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, const PrinterCalibration& calibration) {
+  // As the printer's offsets will hold them.
+  return CheckCalibratedPlaces(page, static_cast<float>(calibration.shiftRight),
+                               static_cast<float>(calibration.shiftDown));
+}
+
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration) {
   auto layout = LayOutEnvelope(fields, kWebAddress);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;
   }
-  if (PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) {
-    showPrompt(ToTexts("信封格式有误"));
+  try {
+    if (!PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) return;
+  } catch (const CalibrationUnreadable&) {
+    // Bad input in the settings file, like bad geometry.
   }
+  showPrompt(ToTexts("信封格式有误"));
 }
 
 std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress,
@@ -81,10 +93,10 @@ std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const P
   SetUpPage(printer, *page);
   Calibrate(printer, calibration);
   // Refused before the job begins when the first page is off the sheet.
-  if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
+  if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
   PrintJob job(printer);
   for (std::size_t done = 0; page; page = next()) {
-    if (auto refusal = CheckCalibratedPlaces(printer, *page)) return refusal;
+    if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
     if (done > 0) printer.NewPage();
     DrawPage(printer, *page);
     if (progress) progress(++done);
