@@ -210,6 +210,22 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
   EXPECT_EQ(ReadCalibration(settings, "generic"), PrinterCalibration{});
 }
 
+// CUPS takes a "]" in a queue's name; its calibration is stored once and used.
+TEST_F(PrintToolQueueTest, ABracketInTheQueuesNameKeepsItsCalibration) {
+  cups.AddQueue("lab[2]");
+  for (int round = 0; round < 2; ++round) {
+    const auto result = Run({"--calibrate", "--media-source", "manual", "-P", "lab[2]", settings});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+  }
+  const std::string text = ReadFile(settings);
+  EXPECT_EQ(text.find("[Printer lab[2%5D]"), text.rfind("[Printer lab[2%5D]")) << text;
+  const auto result = Run({"-P", "lab[2]", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+}
+
 TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--shift-right", "1", settings},

@@ -42,7 +42,23 @@ double ReadMillimetres(const ProfileFile& ini, const std::string& file, const st
 
 }  // namespace
 
-std::string CalibrationSection(std::string_view printer) { return "Printer " + std::string(printer); }
+std::string CalibrationSection(std::string_view printer) {
+  // What a header cannot hold as it stands (its closing bracket, a line end,
+  // blanks at its edges) is written %XX, and so is "%"; other names stay as
+  // they are, as files already hold them.
+  std::string section = "Printer ";
+  for (std::size_t i = 0; i < printer.size(); ++i) {
+    const auto c = static_cast<unsigned char>(printer[i]);
+    const bool edge = (i == 0 || i + 1 == printer.size()) && (c == ' ' || c == '\t');
+    if (c == ']' || c == '%' || c < 0x20 || c == 0x7F || edge) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      section += {'%', kHex[c >> 4], kHex[c & 0xF]};
+    } else {
+      section += static_cast<char>(c);
+    }
+  }
+  return section;
+}
 
 PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::string& printer) {
   if (!FileExists(settingsFile)) return {};

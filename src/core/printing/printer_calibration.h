@@ -37,7 +37,7 @@ struct PrinterCalibration {
 };
 
 // The settings file's section for a printer, beside the window's own:
-// "Printer office".
+// "Printer office"; for any name CUPS takes, "lab[2]" as "Printer lab[2%5D".
 std::string CalibrationSection(std::string_view printer);
 
 // The printer's calibration from the settings file; none when the file or

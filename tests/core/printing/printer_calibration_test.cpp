@@ -39,6 +39,33 @@ TEST(PrinterCalibration, IsKeptInAPrintersOwnSectionBesideTheWindowsKeys) {
   EXPECT_EQ(ReadCalibration(file, "office"), (PrinterCalibration{1.5, -0.25, true}));
 }
 
+// Any name CUPS takes has one section, found again; plain names stay plain.
+TEST(PrinterCalibration, EveryQueueNameHasOneSectionOfItsOwn) {
+  TempFolder folder;
+  const std::string file = folder.Path("QLR0.ini");
+  const struct {
+    std::string printer;
+    std::string header;
+  } cases[] = {
+      {"office", "[Printer office]\n"},    {"lab[2]", "[Printer lab[2%5D]\n"}, {"lab[2", "[Printer lab[2]\n"},
+      {"a]b]", "[Printer a%5Db%5D]\n"},    {"100%", "[Printer 100%25]\n"},     {"100%25", "[Printer 100%2525]\n"},
+      {"tab\tin", "[Printer tab%09in]\n"}, {"激光", "[Printer 激光]\n"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      WriteCalibration(file, cases[i].printer, {static_cast<double>(i + 1), 0, false});
+    }
+  }
+  const std::string text = ReadFile(file);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].printer);
+    EXPECT_EQ(ReadCalibration(file, cases[i].printer).shiftRight, static_cast<double>(i + 1));
+    const auto at = text.find(cases[i].header);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(cases[i].header, at + 1), std::string::npos) << text;
+  }
+}
+
 TEST(PrinterCalibration, ValuesThatAreNotMillimetresAreRefused) {
   TempFolder folder;
   const std::string file = folder.Path("QLR0.ini");
