@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "app/unit1.h"
 #include "core/base/build_info.h"
+#include "core/files/standard_descriptors.h"
 #include "core/printing/printer.h"
 #include "platform/application/application.h"
 
@@ -35,6 +36,7 @@ bool AnswerWithoutWindow(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  quillora::OpenClosedStandardDescriptors();
   if (AnswerWithoutWindow(argc, argv)) return 0;
   const quillora::SessionSignals ending;  // before the toolkit starts its threads
   quillora::Application application(argc, argv);

@@ -60,17 +60,19 @@ std::string ListErrorText(const std::string& file, const AddressListError& error
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const std::string& csvFile,
                                                       const EnvelopeFields& fields, const Inspector& inspect) {
+  // The names as messages show them.
+  const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
   if (csvFile.empty()) {
     auto layout = LayOutEnvelope(fields, kWebAddress);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-      return settingsFile + ": " + DescribeRefusal(*refusal, fields);
+      return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
-    inspect(std::get<EnvelopePage>(layout), settingsFile);
+    inspect(std::get<EnvelopePage>(layout), settingsName);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
   auto opened = AddressListReader::OpenFile(csvFile);
-  if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(csvFile, *error);
-  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsFile, csvFile, fields);
+  if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(listName, *error);
+  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, listName, fields);
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
 }

@@ -40,7 +40,7 @@ class Envelopes {
 
   std::optional<EnvelopePage> single_;
   std::optional<AddressListReader> list_;
-  std::string settingsFile_, csvFile_;
+  std::string settingsFile_, csvFile_;  // as messages show them
   const EnvelopeFields* fields_ = nullptr;
   std::size_t count_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "cli/locale_output.h"
 #include "cli/print_tool.h"
+#include "core/files/standard_descriptors.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
 #include "platform/paint/preview_image.h"
@@ -22,6 +23,7 @@ void DropToolkitMessages(QtMsgType, const QMessageLogContext&, const QString&) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quillora::OpenClosedStandardDescriptors();
   // Always headless: a printer needs no display, whatever the session has.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(DropToolkitMessages);

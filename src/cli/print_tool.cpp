@@ -1,10 +1,13 @@
 #include "cli/print_tool.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <exception>
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "cli/envelopes.h"
 #include "cli/messages/diagnostics.h"
@@ -16,12 +19,15 @@
 #include "core/base/exception.h"
 #include "core/envelope/test_page.h"
 #include "core/files/atomic_file.h"
+#include "core/printing/printer_calibration.h"
+#include "core/text/excerpt.h"
 
 namespace quillora {
 namespace {
 
 // A service that failed. A target it may not replace (a device, a FIFO,
-// another user's link) is the user's input at fault.
+// another user's link) or a printer's calibration that cannot be used is
+// the user's input at fault.
 struct Failed {
   std::string message;
   bool inputAtFault = false;
@@ -32,7 +38,8 @@ using Ending = std::variant<std::monostate, UsageError, Refused, Failed>;
 
 Failed FailureOf(const std::exception& e) {
   const auto* file = dynamic_cast<const FileWriteError*>(&e);
-  return {e.what(), file && file->kind() != FileWriteError::Kind::kFailed};
+  const bool calibration = dynamic_cast<const CalibrationUnreadable*>(&e) != nullptr;
+  return {e.what(), calibration || (file && file->kind() != FileWriteError::Kind::kFailed)};
 }
 
 // The one place that turns an ending into the exit status and its message.
@@ -76,12 +83,38 @@ PageSource PagesOf(bool testPage, Envelopes& envelopes) {
   return [page = std::optional(TestPage(*envelopes.Next()))]() mutable { return std::exchange(page, std::nullopt); };
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// An output that is one of the inputs (by device and inode, so through links
+// too), which writing it would destroy.
+std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t count) {
+  std::vector<std::string> outputs;
+  if (!options.output.where.pdfFile.empty()) outputs.push_back(options.output.where.pdfFile);
+  if (!options.pngFile.empty()) {
+    for (std::size_t i = 1; i <= count; ++i) outputs.push_back(PreviewFileName(options.pngFile, i, count));
+  }
+  for (const std::string& output : outputs) {
+    for (const std::string& input : {options.settingsFile, options.csvFile}) {
+      if (!SameFile(output, input)) continue;
+      return UsageError{Utf8(QCoreApplication::translate("quillora-print", "the output %1 is the input %2")
+                                 .arg(Q(Excerpt(output, kNameChars)), Q(Excerpt(input, kNameChars))))};
+    }
+  }
+  return std::nullopt;
+}
+
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
   auto checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, WarningsOf(context));
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
+  if (auto ontoInput = OutputOntoInput(options, count)) return *std::move(ontoInput);
   const PageSource next = PagesOf(options.testPage, envelopes);
   if (options.pngFile.empty()) return FromMode(PrintPages(context, next, count));
   WritePreviews(context, next, count);
@@ -95,10 +128,7 @@ Ending RunMode(const ModeContext& context) {
   if (!options.writeSettings.empty()) {
     return FromMode(WriteNewSettings(options.writeSettings, std::get<EnvelopeFields>(fields)));
   }
-  if (options.calibrate) {
-    StoreCalibration(context);
-    return std::monostate{};
-  }
+  if (options.calibrate) return FromMode(StoreCalibration(context, std::get<EnvelopeFields>(fields)));
   return PrintOrPreview(context, std::get<EnvelopeFields>(fields));
 }
 

@@ -12,6 +12,7 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -87,6 +88,20 @@ TEST_F(PrintToolQueueTest, APausedQueueIsWarnedOfAndNotWaitedFor) {
   EXPECT_FALSE(cups.Jobs()[0].completed());
 }
 
+// Run with standard input, output and error closed, the paused queue's
+// warning goes nowhere, and never into the job's document.
+TEST_F(PrintToolQueueTest, ClosedStandardDescriptorsLeaveTheJobWhole) {
+  cups.Pause(kQueue);
+  const auto result =
+      RunCommand({"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", QUILLORA_PRINT_EXE, settings}, true);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto pages = test::ReadPdfText(cups.SpooledDocument(jobs[0].id));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_FALSE(pages[0].words.empty());
+}
+
 TEST_F(PrintToolQueueTest, CalibrationIsWrittenForThePrinterAndPrintedWith) {
   auto result = Run({"--calibrate", "--shift-right", "1.5", "--shift-down", "-0.5", "--turn", "180", settings});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -94,12 +109,59 @@ TEST_F(PrintToolQueueTest, CalibrationIsWrittenForThePrinterAndPrintedWith) {
   EXPECT_EQ(ReadCalibration(settings, kQueue), (PrinterCalibration{1.5, -0.5, true}));
   EXPECT_TRUE(cups.Jobs().empty());
 
-  // The postcode starts 12 mm down: 13 mm up takes it off the sheet.
-  ASSERT_EQ(Run({"--calibrate", "--shift-down", "-13", settings}).exitCode, 0);
-  result = Run({settings});
+  // The postcode starts 12 mm down: 13 mm up takes it off the sheet, and
+  // is never stored.
+  result = Run({"--calibrate", "--shift-down", "-13", settings});
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_TRUE(Has(result.output, "calibration moves \"1\" off the sheet, to 14 x -1 mm")) << result.output;
+  EXPECT_EQ(ReadCalibration(settings, kQueue), (PrinterCalibration{1.5, -0.5, true}));
   EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A printer's section that would print a wrong or blank envelope is
+// refused input, named by file, section and key; nothing is sent.
+TEST_F(PrintToolQueueTest, UnusableCalibrationIsRefused) {
+  const std::string plain = ReadFile(settings);
+  const struct {
+    std::string entry;
+    std::string message;
+  } cases[] = {
+      {"ShiftRight=nan", "[Printer envelopes] ShiftRight is not a number of millimetres: nan"},
+      {"ShiftRight=inf", "ShiftRight is not a number of millimetres: inf"},
+      {"ShiftDown=1e308", "[Printer envelopes] ShiftDown moves everything off the sheet: 1e308"},
+      {"ShiftRight=500", "calibration moves \"1\" off the sheet, to 514 x 12 mm"},
+      {"ShiftRight=200", "calibration moves \"0\" off the sheet, to 224 x 12 mm"},
+      {"ShiftDown=100", "off the sheet, to 14 x 130 mm"},
+      {"ShiftDown=1e-400", "ShiftDown is not a number of millimetres: 1e-400"},
+      {"ShiftDown=abc", "is not a number of millimetres: abc"},
+      {"ShiftDown=0x10", "is not a number of millimetres: 0x10"},
+      {"ShiftDown=+2", "is not a number of millimetres: +2"},
+      {"Turn=180.0", "[Printer envelopes] Turn is neither 0 nor 180: 180.0"},
+      {"Turn=yes", "Turn is neither 0 nor 180: yes"},
+      {"Turn=90", "Turn is neither 0 nor 180: 90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    WriteFile(settings, plain + "[Printer envelopes]\n" + c.entry + "\n");
+    const auto result = Run({settings});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_TRUE(Has(result.output, c.message)) << result.output;
+    if (c.message.find("[Printer") != std::string::npos) {
+      EXPECT_TRUE(Has(result.output, settings)) << result.output;
+    }
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+
+  WriteFile(settings, plain);
+  for (const char* shift : {"999999999999", "nan", "3301"}) {
+    SCOPED_TRACE(shift);
+    EXPECT_EQ(Run({"--calibrate", "--shift-right", shift, settings}).exitCode, 2);
+  }
+  for (const char* shift : {"220", "-15"}) {
+    SCOPED_TRACE(shift);
+    EXPECT_EQ(Run({"--calibrate", "--shift-right", shift, settings}).exitCode, 1);
+  }
+  EXPECT_EQ(ReadFile(settings), plain);
 }
 
 // CUPS's generic PostScript description has no custom sizes: a DL envelope
@@ -146,6 +208,22 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
   // A later calibration without them takes them back.
   ASSERT_EQ(Run({"--calibrate", "-P", "generic", settings}).exitCode, 0);
   EXPECT_EQ(ReadCalibration(settings, "generic"), PrinterCalibration{});
+}
+
+// CUPS takes a "]" in a queue's name; its calibration is stored once and used.
+TEST_F(PrintToolQueueTest, ABracketInTheQueuesNameKeepsItsCalibration) {
+  cups.AddQueue("lab[2]");
+  for (int round = 0; round < 2; ++round) {
+    const auto result = Run({"--calibrate", "--media-source", "manual", "-P", "lab[2]", settings});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+  }
+  const std::string text = ReadFile(settings);
+  EXPECT_EQ(text.find("[Printer lab[2%5D]"), text.rfind("[Printer lab[2%5D]")) << text;
+  const auto result = Run({"-P", "lab[2]", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
 }
 
 TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {

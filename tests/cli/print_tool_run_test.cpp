@@ -13,6 +13,7 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -121,6 +122,33 @@ TEST_F(PrintToolRunTest, OutputOntoWhatIsNotAFileIsRefused) {
   EXPECT_TRUE(cups.Jobs().empty());
 }
 
+// An output that is an input, under any of its names, is refused before
+// anything is written.
+TEST_F(PrintToolRunTest, OutputOntoAnInputIsRefused) {
+  const std::string list = Write("e-2.png", "Name1,Addr1\n甲,北京\n乙,上海\n");
+  const fs::path link = cups.Folder() / "link.pdf";
+  fs::create_symlink(settings, link);
+  const fs::path hard = cups.Folder() / "hard.pdf";
+  fs::create_hard_link(list, hard);
+  const std::string settingsBytes = ReadFile(settings), listBytes = ReadFile(list);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-o", settings, settings},
+           {"--png", settings, settings},
+           {"-o", link.string(), settings},
+           {"--csv", list, "-o", list, settings},
+           {"--csv", list, "-o", hard.string(), settings},
+           {"--csv", list, "--png", (cups.Folder() / "e.png").string(), settings},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_NE(result.output.find(" is the input "), std::string::npos) << result.output;
+    EXPECT_EQ(ReadFile(settings), settingsBytes);
+    EXPECT_EQ(ReadFile(list), listBytes);
+  }
+  EXPECT_FALSE(fs::exists(cups.Folder() / "e-1.png"));
+}
+
 TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
   const std::string badRow = Write("bad.csv", "Name1,Addr1,Addr1Up\na,b,30\nc,d,3O\n");
   const struct {
@@ -146,6 +174,92 @@ TEST_F(PrintToolRunTest, RefusalsAndFailuresPrintNothing) {
   const auto result = Run({settings});
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_NE(result.output.find("There is no default printer currently selected"), std::string::npos);
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A default the scheduler lacks is named, with where the user set it.
+TEST_F(PrintToolRunTest, ADefaultTheSchedulerLacksIsNamedWithWhereItWasSet) {
+  cups.RemoveDefault();
+  const std::string home = std::getenv("HOME");
+  fs::create_directories(home + "/.cups");
+  const std::string lpoptions = home + "/.cups/lpoptions";
+  const struct {
+    const char* name;
+    const char* variable;  // set to "ghost" for the run
+    std::string file;      // the user's lpoptions
+    std::string message;
+  } cases[] = {
+      {"lpoptions -d", nullptr, "Default ghost\n",
+       "The default printer \"ghost\", set in " + lpoptions + ", is not one of the scheduler's printers"},
+      {"an instance", nullptr, "Dest envelopes\nDefault ghost/wide media=a4\n", "\"ghost\", set in " + lpoptions},
+      {"LPDEST before lpoptions", "LPDEST", "Default other\n", "\"ghost\", set in LPDEST,"},
+      {"PRINTER", "PRINTER", "", "\"ghost\", set in PRINTER,"},
+      {"a name made safe", nullptr, "Default gh\x1B[2Jost\n", "\"gh\\x1B[2Jost\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(lpoptions.substr(cups.Folder().string().size() + 1), c.file);
+    if (c.variable) setenv(c.variable, "ghost", 1);
+    const auto result = Run({settings});
+    if (c.variable) unsetenv(c.variable);
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// The scheduler's tests pass whatever default the user chose for themselves.
+TEST(PrivateCupsTest, TheUsersOwnDefaultStaysOut) {
+  TempFolder user;
+  fs::create_directories(user.Path(".cups"));
+  WriteFile(user.Path(".cups/lpoptions"), "Default ghost\n");
+  const char* before = std::getenv("HOME");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("HOME", user.path().c_str(), 1);
+  {
+    PrivateCups cups;
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    const std::string settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, test::StandardEnvelope(), 0, 0);
+    const auto result = RunCommand({QUILLORA_PRINT_EXE, settings}, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(cups.WaitForCompletedJobs(1).size(), 1u);
+  }
+  EXPECT_EQ(std::string(std::getenv("HOME")), user.path());
+  if (saved) {
+    setenv("HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
+// What the printing service and the printer's section give reaches
+// standard error escaped and cut short.
+TEST_F(PrintToolRunTest, PrinterNamesAndValuesInMessagesAreMadeSafe) {
+  const std::string escape = "\x1B[2J";
+  Write("calibrated.ini", ReadFile(settings) + "[Printer " + kQueue + "]\nShiftRight=" + escape + "\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* server;  // CUPS_SERVER for the run, when set
+    std::string shown;
+  } cases[] = {
+      {"printer name", {"-P", "no" + escape + std::string(100000, 'w'), settings}, nullptr, "\"no\\x1B[2Jwww"},
+      {"scheduler", {settings}, "/nowhere/\x1B[2J.sock", "/nowhere/\\x1B[2J.sock"},
+      {"printer's value", {(cups.Folder() / "calibrated.ini").string()}, nullptr, "ShiftRight"},
+  };
+  const std::string server = std::getenv("CUPS_SERVER");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.server) setenv("CUPS_SERVER", c.server, 1);
+    const auto result = Run(c.args);
+    setenv("CUPS_SERVER", server.c_str(), 1);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1B'), std::string::npos) << result.output;
+    EXPECT_LT(result.output.size(), 5000u);
+  }
   EXPECT_TRUE(cups.Jobs().empty());
 }
 

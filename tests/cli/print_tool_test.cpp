@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/options/option_table.h"
 #include "cli/print_tool.h"
@@ -13,6 +14,7 @@
 #include "core/envelope/envelope_sizes.h"
 #include "core/files/atomic_file.h"
 #include "core/settings/settings.h"
+#include "core/text/excerpt.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 
@@ -224,6 +226,46 @@ TEST_F(PrintToolTest, CopiesAndJobOptionsGoToThePrinter) {
                 {"media-source", "manual"}, {"output-bin", "face_up.1"}, {"copies", "2"}}));
 }
 
+// -O takes only what cannot change which envelopes print or where.
+TEST_F(PrintToolTest, JobOptionsThatCouldMoveOrDropEnvelopesAreRefused) {
+  const struct {
+    std::string option;
+    std::string message;  // empty: taken
+  } cases[] = {
+      {"media-source=by-pass-tray", ""},
+      {"media-type=envelope", ""},
+      {"output-bin=face-up", ""},
+      {"print-quality=5", ""},
+      {"print-color-mode=monochrome", ""},
+      {"job-priority=90", ""},
+      {"job-hold-until=indefinite", ""},
+      {"sides=one-sided", ""},
+      {"page-ranges=1", "-O page-ranges could change which envelopes print or where"},
+      {"page-set=odd", "-O page-set could"},
+      {"mirror=true", "-O mirror could"},
+      {"pagesize=A4", "-O pagesize could"},
+      {"number-up=2", "-O number-up could"},
+      {"fit-to-page=true", "-O fit-to-page could"},
+      {"job-sheets=standard", "-O job-sheets could"},
+      {"sides=two-sided-long-edge", "-O sides is set by quillora-print itself"},
+      {"media=iso_a4_210x297mm", "-O media is set by quillora-print itself"},
+      {"PageSize=A4", "'PageSize=A4'"},
+      {"InputSlot=Manual", "'InputSlot=Manual'"},
+      {"page-ranges\x1B[2J=1", "'page-ranges\\x1B[2J=1'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const int status = Run({"-P", "office", "-O", c.option, settings_});
+    if (c.message.empty()) {
+      EXPECT_EQ(status, kDone) << err_.str();
+      continue;
+    }
+    EXPECT_EQ(status, kBadUsage);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_TRUE(outputs_.empty());
+  }
+}
+
 TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-oout.pdf", settings_}, {"--pdf=out.pdf", settings_}, {settings_, "-o", "out.pdf"}}) {
@@ -232,6 +274,59 @@ TEST_F(PrintToolTest, OptionValuesMayBeJoinedToTheirNames) {
     ASSERT_EQ(outputs_.size(), 1u);
     EXPECT_EQ(outputs_[0].where.pdfFile, "out.pdf");
   }
+}
+
+// A file name is the argument's bytes, UTF-8 or not (张三 in GB18030 here).
+TEST_F(PrintToolTest, FileNamesAreTheArgumentsBytes) {
+  const std::string gb = "\xD5\xC5\xC8\xFD";
+  const std::string settings = (dir_ / (gb + ".ini")).string();
+  fs::copy_file(settings_, settings);
+  const std::string list = Write(gb + ".csv", "Name1,Addr1\n甲,北京\n");
+  ASSERT_EQ(Run({"-o", gb + ".pdf", settings}), kDone) << err_.str();
+  ASSERT_EQ(outputs_.size(), 1u);
+  EXPECT_EQ(outputs_[0].where.pdfFile, gb + ".pdf");
+  ASSERT_EQ(Run({"--csv", list, "--png", "\xFF" + gb + ".png", settings}), kDone) << err_.str();
+  EXPECT_EQ(previews_, (std::vector<Preview>{{2200, "\xFF" + gb + ".png", 150, false}}));
+  ASSERT_EQ(Run({"--set", "Name1=" + FromTexts(ToTexts("王五")), "--write-settings", (dir_ / (gb + "2.ini")).string()}),
+            kDone)
+      << err_.str();
+  EXPECT_TRUE(fs::exists(dir_ / (gb + "2.ini")));
+}
+
+// Names and values from outside reach standard error escaped and cut short.
+TEST_F(PrintToolTest, NamesInMessagesAreMadeSafe) {
+  const std::string escape = "\x1B]0;owned\x07";
+  const std::string huge(120000, 'n');
+  const std::string list = Write("list.csv", "Name1,Addr1,Addr1Up\na,b,3O\n");
+  fs::create_symlink(list, dir_ / (escape + ".csv"));
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{(dir_ / (escape + ".ini")).string()}, "\\x1B]0;owned\\x07.ini"},
+      {{(dir_ / huge).string()}, "cannot read the settings file "},
+      {{"--csv", (dir_ / (escape + ".csv")).string(), settings_}, "\\x1B]0;owned\\x07.csv:2:3: Addr1Up"},
+      {{"--" + escape, settings_}, "\\x1B]0;owned\\x07"},
+      {{"--" + huge, settings_}, "nnn…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Excerpt(c.args.front()));
+    Run(c.args);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
+    EXPECT_LT(err.size(), 5000u);
+  }
+}
+
+TEST(ArgumentText, EveryByteStringComesBackAsItWas) {
+  for (const std::string& bytes :
+       std::vector<std::string>{"", "plain", "北京市", "\xD5\xC5\xC8\xFD", "a\xFFz", "\xE5\x8C", "\xED\xB2\x80",
+                                "𝄞\x80", std::string("nul\0inside", 10), "\xF4\x90\x80\x80"}) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    EXPECT_EQ(Utf8(Q(bytes)), bytes);
+  }
+  EXPECT_EQ(Q("北京"), QString::fromUtf8("北京"));
 }
 
 // A refusal names the file, the field and its text, escaped and cut short.

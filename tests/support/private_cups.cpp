@@ -87,7 +87,7 @@ PrivateCups::PrivateCups() {
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
   folder_ = pattern;
   try {
-    for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log", "devices"}) {
+    for (const char* dir : {"conf", "spool", "spool/tmp", "cache", "state", "log", "devices", "home"}) {
       std::filesystem::create_directory(folder_ / dir);
     }
     // The filters run as lp and must reach the spool and the descriptions.
@@ -98,7 +98,7 @@ PrivateCups::PrivateCups() {
     }
     WriteConfiguration();
 
-    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER"}) {
+    for (const char* name : {"CUPS_SERVER", "CUPS_SERVERROOT", "LPDEST", "PRINTER", "HOME"}) {
       const char* value = std::getenv(name);
       savedEnvironment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
@@ -106,6 +106,8 @@ PrivateCups::PrivateCups() {
     setenv("CUPS_SERVERROOT", (folder_ / "conf").c_str(), 1);
     unsetenv("LPDEST");
     unsetenv("PRINTER");
+    // The user's own ~/.cups/lpoptions (a default of theirs, say) stays out.
+    setenv("HOME", (folder_ / "home").c_str(), 1);
     cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again and drops its connection
 
     Start();

@@ -32,7 +32,8 @@ struct CupsJob {
 // A CUPS scheduler of the test's own: cupsd with its configuration, spool,
 // logs and socket in a fresh temporary folder that only its owner can enter.
 // While it lives, CUPS_SERVER (and CUPS_SERVERROOT) point this process and
-// the programs it starts at it; LPDEST and PRINTER are unset. The system's
+// the programs it starts at it; LPDEST and PRINTER are unset, and HOME is an
+// empty folder of its own, so that no user's lpoptions apply. The system's
 // CUPS is not touched. The scheduler keeps every job's document; plain
 // queues discard what they print, driver queues run the installed filters
 // and keep the device's output. Failures throw std::runtime_error.

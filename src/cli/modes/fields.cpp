@@ -18,8 +18,8 @@ namespace {
 std::optional<Refused> ReadSettingsFile(const std::string& file, EnvelopeFields& fields) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file)) {
-    return Refused{
-        Utf8(QCoreApplication::translate("quillora-print", "cannot read the settings file %1").arg(Q(file)))};
+    return Refused{Utf8(QCoreApplication::translate("quillora-print", "cannot read the settings file %1")
+                            .arg(Q(Excerpt(file, kNameChars))))};
   }
   try {
     if (const auto stored = ReadSettings(file)) fields = stored->fields;
@@ -60,7 +60,7 @@ std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeF
   if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found) {
     return Refused{
         Utf8(QCoreApplication::translate("quillora-print", "%1 exists already; --write-settings makes a new file")
-                 .arg(Q(file)))};
+                 .arg(Q(Excerpt(file, kNameChars))))};
   }
   SaveSettings(file, fields, 0, 0);
   return std::nullopt;

@@ -30,8 +30,9 @@ std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options);
 // --write-settings: the fields in a new settings file.
 std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeFields& fields);
 
-// --calibrate: the calibration stored for the printer it names.
-void StoreCalibration(const ModeContext& context);
+// --calibrate: the calibration stored for the printer it names, unless it
+// moves a text of the fields' envelope off the sheet.
+std::optional<Refused> StoreCalibration(const ModeContext& context, const EnvelopeFields& fields);
 
 // --png: a preview image of each of count pages.
 void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count);

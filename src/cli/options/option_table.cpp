@@ -8,6 +8,7 @@
 #include "cli/messages/qt_text.h"
 #include "cli/outcome.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/text/excerpt.h"
 
 namespace quillora {
 namespace {
@@ -156,7 +157,7 @@ std::variant<GivenOptions, UsageError> ReadCommandLine(const std::vector<std::st
 
   QStringList arguments{QStringLiteral("quillora-print")};
   for (const std::string& arg : args) arguments << Q(arg);
-  if (!parser.parse(arguments)) return UsageError{Utf8(parser.errorText())};
+  if (!parser.parse(arguments)) return UsageError{Excerpt(Utf8(parser.errorText()), kNameChars)};
 
   GivenOptions given;
   given.positional = parser.positionalArguments();

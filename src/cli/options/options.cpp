@@ -1,6 +1,7 @@
 #include "cli/options/options.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -47,11 +48,30 @@ bool PlainJobOption(std::string_view name, std::string_view value) {
 
 // What the sheet and its turn depend on, and copies, which has its own option.
 bool ReservedJobOption(std::string_view name) {
-  for (const std::string_view reserved : {"media", "media-col", "orientation-requested", "landscape", "print-scaling",
-                                          "fit-to-page", "scaling", "number-up", "copies", "sides"}) {
+  for (const std::string_view reserved :
+       {"media", "media-col", "orientation-requested", "landscape", "print-scaling", "copies", "sides"}) {
     if (name == reserved) return true;
   }
   return false;
+}
+
+// The options that cannot change which envelopes print, nor where on the
+// sheet: the feed, the type, the output bin, quality, colour and when the
+// job runs; and sides=one-sided. Any other (page-ranges, page-set, mirror,
+// number-up, a PPD's PageSize, ...) could.
+constexpr std::string_view kHarmlessJobOptions[] = {
+    "media-source", "media-type", "output-bin", "print-quality", "print-color-mode", "job-priority", "job-hold-until"};
+
+bool HarmlessJobOption(std::string_view name, std::string_view value) {
+  if (name == "sides") return value == "one-sided";
+  return std::find(std::begin(kHarmlessJobOptions), std::end(kHarmlessJobOptions), name) !=
+         std::end(kHarmlessJobOptions);
+}
+
+QString HarmlessJobOptions() {
+  QStringList names;
+  for (const std::string_view name : kHarmlessJobOptions) names << Q(std::string(name));
+  return names.join(", ") + ", sides=one-sided";
 }
 
 int OutputCount(const Options& options) {
@@ -110,7 +130,7 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
 Check TakeShift(const QString& value, const char* option, double& shift) {
   if (value.isEmpty()) return std::nullopt;
   const auto millimetres = Number<double>(value);
-  if (!millimetres || !std::isfinite(*millimetres)) {
+  if (!millimetres || !std::isfinite(*millimetres) || std::fabs(*millimetres) > kMaxShiftMillimetres) {
     return Wrong(QCoreApplication::translate("quillora-print", "%1 takes millimetres, such as 1.5 or -0.5")
                      .arg(QStringLiteral("--") + option));
   }
@@ -171,10 +191,16 @@ Check TakeJobOptions(const GivenOptions& given, Options& options) {
                                                "-O takes NAME=VALUE of letters, digits, '-', '_' and '.', not '%1'")
                        .arg(Q(Excerpt(text))));
     }
+    if (HarmlessJobOption(name, value)) {
+      jobOptions.emplace_back(name, value);
+      continue;
+    }
     if (ReservedJobOption(name)) {
       return Wrong(QCoreApplication::translate("quillora-print", "-O %1 is set by quillora-print itself").arg(Q(name)));
     }
-    jobOptions.emplace_back(name, value);
+    return Wrong(
+        QCoreApplication::translate("quillora-print", "-O %1 could change which envelopes print or where; -O takes %2")
+            .arg(Q(name), HarmlessJobOptions()));
   }
   if (!given.copies.isEmpty()) {
     if (!WholeNumber(given.copies, 1, kMaxCopies)) {

@@ -154,6 +154,14 @@ wait until the scheduler says it is printed</source>
         <translation>-O %1 由 quillora-print 自行设置</translation>
     </message>
     <message>
+        <source>-O %1 could change which envelopes print or where; -O takes %2</source>
+        <translation>-O %1 可能改变打印哪些信封或打印位置；-O 只接受 %2</translation>
+    </message>
+    <message>
+        <source>the output %1 is the input %2</source>
+        <translation>输出文件 %1 就是输入文件 %2</translation>
+    </message>
+    <message>
         <source>--copies takes a whole number from 1 to %1</source>
         <translation>--copies 需要 1 至 %1 的整数</translation>
     </message>

@@ -1,5 +1,7 @@
 #include "core/files/atomic_file.h"
 
+#include "core/text/excerpt.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -70,7 +72,7 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 }  // namespace
 
 FileWriteError::FileWriteError(Kind kind, const std::string& path, const std::string& reason)
-    : Exception("Unable to write to " + path + ": " + reason), kind_(kind) {}
+    : Exception("Unable to write to " + Excerpt(path, kNameChars) + ": " + reason), kind_(kind) {}
 
 void ReplacementFile::Fail(int error) const {
   throw FileWriteError(FileWriteError::Kind::kFailed, path_, std::generic_category().message(error));

@@ -32,6 +32,25 @@ void Calibrate(TMyPrinter& printer, const CalibrationLookup& calibration) {
   printer.Turned = c.turn;
 }
 
+// A text the layout starts on the sheet must not be moved off it, on any
+// side. In landscape the sheet is its length across.
+std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, double shiftRight, double shiftDown) {
+  const double across = page.paperLength / 10.0, down = page.paperWidth / 10.0;
+  const auto off = [](double at, double shift, double size) {
+    return at >= 0 && at < size && (at + shift < 0 || at + shift >= size);
+  };
+  for (const PageStep& step : page.steps) {
+    const auto* item = std::get_if<TextItem>(&step);
+    if (!item) continue;
+    if (off(item->x, shiftRight, across) || off(item->y, shiftDown, down)) {
+      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
+                                "\" off the sheet, to " + FormatMillimetres(item->x + shiftRight) + " x " +
+                                FormatMillimetres(item->y + shiftDown) + " mm"};
+    }
+  }
+  return std::nullopt;
+}
+
 void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
   if (page.testMarks) printer.Printer->DrawTestMarks(page.outline, printer.OffsetX, printer.OffsetY);
   for (const PageStep& step : page.steps) {
@@ -46,33 +65,27 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 }  // namespace
 
+std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, const PrinterCalibration& calibration) {
+  // As the printer's offsets will hold them.
+  return CheckCalibratedPlaces(page, static_cast<float>(calibration.shiftRight),
+                               static_cast<float>(calibration.shiftDown));
+}
+
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration) {
   auto layout = LayOutEnvelope(fields, kWebAddress);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;
   }
-  if (PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) {
-    showPrompt(CalibrationPrompt());
+  try {
+    if (!PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) return;
+  } catch (const CalibrationUnreadable&) {
+    // Bad input in the settings file, like bad geometry.
   }
+  showPrompt(CalibrationPrompt());
 }
 
 Texts CalibrationPrompt() { return ToTexts("信封格式有误"); }
-
-std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, float shiftRight, float shiftDown) {
-  for (const PageStep& step : page.steps) {
-    const auto* item = std::get_if<TextItem>(&step);
-    if (!item) continue;
-    const bool offAcross = item->x >= 0 && item->x + shiftRight < 0;
-    const bool offDown = item->y >= 0 && item->y + shiftDown < 0;
-    if (offAcross || offDown) {
-      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                                "\" off the sheet, to " + FormatMillimetres(item->x + shiftRight) + " x " +
-                                FormatMillimetres(item->y + shiftDown) + " mm"};
-    }
-  }
-  return std::nullopt;
-}
 
 std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress,
                                                  const CalibrationLookup& calibration) {

@@ -31,8 +31,9 @@ struct CalibrationRefusal {
 // the sheet.
 Texts CalibrationPrompt();
 
-// Refuses a shift that moves a text the layout places on the sheet off it.
-std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, float shiftRight, float shiftDown);
+// The refusal PrintEnvelopes would give the page with that calibration;
+// shifts within kMaxShiftMillimetres.
+std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, const PrinterCalibration& calibration);
 
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
@@ -42,8 +43,9 @@ using PageSource = std::function<std::optional<EnvelopePage>()>;
 
 // Prints laid-out envelopes as one job, a page each, on the sheet of the
 // first, calibrated for the printer; the job is aborted on any failure, one
-// from the source included. A calibration that moves a text to a negative
-// position is refused, and the job aborted, before that page is drawn.
+// from the source included. A calibration that moves a text off the sheet,
+// on any side, is refused, and the job aborted, before that page is drawn;
+// one that cannot be read raises CalibrationUnreadable.
 std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const PageProgress& progress = {},
                                                  const CalibrationLookup& calibration = {});
 std::optional<CalibrationRefusal> PrintEnvelopes(const std::vector<EnvelopePage>& pages,

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
+#include "core/text/excerpt.h"
 #include "core/text/number_format.h"
 
 namespace quillora {
@@ -17,23 +19,46 @@ constexpr std::string_view kTurn = "Turn";
 constexpr std::string_view kMediaSource = "MediaSource";
 constexpr std::string_view kMediaType = "MediaType";
 
+std::string Where(const std::string& file, const std::string& section, std::string_view key) {
+  return "The calibration in " + Excerpt(file, kNameChars) + " [" + Excerpt(section, kNameChars) + "] " +
+         std::string(key);
+}
+
 // Written with a full stop whatever the user's locale, so the file reads the
-// same everywhere.
+// same everywhere; plain decimals only, and no shift longer than any sheet.
 double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
                        std::string_view key) {
   const std::string text = ini.ReadString(section, key, "0");
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw Exception("The calibration in " + file + " [" + section + "] " + std::string(key) +
-                    " is not a number of millimetres: " + text);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    throw CalibrationUnreadable(Where(file, section, key) + " is not a number of millimetres: " + Excerpt(text));
+  }
+  if (std::fabs(value) > kMaxShiftMillimetres) {
+    throw CalibrationUnreadable(Where(file, section, key) + " moves everything off the sheet: " + Excerpt(text));
   }
   return value;
 }
 
 }  // namespace
 
-std::string CalibrationSection(std::string_view printer) { return "Printer " + std::string(printer); }
+std::string CalibrationSection(std::string_view printer) {
+  // What a header cannot hold as it stands (its closing bracket, a line end,
+  // blanks at its edges) is written %XX, and so is "%"; other names stay as
+  // they are, as files already hold them.
+  std::string section = "Printer ";
+  for (std::size_t i = 0; i < printer.size(); ++i) {
+    const auto c = static_cast<unsigned char>(printer[i]);
+    const bool edge = (i == 0 || i + 1 == printer.size()) && (c == ' ' || c == '\t');
+    if (c == ']' || c == '%' || c < 0x20 || c == 0x7F || edge) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      section += {'%', kHex[c >> 4], kHex[c & 0xF]};
+    } else {
+      section += static_cast<char>(c);
+    }
+  }
+  return section;
+}
 
 PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::string& printer) {
   if (!FileExists(settingsFile)) return {};
@@ -42,11 +67,11 @@ PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::s
   PrinterCalibration calibration;
   calibration.shiftRight = ReadMillimetres(ini, settingsFile, section, kShiftRight);
   calibration.shiftDown = ReadMillimetres(ini, settingsFile, section, kShiftDown);
-  const int turn = ini.ReadInteger(section, kTurn, 0);
-  if (turn != 0 && turn != 180) {
-    throw Exception("The calibration in " + settingsFile + " [" + section + "] Turn is neither 0 nor 180");
+  const std::string turn = ini.ReadString(section, kTurn, "0");
+  if (turn != "0" && turn != "180") {
+    throw CalibrationUnreadable(Where(settingsFile, section, kTurn) + " is neither 0 nor 180: " + Excerpt(turn));
   }
-  calibration.turn = turn == 180;
+  calibration.turn = turn == "180";
   calibration.mediaSource = ini.ReadString(section, kMediaSource, "");
   calibration.mediaType = ini.ReadString(section, kMediaType, "");
   return calibration;
@@ -54,6 +79,11 @@ PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::s
 
 void WriteCalibration(const std::string& settingsFile, const std::string& printer,
                       const PrinterCalibration& calibration) {
+  for (const double shift : {calibration.shiftRight, calibration.shiftDown}) {
+    if (!std::isfinite(shift) || std::fabs(shift) > kMaxShiftMillimetres) {
+      throw CalibrationUnreadable("A shift of " + FormatMillimetres(shift) + " mm moves everything off the sheet");
+    }
+  }
   ProfileFile ini(settingsFile);
   const std::string section = CalibrationSection(printer);
   ini.WriteString(section, kShiftRight, FormatNumber(calibration.shiftRight, "."));

@@ -6,7 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/exception.h"
+
 namespace quillora {
+
+// Longer than any sheet (32767 tenths of a millimetre): a shift beyond it
+// moves every text off.
+inline constexpr double kMaxShiftMillimetres = 3300;
+
+// A calibration in the settings file that cannot be read, or would move
+// everything off the sheet: refused input, as bad geometry is, not a failure
+// of a service.
+class CalibrationUnreadable : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // How one printer's feed is made good: every item moves right and down by
 // the shift, in millimetres on the envelope, and the page may be turned
@@ -23,16 +37,18 @@ struct PrinterCalibration {
 };
 
 // The settings file's section for a printer, beside the window's own:
-// "Printer office".
+// "Printer office"; for any name CUPS takes, "lab[2]" as "Printer lab[2%5D".
 std::string CalibrationSection(std::string_view printer);
 
 // The printer's calibration from the settings file; none when the file or
-// its section is missing. Raises Exception naming the file, the section and
-// the key of a value that is not a number.
+// its section is missing. Raises CalibrationUnreadable naming the file, the
+// section and the key of a shift that is not a plain finite decimal within
+// kMaxShiftMillimetres, or of a Turn that is not exactly 0 or 180.
 PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::string& printer);
 
 // Writes the printer's section, keeping everything else in the file.
-// Raises Exception("Unable to write to " + path).
+// Raises CalibrationUnreadable for a shift ReadCalibration would refuse,
+// Exception("Unable to write to " + path).
 void WriteCalibration(const std::string& settingsFile, const std::string& printer,
                       const PrinterCalibration& calibration);
 

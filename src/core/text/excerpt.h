@@ -11,4 +11,7 @@ namespace quillora {
 // the text cut to maxChars characters with "…" after it.
 std::string Excerpt(std::string_view utf8, std::size_t maxChars = 40);
 
+// Enough for a file's or a printer's name to be known again, not a screenful.
+inline constexpr std::size_t kNameChars = 200;
+
 }  // namespace quillora

@@ -11,6 +11,7 @@
 
 #include "core/base/exception.h"
 #include "core/files/scratch_file.h"
+#include "core/text/excerpt.h"
 #include "platform/media/sheet_media.h"
 #include "platform/output/cups_handles.h"
 #include "platform/output/destinations.h"
@@ -27,8 +28,8 @@ Dest LookUpDestination(const std::string& name) {
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
     RaiseWhenSchedulerUnreachable();
-    if (name.empty()) throw Exception("There is no default printer currently selected");
-    throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
+    if (name.empty()) throw Exception(NoDefaultDestination());
+    throw Exception("The printer \"" + Excerpt(name, kNameChars) + "\" cannot be found: " + missing);
   }
   return dest;
 }
@@ -92,7 +93,8 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
   if (known == found.media.end()) {
     if (!found.info) found.info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found.dest.get()));
     if (!found.info) {
-      throw Exception("The printer \"" + found.name + "\" cannot say what it supports: " + cupsLastErrorString());
+      throw Exception("The printer \"" + Excerpt(found.name, kNameChars) +
+                      "\" cannot say what it supports: " + cupsLastErrorString());
     }
     MediaRequest request;
     for (const auto& [name, value] : followUp_.jobOptions) {
@@ -121,10 +123,11 @@ void CupsQueue::WarnOfQueueState() {
   if (!followUp_.warning || std::exchange(found.warned, true)) return;
   const quillora::Destination state = DestinationOf(*found.dest);
   if (state.paused) {
-    followUp_.warning("the printer \"" + found.name + "\" is paused; its jobs wait until it is resumed");
+    followUp_.warning("the printer \"" + Excerpt(found.name, kNameChars) +
+                      "\" is paused; its jobs wait until it is resumed");
   }
   if (!state.acceptingJobs) {
-    followUp_.warning("the printer \"" + found.name + "\" is rejecting jobs");
+    followUp_.warning("the printer \"" + Excerpt(found.name, kNameChars) + "\" is rejecting jobs");
   }
 }
 
@@ -195,7 +198,7 @@ void CupsQueue::FollowUp(int job) {
   }
   const JobOutcome outcome = WaitForJob(job, followUp_.wait);
   if (outcome.completed) return;
-  const std::string id = found.name + "-" + std::to_string(job);
+  const std::string id = Excerpt(found.name, kNameChars) + "-" + std::to_string(job);
   if (outcome.finished) throw Exception("The job " + id + " was not printed: " + outcome.description);
   throw Exception("The job " + id + " is still " + outcome.description + " after " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count()) +

@@ -3,10 +3,15 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <span>
 #include <string_view>
 
 #include "core/base/exception.h"
+#include "core/printing/lpoptions.h"
+#include "core/text/excerpt.h"
 #include "platform/output/cups_handles.h"
 
 namespace quillora {
@@ -32,7 +37,41 @@ std::string_view Option(const cups_dest_t& dest, const char* name) {
   return value ? value : "";
 }
 
+// No lpoptions file is that long.
+constexpr std::streamsize kLpoptionsLimit = 1 << 20;
+
+std::optional<std::string> DefaultInFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(kLpoptionsLimit, '\0');
+  in.read(text.data(), kLpoptionsLimit);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return LpoptionsDefault(text);
+}
+
+std::string Missing(const std::string& name, const std::string& where) {
+  return "The default printer \"" + Excerpt(name, kNameChars) + "\", set in " + Excerpt(where, kNameChars) +
+         ", is not one of the scheduler's printers";
+}
+
 }  // namespace
+
+std::string NoDefaultDestination() {
+  // Where libcups takes a user's default from, in its order, before it asks
+  // the scheduler.
+  if (const char* lpdest = std::getenv("LPDEST"); lpdest && *lpdest) return Missing(lpdest, "LPDEST");
+  if (const char* printer = std::getenv("PRINTER"); printer && *printer && std::strcmp(printer, "lp") != 0) {
+    return Missing(printer, "PRINTER");
+  }
+  std::vector<std::string> files;
+  if (const char* home = std::getenv("HOME"); home && *home) files.push_back(std::string(home) + "/.cups/lpoptions");
+  const char* root = std::getenv("CUPS_SERVERROOT");
+  files.push_back(std::string(root && *root ? root : "/etc/cups") + "/lpoptions");
+  for (const std::string& file : files) {
+    if (const auto name = DefaultInFile(file)) return Missing(*name, file);
+  }
+  return "There is no default printer currently selected";
+}
 
 Destination DestinationOf(const cups_dest_t& dest) {
   return {dest.name, dest.is_default != 0, Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
@@ -42,7 +81,7 @@ Destination DestinationOf(const cups_dest_t& dest) {
 void RaiseWhenSchedulerUnreachable() {
   const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
   if (!scheduler) {
-    throw Exception("The print scheduler cannot be reached at " + std::string(cupsServer()) + ": " +
+    throw Exception("The print scheduler cannot be reached at " + Excerpt(cupsServer(), kNameChars) + ": " +
                     cupsLastErrorString());
   }
 }

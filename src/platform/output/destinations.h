@@ -31,6 +31,10 @@ std::optional<Destination> FindDestination(const std::string& name);
 // What a destination libcups handed out says of itself.
 Destination DestinationOf(const cups_dest_t& dest);
 
+// Why there is no default destination: the one the user's environment or an
+// lpoptions file names, and where, when the scheduler lacks it.
+std::string NoDefaultDestination();
+
 // Raises Exception, naming the scheduler and why, when a connection to it
 // fails: libcups reports no scheduler like no destination.
 void RaiseWhenSchedulerUnreachable();

@@ -126,8 +126,7 @@ EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalib
     return preview;
   }
   EnvelopePage& page = std::get<EnvelopePage>(layout);
-  if (CheckCalibratedPlaces(page, static_cast<float>(calibration.shiftRight),
-                            static_cast<float>(calibration.shiftDown))) {
+  if (CheckCalibration(page, calibration)) {
     preview.refusal = QString::fromStdString(FromTexts(CalibrationPrompt()));
     return preview;
   }

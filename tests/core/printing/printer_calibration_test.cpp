@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/base/exception.h"
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
@@ -37,15 +39,49 @@ TEST(PrinterCalibration, IsKeptInAPrintersOwnSectionBesideTheWindowsKeys) {
   EXPECT_EQ(ReadCalibration(file, "office"), (PrinterCalibration{1.5, -0.25, true}));
 }
 
+// Any name CUPS takes has one section, found again; plain names stay plain.
+TEST(PrinterCalibration, EveryQueueNameHasOneSectionOfItsOwn) {
+  TempFolder folder;
+  const std::string file = folder.Path("QLR0.ini");
+  const struct {
+    std::string printer;
+    std::string header;
+  } cases[] = {
+      {"office", "[Printer office]\n"},    {"lab[2]", "[Printer lab[2%5D]\n"}, {"lab[2", "[Printer lab[2]\n"},
+      {"a]b]", "[Printer a%5Db%5D]\n"},    {"100%", "[Printer 100%25]\n"},     {"100%25", "[Printer 100%2525]\n"},
+      {"tab\tin", "[Printer tab%09in]\n"}, {"激光", "[Printer 激光]\n"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      WriteCalibration(file, cases[i].printer, {static_cast<double>(i + 1), 0, false});
+    }
+  }
+  const std::string text = ReadFile(file);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].printer);
+    EXPECT_EQ(ReadCalibration(file, cases[i].printer).shiftRight, static_cast<double>(i + 1));
+    const auto at = text.find(cases[i].header);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(cases[i].header, at + 1), std::string::npos) << text;
+  }
+}
+
 TEST(PrinterCalibration, ValuesThatAreNotMillimetresAreRefused) {
   TempFolder folder;
   const std::string file = folder.Path("QLR0.ini");
-  for (const char* content : {"[Printer office]\nShiftRight=1,5\n", "[Printer office]\nShiftDown=\n",
-                              "[Printer office]\nShiftDown=2mm\n", "[Printer office]\nTurn=90\n"}) {
+  for (const char* content :
+       {"[Printer office]\nShiftRight=1,5\n", "[Printer office]\nShiftDown=\n", "[Printer office]\nShiftDown=2mm\n",
+        "[Printer office]\nTurn=90\n", "[Printer office]\nTurn=\n", "[Printer office]\nShiftDown=-3300.5\n"}) {
     SCOPED_TRACE(content);
     WriteFile(file, content);
-    EXPECT_THROW(ReadCalibration(file, "office"), Exception);
+    EXPECT_THROW(ReadCalibration(file, "office"), CalibrationUnreadable);
   }
+  // What would be refused is never stored.
+  WriteFile(file, "");
+  for (const double shift : {std::nan(""), 1e308, -3301.0}) {
+    EXPECT_THROW(WriteCalibration(file, "office", {shift, 0, false}), CalibrationUnreadable);
+  }
+  EXPECT_EQ(ReadFile(file), "");
 }
 
 TEST(PrinterCalibration, MovesAndTurnsThePageThroughThePrintersOffsets) {
@@ -73,15 +109,23 @@ TEST(PrinterCalibration, MovesAndTurnsThePageThroughThePrintersOffsets) {
   }
 }
 
+// Off any side of the sheet, or unreadable: the window's prompt, and no job.
 TEST(PrinterCalibration, AShiftOffTheSheetIsRefusedLikeBadGeometry) {
   test::RecordingPrinterScope scope;
+  // The recipient postcode starts 12 mm down and 14 mm across a 220 x 120 mm sheet.
+  for (const PrinterCalibration& calibration : {PrinterCalibration{0, -12.5}, PrinterCalibration{-14.5, 0},
+                                                PrinterCalibration{206, 0}, PrinterCalibration{0, 108}}) {
+    SCOPED_TRACE(calibration.shiftRight);
+    std::vector<std::string> prompts;
+    PrintCommand(
+        test::StandardEnvelope(), [&](const Texts& text) { prompts.push_back(FromTexts(text)); },
+        [&](const std::string&) { return calibration; });
+    EXPECT_EQ(prompts, std::vector<std::string>{"信封格式有误"});
+  }
   std::vector<std::string> prompts;
-  // The recipient postcode starts 12 mm down.
   PrintCommand(
       test::StandardEnvelope(), [&](const Texts& text) { prompts.push_back(FromTexts(text)); },
-      [](const std::string&) {
-        return PrinterCalibration{0, -12.5, false};
-      });
+      [](const std::string&) -> PrinterCalibration { throw CalibrationUnreadable("Turn=yes"); });
   EXPECT_EQ(prompts, std::vector<std::string>{"信封格式有误"});
   EXPECT_TRUE(scope->jobs.empty());
 }
