@@ -5,12 +5,22 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print the addressing of Chinese postal envelopes")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Prints the recipient and the sender, name, address and postcode, straight onto a Chinese postal envelope, at positions given in millimetres. The window quillora keeps its fields in a settings file; quillora-print prints such a file, or an address list, without a window.")
+# The long description, in lines Debian shows as they are.
+file(READ ${PROJECT_SOURCE_DIR}/data/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(QUILLORA_MAINTAINER "Quillora <quillora@example.com>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_CONTACT "${QUILLORA_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# strip keeps the compiler's notes, which a package need not carry: dropped
+# after it as Debian's own packaging drops them.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program quillora quillora-print)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QUILLORA_WEB_ADDRESS}")

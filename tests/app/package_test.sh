@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder given and checks what it
-# holds and needs; then runs the packaged window, unpacked, as an installed
-# program: ended by SIGTERM, it saves in the user's folder, not beside itself.
+# holds and needs, that lintian finds nothing to say of it (the hardening
+# too) and that its AppStream entry is valid; then runs the packaged window,
+# unpacked, as an installed program: ended by SIGTERM, it saves in the
+# user's folder, not beside itself.
 set -euo pipefail
 build=$1
 version=$2
@@ -23,6 +25,8 @@ sort >"$scratch/expected" <<LIST
 ./usr/bin/quillora
 ./usr/bin/quillora-print
 ./usr/share/applications/quillora.desktop
+./usr/share/doc/quillora/changelog.gz
+./usr/share/doc/quillora/copyright
 ./usr/share/doc/quillora/examples/B6.ini
 ./usr/share/doc/quillora/examples/C4.ini
 ./usr/share/doc/quillora/examples/C5.ini
@@ -30,8 +34,10 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/doc/quillora/examples/DL.ini
 ./usr/share/doc/quillora/examples/ZL.ini
 ./usr/share/icons/hicolor/scalable/apps/quillora.svg
-./usr/share/man/man1/quillora-print.1
-./usr/share/man/man1/quillora.1
+./usr/share/lintian/overrides/quillora
+./usr/share/man/man1/quillora-print.1.gz
+./usr/share/man/man1/quillora.1.gz
+./usr/share/metainfo/com.example.quillora.metainfo.xml
 ./usr/share/quillora/installed
 LIST
 diff -u "$scratch/expected" "$scratch/files" || fail "files differ from the list (- expected, + packaged)"
@@ -41,7 +47,26 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6s
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
+# Informational tags too: they are where lintian reports missing hardening.
+# A sanitizer build leaves fortification to the sanitizer's interceptors.
+suppressed=()
+grep -q '^QUILLORA_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" &&
+  suppressed=(--suppress-tags hardening-no-fortify-functions)
+lintian --display-info --fail-on error,warning,info "${suppressed[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log"; fail "lintian has something to say"; }
+
 dpkg-deb -x "$deb" "$scratch/root"
+metainfo="$scratch/root/usr/share/metainfo/com.example.quillora.metainfo.xml"
+appstreamcli validate --no-net --strict --pedantic "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log"; fail "the AppStream entry is not valid"; }
+
+# The newest entry of the changelog and of the AppStream releases is this
+# version: both are written by hand at a release.
+zcat "$scratch/root/usr/share/doc/quillora/changelog.gz" >"$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's newest entry is not $version"
+[ "$(grep -o -m1 '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\"" ] ||
+  fail "the AppStream entry's newest release is not $version"
 bin="$scratch/root/usr/bin"
 [ "$("$bin/quillora" --version)" = "quillora $version" ] || fail "quillora --version"
 "$bin/quillora-print" --version >/dev/null || fail "quillora-print --version"
