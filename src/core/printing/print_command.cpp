@@ -62,12 +62,14 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 }  // namespace
 
-void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration) {
-  auto layout = LayOutEnvelope(fields, kWebAddress);
+void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
+                  const PrintChoices& choices) {
+  auto layout = LayOutEnvelope(fields, kWebAddress, choices.notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;
   }
+  if (choices.laidOut) choices.laidOut(std::get<EnvelopePage>(layout));
   if (PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) {
     showPrompt(ToTexts("信封格式有误"));
   }

@@ -5,6 +5,7 @@
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
+#include "core/settings/window_notice.h"
 #include "core/settings/window_printer.h"
 
 namespace quillora {
@@ -39,6 +40,7 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
   stored.position = {ParseProfileInteger(ini.ReadString(kSettingsSection, "FormLeft", "")),
                      ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
   stored.windowPrinter = ReadChosenPrinter(ini);
+  stored.noticeLine = ReadNoticeLinePrinted(ini);
   return stored;
 }
 
@@ -65,7 +67,7 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
 }
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
-                  const std::optional<std::string>& windowPrinter) {
+                  const std::optional<std::string>& windowPrinter, std::optional<bool> noticeLine) {
   ProfileFile ini(path);
   for (const FieldKey& field : kFieldKeys) {
     ini.WriteString(kSettingsSection, field.key, fields.*field.member);
@@ -73,6 +75,7 @@ void SaveSettings(const std::string& path, const EnvelopeFields& fields, int lef
   ini.WriteInteger(kSettingsSection, "FormLeft", left);
   ini.WriteInteger(kSettingsSection, "FormTop", top);
   if (windowPrinter) WriteChosenPrinter(ini, *windowPrinter);
+  if (noticeLine) WriteNoticeLinePrinted(ini, *noticeLine);
   ini.Save();
 }
 

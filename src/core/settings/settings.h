@@ -45,6 +45,7 @@ struct StoredSettings {
   EnvelopeFields fields;
   SavedPosition position;
   std::string windowPrinter;  // [Window] Printer, UTF-8; empty for none
+  bool noticeLine = true;     // [Window] NoticeLine: the window prints it
   bool operator==(const StoredSettings&) const = default;
 };
 
@@ -67,10 +68,12 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
 // Writes the eighteen fields, then FormLeft and FormTop, into section Config
-// of the file at path, keeping everything else in it; with windowPrinter,
-// the window's printer too, in the same write. Raises
-// Exception("Unable to write to " + path), the old file then left whole.
+// of the file at path, keeping everything else in it; with windowPrinter
+// and noticeLine, the window's printer and notice line choice too, in the
+// same write. Raises Exception("Unable to write to " + path), the old file
+// then left whole.
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
-                  const std::optional<std::string>& windowPrinter = std::nullopt);
+                  const std::optional<std::string>& windowPrinter = std::nullopt,
+                  std::optional<bool> noticeLine = std::nullopt);
 
 }  // namespace quillora

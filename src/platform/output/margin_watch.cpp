@@ -19,23 +19,33 @@ MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, d
   bottom_ = page.bottom / 100.0;
 }
 
-std::string MarginWatch::Check(double x, double y) {
-  std::string edge;
-  double margin = 0;
+std::optional<MarginHit> MarginWatch::Find(double x, double y) {
+  MarginHit hit{x, y};
   if (x < left_) {
-    edge = "left", margin = left_;
+    hit.edge = MarginHit::Edge::kLeft, hit.margin = left_;
   } else if (y < top_) {
-    edge = "top", margin = top_;
+    hit.edge = MarginHit::Edge::kTop, hit.margin = top_;
   } else if (x > width_ - right_) {
-    edge = "right", margin = right_;
+    hit.edge = MarginHit::Edge::kRight, hit.margin = right_;
   } else if (y > height_ - bottom_) {
-    edge = "bottom", margin = bottom_;
+    hit.edge = MarginHit::Edge::kBottom, hit.margin = bottom_;
   } else {
-    return {};
+    return std::nullopt;
   }
-  if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
-  return "at " + FormatMillimetres(x, 1) + " x " + FormatMillimetres(y, 1) +
-         " mm starts inside the printer's unprintable " + edge + " margin of " + FormatMillimetres(margin, 1) + " mm";
+  if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return std::nullopt;
+  return hit;
+}
+
+std::string MarginWatch::Check(double x, double y) {
+  const std::optional<MarginHit> hit = Find(x, y);
+  return hit ? DescribeMarginHit(*hit) : std::string();
+}
+
+std::string DescribeMarginHit(const MarginHit& hit) {
+  static constexpr const char* kEdges[] = {"left", "top", "right", "bottom"};
+  return "at " + FormatMillimetres(hit.x, 1) + " x " + FormatMillimetres(hit.y, 1) +
+         " mm starts inside the printer's unprintable " + kEdges[static_cast<int>(hit.edge)] + " margin of " +
+         FormatMillimetres(hit.margin, 1) + " mm";
 }
 
 }  // namespace quillora

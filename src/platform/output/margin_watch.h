@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -7,6 +8,18 @@
 #include "platform/media/sheet_size.h"
 
 namespace quillora {
+
+// A text that starts where the printer cannot print: where its cell starts
+// on the page as drawn, and the margin it starts in.
+struct MarginHit {
+  enum class Edge { kLeft, kTop, kRight, kBottom };
+  double x = 0, y = 0;  // mm
+  Edge edge = Edge::kLeft;
+  double margin = 0;  // mm
+};
+
+// "at 14 x 2 mm starts inside the printer's unprintable left margin of 14.5 mm".
+std::string DescribeMarginHit(const MarginHit& hit);
 
 // Tells which texts of a job start where the printer cannot print. The
 // margins are the fed sheet's; the page is drawn on it as the job turns it.
@@ -16,9 +29,10 @@ class MarginWatch {
   // pageWidth and pageHeight are the page as drawn, in millimetres.
   MarginWatch(const SheetMargins& fed, bool landscape, bool turned, double pageWidth, double pageHeight);
 
-  // What to say of a text whose cell starts at x, y millimetres on the page
-  // ("at 14 x 2 mm starts inside ..."), once for each place; empty when the
-  // place is printable.
+  // The margin a text whose cell starts at x, y millimetres on the page
+  // starts in, once for each place; none when the place is printable.
+  std::optional<MarginHit> Find(double x, double y);
+  // The same in words; empty when the place is printable.
   std::string Check(double x, double y);
 
  private:
