@@ -183,6 +183,15 @@ TEST_F(JobFeedbackTest, TheNoticeLineToggleLeavesItOutOfTheJobAndComesBackWithTh
   cups.WaitForCompletedJobs(3);
   EXPECT_EQ(NoticeWordsOfLastJob(), 0u);
 
+  // quillora-print keeps to its own option, whatever the window chose.
+  for (const bool leftOut : {false, true}) {
+    std::vector<std::string> args = {QUILLORA_PRINT_EXE, "-P", kQueue, path};
+    if (leftOut) args.insert(args.begin() + 1, "--no-notice");
+    const CommandResult tool = RunCommand(args, true);
+    ASSERT_EQ(tool.exitCode, 0) << tool.output;
+    EXPECT_EQ(NoticeWordsOfLastJob(), leftOut ? 0u : 1u);
+  }
+
   again->D1->trigger();
   again->TForm1::SaveSettings(path);
   EXPECT_TRUE(ReadSettings(path)->noticeLine);
