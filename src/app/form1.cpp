@@ -25,6 +25,7 @@
 #include "platform/application/application.h"
 #include "platform/output/destinations.h"
 #include "platform/output/qt_printer.h"
+#include "platform/paint/page_check.h"
 
 namespace quillora {
 namespace {
@@ -200,6 +201,12 @@ void MakeMenu(TForm1& form) {
   form.R1 = new QAction(QString::fromUtf8("打印机(&R)…"), &form);
   form.R1->setObjectName("R1");
   form.MainMenu1->addAction(form.R1);
+  form.O1 = form.MainMenu1->addMenu(QString::fromUtf8("选项(&O)"));
+  form.O1->setObjectName("O1");
+  form.D1 = form.O1->addAction(QString::fromUtf8("打印提示行(&N)"));
+  form.D1->setObjectName("D1");
+  form.D1->setCheckable(true);
+  form.D1->setChecked(true);
 }
 
 void MakeStatusBar(TForm1& form) {
@@ -209,7 +216,10 @@ void MakeStatusBar(TForm1& form) {
   // Sized with a text as it will show, once the scheduler has been asked.
   form.StatusPrinter = new QLabel(QString::fromUtf8("打印机："), form.StatusBar1);
   form.StatusPrinter->setObjectName("StatusPrinter");
-  form.StatusBar1->addWidget(form.StatusPrinter, 1);
+  form.StatusBar1->addWidget(form.StatusPrinter);
+  form.StatusJob = new StatusLine(form.StatusBar1);
+  form.StatusJob->setObjectName("StatusJob");
+  form.StatusBar1->addWidget(form.StatusJob, 1);
   form.setStatusBar(form.StatusBar1);
 }
 
@@ -249,6 +259,16 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
   form.Preview1->onClosed = [&form] { form.V1->setChecked(false); };
   for (QLineEdit* edit : form.findChildren<QLineEdit*>()) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
+  }
+}
+
+// The printer Print is about to use as the scheduler has it now; none when
+// it cannot say, which the Print itself then reports.
+std::optional<Destination> StateOfPrinter(const std::string& chosen) {
+  try {
+    return FindDestination(chosen);
+  } catch (const Exception&) {
+    return std::nullopt;
   }
 }
 
@@ -304,6 +324,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakeMenu(*this);
   MakeStatusBar(*this);
   MakePreview(*this, [this] { return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName}; });
+  feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.
   move(kDefaultPlace);
@@ -336,7 +357,17 @@ void TForm1::X1Click(QObject*) { close(); }
 
 void TForm1::N1Click(QObject*) {
   if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
-  PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName));
+  feedback_->Begin(StateOfPrinter(chosenPrinter_));
+  PrintChoices choices;
+  choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
+  choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page)); };
+  try {
+    PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName), choices);
+  } catch (...) {
+    feedback_->End(true);
+    throw;
+  }
+  feedback_->End(false);
   ShowPrinterInUse();
 }
 
@@ -354,7 +385,7 @@ void TForm1::ChoosePrinter(std::string printer) {
 std::unique_ptr<TPrinter> TForm1::NewPrinter() {
   givenPrinter_ = PrinterToUse(chosenPrinter_);
   // The feed and type kept for the printer, as quillora-print takes them.
-  JobFollowUp followUp;
+  JobFollowUp followUp = feedback_->FollowUp();
   AddStoredMedia(CalibrationFrom(IniFileName)(*givenPrinter_), followUp.jobOptions);
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
@@ -374,6 +405,7 @@ void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 void TForm1::LoadSettings(const Texts& fileName) {
   const auto stored = ReadSettings(fileName);
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
+  D1->setChecked(!stored || stored->noticeLine);
   if (!stored) return;
   V1->setChecked(stored->previewShown);
   WriteFields(*this, stored->fields);
@@ -390,7 +422,8 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
-  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(), chosenPrinter_, V1->isChecked());
+  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(),
+                         {.printer = chosenPrinter_, .previewShown = V1->isChecked(), .noticeLine = D1->isChecked()});
 }
 
 bool TForm1::event(QEvent* event) {

@@ -9,11 +9,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "app/job_feedback.h"
+#include "app/status_line.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/printing/printer.h"
 #include "core/settings/settings.h"
@@ -25,8 +28,9 @@ namespace quillora {
 class PreviewDock;
 
 // The main window: two pages holding the eighteen envelope fields, a menu
-// bar, three buttons and a status bar naming the printer in use. Every
-// handler takes its sender and ignores it.
+// bar, three buttons and a status bar naming the printer in use and saying
+// what became of the last Print. Every handler takes its sender and
+// ignores it.
 class TForm1 : public Form {
   Q_OBJECT
 
@@ -41,8 +45,12 @@ class TForm1 : public Form {
   QAction* X1;
   QAction* R1;
   QAction* V1;  // shows or hides the preview
+  // The options menu and its toggle for the notice line.
+  QMenu* O1;
+  QAction* D1;
   QStatusBar* StatusBar1;
   QLabel* StatusPrinter;
+  StatusLine* StatusJob;
   PreviewDock* Preview1;
   // One edit for each field, named "Ed" and the field's key: EdName1 ...
 #define QUILLORA_FIELD_EDIT(name, kind, label) QLineEdit* Ed##name;
@@ -117,6 +125,7 @@ class TForm1 : public Form {
   // nor full screen.
   QPoint normalFrame_;
   std::string chosenPrinter_;
+  JobFeedback* feedback_ = nullptr;
   // The destination NewPrinter last gave a printer object.
   std::optional<std::string> givenPrinter_;
 };

@@ -59,11 +59,12 @@ std::string ListErrorText(const std::string& file, const AddressListError& error
 }  // namespace
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const std::string& csvFile,
-                                                      const EnvelopeFields& fields, const Inspector& inspect) {
+                                                      const EnvelopeFields& fields, const Inspector& inspect,
+                                                      NoticeLine notice) {
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
   if (csvFile.empty()) {
-    auto layout = LayOutEnvelope(fields, kWebAddress);
+    auto layout = LayOutEnvelope(fields, kWebAddress, notice);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
@@ -73,6 +74,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
   auto opened = AddressListReader::OpenFile(csvFile);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(listName, *error);
   Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, listName, fields);
+  envelopes.notice_ = notice;
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
 }
@@ -84,7 +86,7 @@ std::optional<EnvelopePage> Envelopes::Next() {
     if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
     return std::nullopt;
   }
-  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress);
+  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_);
   if (std::holds_alternative<Refusal>(layout)) {
     throw Exception(csvFile_ + ":" + std::to_string(row.line) + ": " +
                     Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
@@ -102,7 +104,7 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
   std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
   for (AddressList::Row row; list_->Next(row); ++count_) {
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
-    auto layout = LayOutEnvelope(rowFields, kWebAddress);
+    auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return DescribeRowRefusal(settingsFile_, csvFile_, list_->columns(), row, rowFields, *refusal);
     }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
 #include "core/lists/address_list.h"
 
@@ -24,7 +25,8 @@ class Envelopes {
   // The envelopes, or the refusal of the first bad one; csvFile empty for
   // the settings' own envelope. fields must outlive the object.
   static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const std::string& csvFile,
-                                                    const EnvelopeFields& fields, const Inspector& inspect);
+                                                    const EnvelopeFields& fields, const Inspector& inspect,
+                                                    NoticeLine notice = NoticeLine::kPrinted);
 
   std::size_t count() const { return count_; }
 
@@ -42,6 +44,7 @@ class Envelopes {
   std::optional<AddressListReader> list_;
   std::string settingsFile_, csvFile_;  // as messages show them
   const EnvelopeFields* fields_ = nullptr;
+  NoticeLine notice_ = NoticeLine::kPrinted;
   std::size_t count_ = 0;
 };
 

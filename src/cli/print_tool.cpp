@@ -110,7 +110,7 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, WarningsOf(context));
+  auto checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, WarningsOf(context), options.notice);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();

@@ -127,10 +127,10 @@ TEST_F(WindowTest, ButtonsUnitAndLineWhereTheyArePlaced) {
                                                                       form->Bevel1, form->BtnAutoLeft}) {
     EXPECT_EQ(control->font(), form->font()) << control->objectName().toStdString();
   }
-  // These, the labelled fields and the status bar's printer are all the
-  // window has.
+  // These, the labelled fields and the status bar's printer and job line
+  // are all the window has.
   EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 18);
-  EXPECT_EQ(form->findChildren<QLabel*>().size(), 20);
+  EXPECT_EQ(form->findChildren<QLabel*>().size(), 21);
   EXPECT_EQ(form->findChildren<QPushButton*>().size(), 3);
 }
 
@@ -172,8 +172,15 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->PageControl1->tabText(1), Utf8("信封格式"));
   EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
 
-  // The two commands, then the choice of printer; the items added later follow.
-  EXPECT_EQ(form->MainMenu1->actions().mid(0, 3), (QList<QAction*>{form->N1, form->X1, form->R1}));
+  // The two commands, then the choice of printer and the options; the
+  // items added later follow.
+  EXPECT_EQ(form->MainMenu1->actions().mid(0, 4),
+            (QList<QAction*>{form->N1, form->X1, form->R1, form->O1->menuAction()}));
+  EXPECT_EQ(form->O1->title(), Utf8("选项(&O)"));
+  EXPECT_EQ(form->O1->actions(), QList<QAction*>{form->D1});
+  EXPECT_EQ(form->D1->text(), Utf8("打印提示行(&N)"));
+  EXPECT_TRUE(form->D1->isCheckable());
+  EXPECT_TRUE(form->D1->isChecked());
   EXPECT_EQ(form->N1->text(), Utf8("打印(&P)"));
   EXPECT_EQ(form->X1->text(), Utf8("退出(&X)"));
   EXPECT_EQ(form->R1->text(), Utf8("打印机(&R)…"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -427,6 +428,45 @@ TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
   EXPECT_EQ(Run({settings_}), kServiceFailed);
   EXPECT_EQ(err_.str(), "quillora-print: No font; install one\n");
   EXPECT_TRUE(outputs_.empty());
+}
+
+// --no-notice leaves the notice line out of every envelope, and out of what
+// is checked of it; a list's envelopes too.
+TEST_F(PrintToolTest, NoNoticeLeavesTheNoticeLineOut) {
+  std::vector<std::string_view> checked;
+  check_ = [&](const EnvelopePage& page) -> std::vector<ItemWarning> {
+    for (const PageStep& step : page.steps) {
+      if (const auto* item = std::get_if<TextItem>(&step)) checked.push_back(item->field);
+    }
+    return {};
+  };
+  const auto noticeLines = [](const RecordingPrinter::Job& job) {
+    std::size_t count = 0;
+    for (const auto& page : job.pages) {
+      for (const RecordingPrinter::Text& text : page)
+        count += FromTexts(text.text).find("免费下载") != std::string::npos;
+    }
+    return count;
+  };
+  const std::string list = Write("list.csv", "Name1,Addr1\na,b\nc,d\n");
+  const struct {
+    std::vector<std::string> args;
+    std::size_t pages, notices;
+  } cases[] = {
+      {{settings_}, 1, 1},
+      {{"--no-notice", settings_}, 1, 0},
+      {{"--csv", list, settings_}, 2, 2},
+      {{"--csv", list, "--no-notice", settings_}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    checked.clear();
+    ASSERT_EQ(Run(c.args), kDone) << err_.str();
+    ASSERT_EQ(jobs_.size(), 1u);
+    EXPECT_EQ(jobs_[0].pages.size(), c.pages);
+    EXPECT_EQ(noticeLines(jobs_[0]), c.notices);
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), std::string_view()), static_cast<long>(c.notices));
+  }
 }
 
 // Every way a run ends, and the one line it says about it.

@@ -59,6 +59,8 @@ constexpr OptionDefinition kOptions[] = {
                        "hand the job to the printer and return at once; by default\n"
                        "wait until the scheduler says it is printed"),
      &GivenOptions::noWait},
+    {nullptr, "no-notice", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print", "leave the notice line with the web address out"), &GivenOptions::noNotice},
     {nullptr, "test-page", nullptr,
      QT_TRANSLATE_NOOP("quillora-print", "print a calibration sheet for the envelope size instead"),
      &GivenOptions::testPage},

@@ -26,6 +26,7 @@ struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, jobOptions;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
+  bool noNotice = false;
   QStringList positional;
 };
 

@@ -86,6 +86,7 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.outline = given.outline;
   options.csvFile = Utf8(given.csv);
   options.size = Utf8(given.size);
+  options.notice = given.noNotice ? NoticeLine::kLeftOut : NoticeLine::kPrinted;
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
   options.testPage = given.testPage;

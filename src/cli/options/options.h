@@ -10,6 +10,7 @@
 #include "cli/outcome.h"
 #include "cli/print_output.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -22,6 +23,7 @@ struct Options {
   bool outline = false;
   std::string csvFile;
   std::string size;
+  NoticeLine notice = NoticeLine::kPrinted;
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

@@ -64,6 +64,10 @@ wait until the scheduler says it is printed</source>
 打印服务报告已打印</translation>
     </message>
     <message>
+        <source>leave the notice line with the web address out</source>
+        <translation>不打印带网址的提示行</translation>
+    </message>
+    <message>
         <source>print a calibration sheet for the envelope size instead</source>
         <translation>改为打印该信封尺寸的校准页</translation>
     </message>

@@ -97,7 +97,8 @@ EnvelopeOutline OutlineOf(const Geometry& g) {
 
 }  // namespace
 
-std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress) {
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
+                                                   NoticeLine notice) {
   if (f.Addr1.empty()) {
     return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1), Refusal::Fault::Empty};
   }
@@ -127,13 +128,14 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
   const double name1Y = Sum(g.Addr1Up, g.Postcode1Height, 6);
   const double name2Y = Sum(g.Addr2Up, g.Postcode1Height, 2);
   const double noticeY = Sum(g.EnvelopeWidth, -15);
-  const Texts notice = ToTexts("（本信封打印软件可从") + ToTexts(webAddress) + ToTexts("免费下载）");
+  const Texts noticeText = ToTexts("（本信封打印软件可从") + ToTexts(webAddress) + ToTexts("免费下载）");
 
   PageBuilder draw(page.steps);
   const auto positive = [](double v) { return v > 0; };
   const auto drawNotice = [&] {
+    if (notice == NoticeLine::kLeftOut) return;
     draw.Height(kNoticeHeightMm);
-    draw.Text(g.Postcode1Left, noticeY, notice);
+    draw.Text(g.Postcode1Left, noticeY, noticeText);
     draw.Height(g.Postcode1Height);
   };
 

@@ -18,8 +18,13 @@ struct Refusal {
   Fault fault = Fault::NotANumber;
 };
 
+// Whether the envelope carries the notice line; some senders do not want
+// it on their mail.
+enum class NoticeLine { kPrinted, kLeftOut };
+
 // Checks and converts the fields and lays the envelope out; nothing is
 // printed. The notice line carries webAddress.
-std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress);
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress,
+                                                   NoticeLine notice = NoticeLine::kPrinted);
 
 }  // namespace quillora

@@ -71,12 +71,14 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
                                static_cast<float>(calibration.shiftDown));
 }
 
-void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration) {
-  auto layout = LayOutEnvelope(fields, kWebAddress);
+void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
+                  const PrintChoices& choices) {
+  auto layout = LayOutEnvelope(fields, kWebAddress, choices.notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;
   }
+  if (choices.laidOut) choices.laidOut(std::get<EnvelopePage>(layout));
   try {
     if (!PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) return;
   } catch (const CalibrationUnreadable&) {

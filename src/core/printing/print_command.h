@@ -13,13 +13,20 @@
 
 namespace quillora {
 
+// What the window's own choices add to the Print command.
+struct PrintChoices {
+  NoticeLine notice = NoticeLine::kPrinted;
+  // Told of the envelope once it is laid out, before it prints.
+  std::function<void(const EnvelopePage& page)> laidOut{};
+};
+
 // The Print command: refuses bad fields through showPrompt, otherwise prints
 // one envelope as one job of one page on the application-wide printer, as
 // that printer's calibration moves and turns it (one that moves a text off
 // the sheet is refused like bad fields). Failures of the printing service
 // are raised as Exception; a job they interrupt is aborted, never left open.
-void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt,
-                  const CalibrationLookup& calibration = {});
+void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration = {},
+                  const PrintChoices& choices = {});
 
 // A printer's calibration that moves a text off the sheet: refused like bad
 // geometry, before that page is drawn.

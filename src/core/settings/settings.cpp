@@ -6,6 +6,7 @@
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
 #include "core/settings/window_preview.h"
+#include "core/settings/window_notice.h"
 #include "core/settings/window_printer.h"
 
 namespace quillora {
@@ -41,6 +42,7 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
                      ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
   stored.windowPrinter = ReadChosenPrinter(ini);
   stored.previewShown = ReadPreviewShown(ini);
+  stored.noticeLine = ReadNoticeLinePrinted(ini);
   return stored;
 }
 
@@ -67,15 +69,16 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
 }
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
-                  const std::optional<std::string>& windowPrinter, std::optional<bool> previewShown) {
+                  const WindowChoices& window) {
   ProfileFile ini(path);
   for (const FieldKey& field : kFieldKeys) {
     ini.WriteString(kSettingsSection, field.key, fields.*field.member);
   }
   ini.WriteInteger(kSettingsSection, "FormLeft", left);
   ini.WriteInteger(kSettingsSection, "FormTop", top);
-  if (windowPrinter) WriteChosenPrinter(ini, *windowPrinter);
-  if (previewShown) WritePreviewShown(ini, *previewShown);
+  if (window.printer) WriteChosenPrinter(ini, *window.printer);
+  if (window.previewShown) WritePreviewShown(ini, *window.previewShown);
+  if (window.noticeLine) WriteNoticeLinePrinted(ini, *window.noticeLine);
   ini.Save();
 }
 

@@ -46,6 +46,7 @@ struct StoredSettings {
   SavedPosition position;
   std::string windowPrinter;  // [Window] Printer, UTF-8; empty for none
   bool previewShown = true;   // [Window] Preview
+  bool noticeLine = true;     // [Window] NoticeLine: the window prints it
   bool operator==(const StoredSettings&) const = default;
 };
 
@@ -67,13 +68,18 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 // known the saved position is kept as it is.
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
+// The window's choices kept in section Window; only those given are written.
+struct WindowChoices {
+  std::optional<std::string> printer = std::nullopt;
+  std::optional<bool> previewShown = std::nullopt;
+  std::optional<bool> noticeLine = std::nullopt;
+};
+
 // Writes the eighteen fields, then FormLeft and FormTop, into section Config
-// of the file at path, keeping everything else in it; with windowPrinter
-// and previewShown, the window's printer and preview too, in the same write.
-// Raises Exception("Unable to write to " + path), the old file then left
-// whole.
+// of the file at path, keeping everything else in it; the window's own
+// choices that are given, too, in the same write. Raises Exception("Unable to write to " + path), the old file then
+// left whole.
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
-                  const std::optional<std::string>& windowPrinter = std::nullopt,
-                  std::optional<bool> previewShown = std::nullopt);
+                  const WindowChoices& window = {});
 
 }  // namespace quillora

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/texts.h"
 #include "platform/media/media_choice.h"
+#include "platform/output/margin_watch.h"
 
 namespace quillora {
 
@@ -19,6 +21,9 @@ struct JobFollowUp {
   std::chrono::milliseconds wait{0};
   // Told of what prints but may not come out as meant.
   std::function<void(const std::string& message)> warning;
+  // Where set, told instead of warning of each text that starts inside the
+  // printer's unprintable margin, for a front end that words it itself.
+  std::function<void(const Texts& text, const MarginHit& hit)> inMargin{};
   // Told of each job handed to a queue.
   std::function<void(const std::string& printer, int job)> submitted;
   // Further job options (a tray, a media source, copies), passed on as

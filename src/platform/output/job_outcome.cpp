@@ -27,7 +27,22 @@ std::string StateName(int state) {
   }
 }
 
-JobOutcome AskOnce(int job) {
+JobOutcome::State StateOf(int state) {
+  switch (state) {
+    case IPP_JSTATE_PENDING: return JobOutcome::State::kPending;
+    case IPP_JSTATE_HELD: return JobOutcome::State::kHeld;
+    case IPP_JSTATE_PROCESSING: return JobOutcome::State::kProcessing;
+    case IPP_JSTATE_STOPPED: return JobOutcome::State::kStopped;
+    case IPP_JSTATE_CANCELED: return JobOutcome::State::kCancelled;
+    case IPP_JSTATE_ABORTED: return JobOutcome::State::kAborted;
+    case IPP_JSTATE_COMPLETED: return JobOutcome::State::kCompleted;
+    default: return JobOutcome::State::kUnknown;
+  }
+}
+
+}  // namespace
+
+JobOutcome AskJob(int job) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
@@ -55,16 +70,16 @@ JobOutcome AskOnce(int job) {
   outcome.completed = state == IPP_JSTATE_COMPLETED;
   // A stopped job waits for someone to mend the printer.
   outcome.finished = state >= IPP_JSTATE_STOPPED;
+  outcome.state = StateOf(state);
+  outcome.reasons = why;
   outcome.description = StateName(state) + (why.empty() ? "" : " (" + why + ")");
   return outcome;
 }
 
-}  // namespace
-
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   for (auto pause = kFirstPoll;; pause = std::min(pause * 2, kLongestPoll)) {
-    JobOutcome outcome = AskOnce(job);
+    JobOutcome outcome = AskJob(job);
     if (outcome.finished || Clock::now() >= deadline) return outcome;
     std::this_thread::sleep_for(pause);
   }

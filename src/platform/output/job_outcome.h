@@ -8,12 +8,20 @@ namespace quillora {
 // What the scheduler says of a job once it has finished with it, or when
 // the wait for that ran out.
 struct JobOutcome {
+  enum class State { kPending, kHeld, kProcessing, kStopped, kCancelled, kAborted, kCompleted, kUnknown };
   bool completed = false;
   bool finished = false;  // completed, aborted, cancelled, or stopped on a printer fault
+  State state = State::kUnknown;
+  // The scheduler's reasons alone: "job-aborted-by-system; Filter failed".
+  std::string reasons;
   // The state and its reasons as the scheduler words them: "aborted
   // (job-aborted-by-system; Filter failed)".
   std::string description;
 };
+
+// What the scheduler says of job now, without waiting. Throws Exception when
+// the scheduler cannot be asked.
+JobOutcome AskJob(int job);
 
 // Asks the scheduler about job until it is finished with it, for at most
 // limit. Throws Exception when the scheduler cannot be asked.

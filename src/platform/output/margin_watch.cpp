@@ -30,21 +30,37 @@ MarginWatch MarginWatch::OnMedium(const SheetMedia& media, const SheetSize& shee
 }
 
 std::optional<MarginHit> MarginWatch::Find(double x, double y) const {
-  if (x < left_) return MarginHit{MarginEdge::kLeft, left_};
-  if (y < top_) return MarginHit{MarginEdge::kTop, top_};
-  if (x > width_ - right_) return MarginHit{MarginEdge::kRight, right_};
-  if (y > height_ - bottom_) return MarginHit{MarginEdge::kBottom, bottom_};
-  return std::nullopt;
+  MarginHit hit{x, y};
+  if (x < left_) {
+    hit.edge = MarginHit::Edge::kLeft, hit.margin = left_;
+  } else if (y < top_) {
+    hit.edge = MarginHit::Edge::kTop, hit.margin = top_;
+  } else if (x > width_ - right_) {
+    hit.edge = MarginHit::Edge::kRight, hit.margin = right_;
+  } else if (y > height_ - bottom_) {
+    hit.edge = MarginHit::Edge::kBottom, hit.margin = bottom_;
+  } else {
+    return std::nullopt;
+  }
+  return hit;
+}
+
+std::optional<MarginHit> MarginWatch::FindOnce(double x, double y) {
+  const std::optional<MarginHit> hit = Find(x, y);
+  if (!hit || !warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return std::nullopt;
+  return hit;
 }
 
 std::string MarginWatch::Check(double x, double y) {
-  const auto hit = Find(x, y);
-  if (!hit) return {};
-  if (!warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return {};
-  constexpr const char* kEdges[] = {"left", "top", "right", "bottom"};
-  return "at " + FormatMillimetres(x, 1) + " x " + FormatMillimetres(y, 1) +
-         " mm starts inside the printer's unprintable " + kEdges[static_cast<int>(hit->edge)] + " margin of " +
-         FormatMillimetres(hit->millimetres, 1) + " mm";
+  const std::optional<MarginHit> hit = FindOnce(x, y);
+  return hit ? DescribeMarginHit(*hit) : std::string();
+}
+
+std::string DescribeMarginHit(const MarginHit& hit) {
+  static constexpr const char* kEdges[] = {"left", "top", "right", "bottom"};
+  return "at " + FormatMillimetres(hit.x, 1) + " x " + FormatMillimetres(hit.y, 1) +
+         " mm starts inside the printer's unprintable " + kEdges[static_cast<int>(hit.edge)] + " margin of " +
+         FormatMillimetres(hit.margin, 1) + " mm";
 }
 
 }  // namespace quillora

@@ -10,13 +10,17 @@
 
 namespace quillora {
 
-enum class MarginEdge { kLeft, kTop, kRight, kBottom };
-
-// The unprintable margin a place lies in, and how wide it is in millimetres.
+// A text that starts where the printer cannot print: where its cell starts
+// on the page as drawn, and the margin it starts in.
 struct MarginHit {
-  MarginEdge edge = MarginEdge::kLeft;
-  double millimetres = 0;
+  enum class Edge { kLeft, kTop, kRight, kBottom };
+  double x = 0, y = 0;  // mm
+  Edge edge = Edge::kLeft;
+  double margin = 0;  // mm
 };
+
+// "at 14 x 2 mm starts inside the printer's unprintable left margin of 14.5 mm".
+std::string DescribeMarginHit(const MarginHit& hit);
 
 // Tells which texts of a job start where the printer cannot print. The
 // margins are the fed sheet's; the page is drawn on it as the job turns it.
@@ -34,10 +38,9 @@ class MarginWatch {
   // The margin a text whose cell starts at x, y millimetres on the page
   // starts in; none when the place is printable.
   std::optional<MarginHit> Find(double x, double y) const;
-
-  // What to say of a text whose cell starts at x, y millimetres on the page
-  // ("at 14 x 2 mm starts inside ..."), once for each place; empty when the
-  // place is printable.
+  // The same, once for each place: a job's texts are told of one time.
+  std::optional<MarginHit> FindOnce(double x, double y);
+  // FindOnce in words; empty when the place is printable.
   std::string Check(double x, double y);
 
  private:

@@ -51,7 +51,9 @@ SheetSize FedSheet(const QPrinter& device) {
 }  // namespace
 
 QtPrinter::QtPrinter(QtPrinterOptions options, JobFollowUp followUp)
-    : output_(OutputFor(options, followUp)), warning_(std::move(followUp.warning)) {}
+    : output_(OutputFor(options, followUp)),
+      warning_(std::move(followUp.warning)),
+      inMargin_(std::move(followUp.inMargin)) {}
 
 QtPrinter::~QtPrinter() { Abort(); }
 
@@ -210,10 +212,14 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
   TextPainter painter(*painter_);
   painter.SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
-  if (warning_) {
-    const std::string where = margins_.Check(corner.x() * kExactMmPerInch / caps_.pixelsPerInchX,
-                                             corner.y() * kExactMmPerInch / caps_.pixelsPerInchY);
-    if (!where.empty()) warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + where);
+  if (warning_ || inMargin_) {
+    const std::optional<MarginHit> hit = margins_.FindOnce(corner.x() * kExactMmPerInch / caps_.pixelsPerInchX,
+                                                           corner.y() * kExactMmPerInch / caps_.pixelsPerInchY);
+    if (hit && inMargin_) {
+      inMargin_(text, *hit);
+    } else if (hit) {
+      warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + DescribeMarginHit(*hit));
+    }
   }
   painter.Draw(corner, text);
 }

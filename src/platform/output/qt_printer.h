@@ -70,6 +70,7 @@ class QtPrinter : public TPrinter {
 
   const std::unique_ptr<JobOutput> output_;
   const std::function<void(const std::string&)> warning_;
+  const std::function<void(const Texts&, const MarginHit&)> inMargin_;
   DeviceMode mode_;
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context

@@ -27,12 +27,12 @@ QString ItemName(std::string_view field) {
   return key ? Utf8(key->name) : Utf8(field);
 }
 
-QString EdgeName(MarginEdge edge) {
+QString EdgeName(MarginHit::Edge edge) {
   switch (edge) {
-    case MarginEdge::kLeft: return QString::fromUtf8("左");
-    case MarginEdge::kTop: return QString::fromUtf8("上");
-    case MarginEdge::kRight: return QString::fromUtf8("右");
-    case MarginEdge::kBottom: return QString::fromUtf8("下");
+    case MarginHit::Edge::kLeft: return QString::fromUtf8("左");
+    case MarginHit::Edge::kTop: return QString::fromUtf8("上");
+    case MarginHit::Edge::kRight: return QString::fromUtf8("右");
+    case MarginHit::Edge::kBottom: return QString::fromUtf8("下");
   }
   return {};
 }
@@ -110,7 +110,7 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
       warned[item->field] = true;
       marks.push_back(
           {cellOf(item->field), QString::fromUtf8("%1：在打印机不能打印的%2边距（%3 毫米）内")
-                                    .arg(ItemName(item->field), EdgeName(hit->edge), Mm(hit->millimetres))});
+                                    .arg(ItemName(item->field), EdgeName(hit->edge), Mm(hit->margin))});
     }
   }
   if (calibration.turn) marks.push_back({std::nullopt, QString::fromUtf8("这台打印机的页面转180度打印")});

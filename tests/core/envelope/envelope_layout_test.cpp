@@ -60,6 +60,23 @@ TEST(EnvelopeLayout, StandardEnvelope) {
                 "195,101 200120\n");
 }
 
+// Left out, the notice line takes nothing else with it: on either side of
+// the sender's postcode, everything else stays as it was.
+TEST(EnvelopeLayout, NoticeLineLeftOut) {
+  for (const char* postcode2Up : {"101", "50", "-1"}) {
+    SCOPED_TRACE(postcode2Up);
+    EnvelopeFields fields = StandardEnvelope();
+    fields.Postcode2Up = postcode2Up;
+    auto leftOut = LayOutEnvelope(fields, kWeb, NoticeLine::kLeftOut);
+    ASSERT_TRUE(std::holds_alternative<EnvelopePage>(leftOut));
+    const EnvelopePage& page = std::get<EnvelopePage>(leftOut);
+    std::string expected = Describe(Lay(fields));
+    expected.erase(expected.find("H3.5\n"), std::string("H3.5\n14,95 " + kNotice + "\nH5\n").size());
+    EXPECT_EQ(Describe(page), expected);
+    EXPECT_EQ(page.outline, Lay(fields).outline);
+  }
+}
+
 // Warnings about a text name the field it shows.
 TEST(EnvelopeLayout, EachTextNamesItsField) {
   std::vector<std::string_view> fields;

@@ -280,6 +280,42 @@ TEST(Settings, PositionIsReadAsAWholeNumberOrNotAtAll) {
   }
 }
 
+// Printed unless the window's section says 0; printing it, as by default,
+// leaves a file that never had the key as it was.
+TEST(Settings, NoticeLineIsPrintedUnlessTheWindowLeftItOut) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  const struct {
+    std::string file;
+    bool printed;
+  } cases[] = {
+      {"[Config]\n", true},
+      {"[Window]\nNoticeLine=0\n", false},
+      {"[Window]\nNoticeLine=1\n", true},
+      {"[Window]\nNoticeLine=\n", true},
+      {"[Window]\nNoticeLine=off\n", true},
+      {"[Config]\nNoticeLine=0\n", true},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.file);
+    EXPECT_EQ(Read(path).noticeLine, c.printed) << c.file;
+  }
+
+  WriteFile(path, "");
+  SaveSettings(path, EnvelopeFields{}, 1, 2);
+  const std::string plain = ReadFile(path);
+  SaveSettings(path, EnvelopeFields{}, 1, 2, {.noticeLine = true});
+  EXPECT_EQ(ReadFile(path), plain);
+  SaveSettings(path, EnvelopeFields{}, 1, 2, {.printer = "office", .noticeLine = false});
+  EXPECT_EQ(ReadFile(path), plain + "[Window]\nPrinter=office\nNoticeLine=0\n");
+  EXPECT_FALSE(Read(path).noticeLine);
+  // Without a choice given, the file keeps the one it holds.
+  SaveSettings(path, EnvelopeFields{}, 1, 2);
+  EXPECT_FALSE(Read(path).noticeLine);
+  SaveSettings(path, EnvelopeFields{}, 1, 2, {.noticeLine = true});
+  EXPECT_EQ(ReadFile(path), plain + "[Window]\nPrinter=office\nNoticeLine=1\n");
+}
+
 TEST(Settings, MissingPositionTakesTheDefaultPlace) {
   const struct {
     ScreenRect primary;

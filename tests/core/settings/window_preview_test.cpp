@@ -16,7 +16,7 @@ TEST(WindowPreviewSetting, ShownUnlessHiddenKeptInTheWindowsSection) {
   EXPECT_TRUE(ReadSettings(path)->previewShown);
 
   // Shown, as by default, adds nothing.
-  SaveSettings(path, fields, 269, 175, std::nullopt, true);
+  SaveSettings(path, fields, 269, 175, {.previewShown = true});
   EXPECT_EQ(ReadFile(path), before);
 
   const struct {
@@ -24,7 +24,7 @@ TEST(WindowPreviewSetting, ShownUnlessHiddenKeptInTheWindowsSection) {
     const char* section;
   } cases[] = {{false, "[Window]\nPreview=0\n"}, {true, "[Window]\nPreview=1\n"}, {false, "[Window]\nPreview=0\n"}};
   for (const auto& c : cases) {
-    SaveSettings(path, fields, 269, 175, std::nullopt, c.shown);
+    SaveSettings(path, fields, 269, 175, {.previewShown = c.shown});
     EXPECT_EQ(ReadFile(path), before + c.section);
     EXPECT_EQ(ReadSettings(path)->previewShown, c.shown);
     EXPECT_EQ(ReadSettings(path)->fields, fields);

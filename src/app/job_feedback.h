@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/status_line.h"
+#include "core/envelope/item_warning.h"
+#include "platform/output/destinations.h"
+#include "platform/output/job_follow_up.h"
+#include "platform/output/job_outcome.h"
+
+namespace quillora {
+
+// What became of the window's last Print, said on a line of the status bar
+// without getting in the way: the queue's state when it holds or refuses
+// jobs, the job and what the scheduler says of it (asked again and again
+// from the event loop until it is finished), the medium, feed and type it
+// went on, and each text that may not come out as meant.
+class JobFeedback : public QObject {
+  Q_OBJECT
+
+ public:
+  JobFeedback(StatusLine* line, QObject* owner);
+
+  // The printer objects' follow-up; it may outlive this object.
+  JobFollowUp FollowUp();
+
+  // A Print begins on printer, as the scheduler has it now (none when it
+  // cannot say); what the last Print said is forgotten.
+  void Begin(const std::optional<Destination>& printer);
+  // The envelope's texts that run past its edges or lack a glyph.
+  void PageWarnings(const std::vector<ItemWarning>& warnings);
+  // The Print is over; failed when a box says why.
+  void End(bool failed);
+
+  // How long the scheduler is left between questions.
+  static constexpr int kPollMilliseconds = 300;
+
+ private:
+  void Settled(const SheetSize& sheet, const SheetMedia& media);
+  void Submitted(const std::string& printer, int job);
+  void InMargin(const Texts& text, const MarginHit& hit);
+  void Poll();
+  void Show();
+
+  QPointer<StatusLine> line_;
+  QTimer poll_;
+  QStringList queue_;  // before the job is sent
+  std::string jobId_;
+  int job_ = 0;
+  QString state_;
+  QString medium_;
+  QStringList warnings_;
+};
+
+}  // namespace quillora
