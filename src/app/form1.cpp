@@ -260,6 +260,7 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
   for (QLineEdit* edit : form.findChildren<QLineEdit*>()) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
   }
+  QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
 }
 
 // The printer Print is about to use as the scheduler has it now; none when
@@ -323,7 +324,10 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakePages(*this);
   MakeMenu(*this);
   MakeStatusBar(*this);
-  MakePreview(*this, [this] { return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName}; });
+  MakePreview(*this, [this] {
+    return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName,
+                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
+  });
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.

@@ -61,6 +61,17 @@ TEST_F(PreviewTest, ShowsThePixelsQuilloraPrintDraws) {
   EXPECT_EQ(view.Image(), printed);
   const QImage shown = form->Preview1->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(shown.copy(view.ImageRect()), printed);
+
+  // The notice line left out, as Print and quillora-print --no-notice leave it.
+  form->D1->setChecked(false);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  const CommandResult without = RunCommand(
+      {QUILLORA_PRINT_EXE, "--png", png, "--outline", "--no-notice", "--dpi", std::to_string(view.Dpi()), settings},
+      true);
+  ASSERT_EQ(without.exitCode, 0) << without.output;
+  const QImage left = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  EXPECT_NE(left, printed);
+  EXPECT_EQ(view.Image(), left);
 }
 
 TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {

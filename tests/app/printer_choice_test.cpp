@@ -52,7 +52,9 @@ TEST(WindowPrinterSetting, KeptInASectionOfItsOwnLeavingConfigAsItWas) {
   const TempFolder folder;
   const std::string path = folder.Path("QLR0.ini");
   const auto chosen = [&] { return ReadSettings(path).value_or(StoredSettings{}).windowPrinter; };
-  const auto save = [&](const std::string& printer) { SaveSettings(path, StandardEnvelope(), 269, 175, {.printer = printer}); };
+  const auto save = [&](const std::string& printer) {
+    SaveSettings(path, StandardEnvelope(), 269, 175, {.printer = printer});
+  };
   EXPECT_EQ(chosen(), "");
   SaveSettings(path, StandardEnvelope(), 269, 175);
   const std::string before = ReadFile(path);

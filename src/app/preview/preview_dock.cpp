@@ -63,9 +63,9 @@ void PreviewDock::Refresh() {
   QString note;
   try {
     if (!source.printer.empty()) calibration = ReadCalibration(source.settingsFile, source.printer);
-    preview = PreviewEnvelope(source.fields, calibration, [&](const EnvelopePage& page) {
-      return MarginsFor(source.printer, calibration, page, note);
-    });
+    preview = PreviewEnvelope(
+        source.fields, calibration,
+        [&](const EnvelopePage& page) { return MarginsFor(source.printer, calibration, page, note); }, source.notice);
   } catch (const Exception& e) {
     // What Print would stop with: a calibration that is no number, no face.
     preview = {};

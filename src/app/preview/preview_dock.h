@@ -21,6 +21,7 @@ struct PreviewSource {
   std::string printer;
   // Where the printer's calibration is kept.
   std::string settingsFile;
+  NoticeLine notice = NoticeLine::kPrinted;
 };
 
 // The live preview beside the window: a floating dock that follows the

@@ -5,8 +5,8 @@
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
-#include "core/settings/window_preview.h"
 #include "core/settings/window_notice.h"
+#include "core/settings/window_preview.h"
 #include "core/settings/window_printer.h"
 
 namespace quillora {

@@ -108,9 +108,8 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
       const auto hit = margins->Find(item->x + shift.right, item->y + shift.down);
       if (!hit) continue;
       warned[item->field] = true;
-      marks.push_back(
-          {cellOf(item->field), QString::fromUtf8("%1：在打印机不能打印的%2边距（%3 毫米）内")
-                                    .arg(ItemName(item->field), EdgeName(hit->edge), Mm(hit->margin))});
+      marks.push_back({cellOf(item->field), QString::fromUtf8("%1：在打印机不能打印的%2边距（%3 毫米）内")
+                                                .arg(ItemName(item->field), EdgeName(hit->edge), Mm(hit->margin))});
     }
   }
   if (calibration.turn) marks.push_back({std::nullopt, QString::fromUtf8("这台打印机的页面转180度打印")});
@@ -118,9 +117,9 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins) {
+                                const MarginLookup& margins, NoticeLine notice) {
   EnvelopePreview preview;
-  auto layout = LayOutEnvelope(fields, kWebAddress);
+  auto layout = LayOutEnvelope(fields, kWebAddress, notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/margin_watch.h"
@@ -37,7 +38,7 @@ using MarginLookup = std::function<std::optional<MarginWatch>(const EnvelopePage
 // past the envelope's edge, characters the face cannot draw, texts that
 // start in the printer's unprintable margin. Needs the application object.
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins);
+                                const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted);
 
 // The marks of a laid-out page (see PreviewEnvelope).
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
