@@ -113,6 +113,9 @@ class TForm1 : public Form {
   // nor full screen.
   QPoint normalFrame_;
   std::string chosenPrinter_;
+  // The settings as read at start, so that the save at exit writes only what
+  // this window changed; nullopt when there was no file or it was refused.
+  std::optional<StoredSettings> read_;
   // The destination NewPrinter last gave a printer object.
   std::optional<std::string> givenPrinter_;
 };
