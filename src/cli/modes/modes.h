@@ -33,7 +33,8 @@ std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeF
 // --calibrate: the calibration stored for the printer it names.
 void StoreCalibration(const ModeContext& context);
 
-// --png: a preview image of each of count pages.
+// --png: a preview image of each of count pages, all replaced together or
+// none.
 void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count);
 
 // The pages, as one job on the printer or one PDF file.

@@ -12,8 +12,7 @@ namespace quillora {
 // added in a light colour (they are on the envelope, never printed).
 QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline);
 
-// Renders the preview into a PNG file, replaced whole. Raises Exception
-// naming the file.
-void WritePreview(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
+// The preview as the bytes of a PNG file. Raises Exception naming file.
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
 
 }  // namespace quillora
