@@ -29,7 +29,7 @@ struct ProgramRun {
   int signal = 0;
   std::string readyWhen = "startup_ms";
   // Runs just before the signal is sent.
-  std::function<void()> beforeSignal;
+  std::function<void()> beforeSignal{};
 };
 
 struct Outcome {
