@@ -33,6 +33,12 @@ Dest LookUpDestination(const std::string& name) {
   return dest;
 }
 
+// Why a job's document takes no more, where it lies; empty when it does.
+std::string Trouble(const ScratchFile& document) {
+  const std::string reason = WriteTrouble(document.fd());
+  return reason.empty() ? reason : "Unable to write the print job in " + document.folder() + ": " + reason;
+}
+
 Exception NotAccepted() {
   // A broken connection leaves the last IPP status at "successful-ok".
   const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -116,6 +122,10 @@ void CupsQueue::Discard() noexcept {
   if (destination_) destination_->document.reset();
 }
 
+std::string CupsQueue::DocumentTrouble() const {
+  return destination_ && destination_->document ? Trouble(*destination_->document) : "";
+}
+
 void CupsQueue::WarnOfQueueState() {
   Destination& found = Found();
   if (!followUp_.warning || std::exchange(found.warned, true)) return;
@@ -133,7 +143,12 @@ void CupsQueue::Deliver(const QPrinter& device) {
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
   if (!document) throw Exception("Printer is not currently printing");
   if (!found.sheet) throw Exception("The sheet was not settled with the printer");
-  CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
+  try {
+    CheckWrittenDocument(document->path(), "the print job in " + document->folder());
+  } catch (const Exception&) {
+    if (const std::string trouble = Trouble(*document); !trouble.empty()) throw Exception(trouble);
+    throw;
+  }
   WarnOfQueueState();
 
   // Turned by the page's orientation rather than by the landscape option,

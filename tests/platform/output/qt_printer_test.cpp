@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -334,6 +336,44 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
   printer.EndDoc();
   EXPECT_EQ(content().rfind("%PDF", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// Qt says only that a page or a job failed; the message says where and why.
+TEST_F(PrintServiceTest, WithRootToMountOneAFullFolderIsNamedWithTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  const auto out = cups.Folder() / "out";
+  std::filesystem::create_directory(out);
+  const auto pdf = out / "envelope.pdf";
+  const struct {
+    const char* name;
+    QtPrinterOptions options;
+    std::string full;  // the folder made small
+    std::string message;
+  } cases[] = {
+      {"a job's document in TMPDIR", {}, temp, "Unable to write the print job in " + temp.string()},
+      {"a PDF file", {{}, pdf}, out, "Unable to write to " + pdf.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (::mount("tmpfs", c.full.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+    QtPrinter printer(c.options);
+    std::string message;
+    try {
+      printer.BeginDoc();
+      for (int page = 0; page < 200; ++page) {
+        printer.TextOut(100, 100, ToTexts("北京市海淀区中关村大街" + std::to_string(page) + "号"));
+        printer.NewPage();
+      }
+      printer.EndDoc();
+    } catch (const Exception& e) {
+      message = e.what();
+      printer.Abort();  // as a print job does
+    }
+    EXPECT_NE(message.find(c.message + ": No space left on device"), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_empty(c.full));
+    ::umount2(c.full.c_str(), MNT_DETACH);
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
 }
 
 // Every ideograph whose glyph the face shares with a radical reads back from
