@@ -15,20 +15,22 @@
 #include "platform/output/cups_handles.h"
 #include "platform/output/destinations.h"
 #include "platform/output/job_outcome.h"
+#include "platform/output/scheduler_link.h"
 #include "platform/output/written_document.h"
 
 namespace quillora {
 namespace {
 
 Dest LookUpDestination(const std::string& name) {
-  Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+  const SchedulerLink link;
+  link.Check();
+  Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
     // Not having a default printer and not reaching the scheduler at all
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
-    RaiseWhenSchedulerUnreachable();
-    if (name.empty()) throw Exception("There is no default printer currently selected");
-    throw Exception("The printer \"" + name + "\" cannot be found: " + missing);
+    if (name.empty()) throw link.Failure("There is no default printer currently selected");
+    throw link.Failure("The printer \"" + name + "\" cannot be found: " + missing);
   }
   return dest;
 }
@@ -39,11 +41,11 @@ std::string Trouble(const ScratchFile& document) {
   return reason.empty() ? reason : "Unable to write the print job in " + document.folder() + ": " + reason;
 }
 
-Exception NotAccepted() {
+Exception NotAccepted(const SchedulerLink& link) {
   // A broken connection leaves the last IPP status at "successful-ok".
   const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-  return Exception(std::string("The printer did not accept the job: ") +
-                   (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
+  return link.Failure(std::string("The printer did not accept the job: ") +
+                      (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
 }
 
 }  // namespace
@@ -96,9 +98,10 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
   const auto key = std::make_pair(sheet.width, sheet.length);
   auto known = found.media.find(key);
   if (known == found.media.end()) {
-    if (!found.info) found.info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found.dest.get()));
+    const SchedulerLink link;
+    if (!found.info) found.info.reset(cupsCopyDestInfo(link.get(), found.dest.get()));
     if (!found.info) {
-      throw Exception("The printer \"" + found.name + "\" cannot say what it supports: " + cupsLastErrorString());
+      throw link.Failure("The printer \"" + found.name + "\" cannot say what it supports: " + cupsLastErrorString());
     }
     MediaRequest request;
     for (const auto& [name, value] : followUp_.jobOptions) {
@@ -169,16 +172,17 @@ void CupsQueue::Deliver(const QPrinter& device) {
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();
+  const SchedulerLink link;
+  http_t* http = link.get();
   int job = 0;
-  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, followUp_.jobName.c_str(), options.count(),
-                        options.options()) > IPP_STATUS_OK_EVENTS_COMPLETE ||
+  if (cupsCreateDestJob(http, dest, info, &job, followUp_.jobName.c_str(), options.count(), options.options()) >
+          IPP_STATUS_OK_EVENTS_COMPLETE ||
       job == 0) {
-    throw NotAccepted();
+    throw NotAccepted(link);
   }
   try {
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      throw NotAccepted();
+    if (cupsStartDestDocument(http, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+      throw NotAccepted(link);
     }
     char buffer[65536];
     for (off_t at = 0;;) {
@@ -187,13 +191,18 @@ void CupsQueue::Deliver(const QPrinter& device) {
       if (n < 0) throw Exception("The print job could not be read back");
       if (n == 0) break;
       at += n;
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
-        throw NotAccepted();
+      if (cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
+        throw NotAccepted(link);
       }
     }
-    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted();
+    if (cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted(link);
   } catch (const Exception&) {
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    // On a connection of its own: the job's may be broken, or past its deadline.
+    try {
+      const SchedulerLink cancel(SchedulerLink::Clock::now() + std::chrono::seconds(5));
+      cupsCancelDestJob(cancel.get(), dest, job);
+    } catch (const Exception&) {
+    }
     throw;
   }
   FollowUp(job);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -21,7 +22,9 @@
 #include "core/envelope/envelope_layout.h"
 #include "core/printing/print_command.h"
 #include "page_images.h"
+#include "platform/output/job_outcome.h"
 #include "platform/output/qt_printer.h"
+#include "platform/output/scheduler_link.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
 #include "platform/paint/preview_image.h"
@@ -374,6 +377,55 @@ TEST_F(PrintServiceTest, WithRootToMountOneAFullFolderIsNamedWithTheSystemsReaso
     ::umount2(c.full.c_str(), MNT_DETACH);
   }
   EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A scheduler stopped before a request or during the wait for a job, or
+// killed while a connection is open, is said to be so within the deadline.
+TEST(SchedulerLink, SaysWhenTheSchedulerDoesNotAnswerOrHasGone) {
+  const struct {
+    const char* name;
+    int signal;
+    bool waitForJob;  // else a lookup
+    std::string said;
+  } cases[] = {
+      {"stopped before a lookup", SIGSTOP, false, " did not answer within "},
+      {"stopped while a held job is waited for", SIGSTOP, true, " did not answer within "},
+      {"killed with a connection open", SIGKILL, false, " went away: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateCups cups;
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    int job = 0;
+    if (c.waitForJob) {
+      cups.Pause(kQueue);
+      SetPrinterFactory([] { return std::make_unique<QtPrinter>(QtPrinterOptions{}); });
+      PrintCommand(StandardEnvelope(), [](const Texts&) {});
+      SetPrinterFactory(nullptr);
+      ASSERT_EQ(cups.Jobs().size(), 1u);
+      job = cups.Jobs()[0].id;
+    }
+    const auto start = SchedulerLink::Clock::now();
+    std::string message;
+    {
+      const SchedulerLink link(start + std::chrono::seconds(2));
+      ::kill(cups.Pid(), c.signal);
+      try {
+        if (c.waitForJob) {
+          WaitForJob(job, std::chrono::seconds(2));
+        } else {
+          link.Check();
+        }
+      } catch (const Exception& e) {
+        message = e.what();
+      }
+    }
+    if (c.signal == SIGSTOP) ::kill(cups.Pid(), SIGCONT);
+    EXPECT_NE(message.find("The print scheduler at "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    EXPECT_LT(SchedulerLink::Clock::now() - start, std::chrono::seconds(20)) << message;
+  }
 }
 
 // Every ideograph whose glyph the face shares with a radical reads back from
