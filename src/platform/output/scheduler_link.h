@@ -24,6 +24,9 @@ class SchedulerLink {
 
   // Raises Exception when the scheduler cannot be reached.
   explicit SchedulerLink(Clock::time_point deadline = Clock::now() + kSchedulerPatience);
+  // libcups holds on to its deadline.
+  SchedulerLink(const SchedulerLink&) = delete;
+  SchedulerLink& operator=(const SchedulerLink&) = delete;
 
   http_t* get() const { return http_.get(); }
 
