@@ -1,6 +1,6 @@
 // The profile reader on any text, and the writer's round trip: whatever
-// values are written into whatever file come back unchanged, and every key
-// not written keeps its value.
+// values are written into whatever file come back unchanged, every key
+// not written keeps its value, and a file the reader takes stays one it takes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = input.ConsumeRandomLengthString();
   ProfileDocument doc(text);
   Check(doc.Text() == text);
+  const bool readable = quillora::ClassifyProfileText(text) == quillora::ProfileText::Readable;
 
   using Name = std::pair<std::string, std::string>;
   std::map<Name, std::optional<std::string>> before, written;
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written[{Lower(section), Lower(key)}] = value;
   }
 
+  if (readable) Check(quillora::ClassifyProfileText(doc.Text()) == quillora::ProfileText::Readable);
   const ProfileDocument reread(doc.Text());
   for (const char* section : kSections) {
     for (const char* key : kKeys) {

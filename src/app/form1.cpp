@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -408,6 +409,7 @@ void TForm1::BtnExitClick(QObject*) { X1->trigger(); }
 
 void TForm1::LoadSettings(const Texts& fileName) {
   const auto stored = ReadSettings(fileName);
+  read_ = stored;
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
   D1->setChecked(!stored || stored->noticeLine);
   if (!stored) return;
@@ -426,8 +428,17 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
-  quillora::SaveSettings(fileName, ReadFields(*this), place.x(), place.y(),
-                         {.printer = chosenPrinter_, .previewShown = V1->isChecked(), .noticeLine = D1->isChecked()});
+  const std::vector<std::string> overridden =
+      SaveChangedSettings(fileName, read_, ReadFields(*this), place.x(), place.y(), chosenPrinter_,
+                          {.previewShown = V1->isChecked(), .noticeLine = D1->isChecked()});
+  if (overridden.empty()) return;
+  // Said, not asked: the program is ending.
+  std::string keys;
+  for (const std::string& key : overridden) keys += (keys.empty() ? "" : ", ") + key;
+  std::fprintf(stderr,
+               "quillora: %s: %s had been changed by another program since this window read the file; "
+               "this window's values were kept\n",
+               fileName.c_str(), keys.c_str());
 }
 
 bool TForm1::event(QEvent* event) {

@@ -126,6 +126,9 @@ class TForm1 : public Form {
   QPoint normalFrame_;
   std::string chosenPrinter_;
   JobFeedback* feedback_ = nullptr;
+  // The settings as read at start, so that the save at exit writes only what
+  // this window changed; nullopt when there was no file or it was refused.
+  std::optional<StoredSettings> read_;
   // The destination NewPrinter last gave a printer object.
   std::optional<std::string> givenPrinter_;
 };

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       [](const quillora::PrintOutput& output) -> quillora::PrinterFactory {
         return [output] { return std::make_unique<quillora::QtPrinter>(output.where, output.followUp); };
       },
-      quillora::WritePreview,
+      quillora::PreviewPng,
       quillora::CheckPage,
   };
   return quillora::RunPrintTool(args, services, {out, err, ::isatty(STDERR_FILENO) == 1});

@@ -17,9 +17,11 @@ namespace quillora {
 // printing service, tests a stand-in.
 using OutputFactory = std::function<PrinterFactory(const PrintOutput& output)>;
 
-// Writes one envelope as a PNG image at dpi; with outline, the envelope's
-// edges and postcode boxes are drawn in. Raises Exception.
-using PreviewWriter = std::function<void(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
+// One envelope as the bytes of a PNG image at dpi, for the file named; with
+// outline, the envelope's edges and postcode boxes are drawn in. Raises
+// Exception.
+using PreviewWriter =
+    std::function<std::string(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
 
 // What on an envelope would print wrongly: characters its face lacks, items
 // that run past its edges. Raises Exception.

@@ -9,7 +9,8 @@
 //   fail   prints on a printer that fails, then closes the window;
 //   type   types "先生" after the recipient's name and replaces the sender
 //          postcode's top with "9x", then closes the window;
-//   stay   leaves the window open, for a signal to end the program.
+//   stay   leaves the window open, for a signal to end the program;
+//   typed  types as type does, prints "typed" and stays like stay.
 // Any other second argument closes the window like close.
 
 #include <time.h>
@@ -88,10 +89,15 @@ void Play(const QString& scenario) {
     });
     WriteFields(*Form1, StandardEnvelope());
     Form1->N1->trigger();
-  } else if (scenario == "type") {
+  } else if (scenario == "type" || scenario == "typed") {
     Type(*Form1->EdName1, Qt::Key_End, QString::fromUtf8("先生"));
     Form1->PageControl1->setCurrentWidget(Form1->TabSheet2);
     Type(*Form1->EdPostcode2Up, Qt::ControlModifier | Qt::Key_A, "9x");
+    if (scenario == "typed") {
+      std::printf("typed\n");
+      std::fflush(stdout);
+      return;
+    }
   } else if (scenario == "stay") {
     return;
   }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QProcess>
@@ -23,8 +24,12 @@ struct ProgramRun {
   // stop nothing.
   bool asOtherUser = false;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  // Sent once the window is shown and idle (the scenario "stay" waits for it).
+  // Sent once the window is shown and idle (the scenario "stay" waits for it),
+  // or once the program has printed readyWhen.
   int signal = 0;
+  std::string readyWhen = "startup_ms";
+  // Runs just before the signal is sent.
+  std::function<void()> beforeSignal{};
 };
 
 struct Outcome {
@@ -47,10 +52,11 @@ inline Outcome RunProgram(const ProgramRun& run) {
   child.start(QString::fromStdString(run.program.string()), run.arguments);
   Outcome outcome;
   if (run.signal != 0) {
-    while (outcome.output.find("startup_ms") == std::string::npos && child.waitForReadyRead(30000)) {
+    while (outcome.output.find(run.readyWhen) == std::string::npos && child.waitForReadyRead(30000)) {
       outcome.output += child.readAllStandardOutput().toStdString();
     }
-    EXPECT_NE(outcome.output.find("startup_ms"), std::string::npos) << "the window did not show";
+    EXPECT_NE(outcome.output.find(run.readyWhen), std::string::npos) << "the window did not show";
+    if (run.beforeSignal) run.beforeSignal();
     ::kill(static_cast<pid_t>(child.processId()), run.signal);
   }
   EXPECT_TRUE(child.waitForFinished(30000)) << child.errorString().toStdString();

@@ -153,6 +153,62 @@ TEST(SettingsRun, UnwritableFolderIsReportedAtExitAndKeepsTheOldFile) {
   EXPECT_EQ(Tree(closed), std::set<std::string>{"QLR0.ini"});
 }
 
+// Read as empty fields, such a file would be appended to at exit.
+TEST(SettingsRun, FileInAnEncodingOrLineEndsNotReadIsReportedAndKept) {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("[Config]\r\nName1=x\r\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {utf16, "is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030)"},
+      {"[Config]\rName1=x\r", "ends its lines with CR alone and was not read (end them with LF or CR LF)"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.Path("QLR0.ini");
+    WriteFile(path, c.text);
+    const Outcome outcome = RunProgram({Arg(path), "type"}, folder.path());
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|The settings file " + c.reason + ": " + path +
+                                 ".\nbox error|quillora_exit_probe|Unable to write to " + path + ".\n");
+    EXPECT_EQ(ReadFile(path), c.text);
+    EXPECT_EQ(Tree(folder.path()), std::set<std::string>{"QLR0.ini"});
+  }
+}
+
+// Another window, or an editor, writes the file while this window runs.
+TEST(SettingsRun, ExitWritesOnlyWhatTheWindowChanged) {
+  TempFolder folder;
+  const std::string path = folder.Path("two.ini");
+  std::vector<std::string> values(18);
+  values[0] = ToTexts("张三");
+  values[1] = "old address";
+  WriteFile(path, SettingsText(values, 100, 50));
+  std::vector<std::string> other = values;
+  other[0] = ToTexts("王五");  // the window types into this one too
+  other[1] = "new address";
+  const std::string otherText = SettingsText(other, 100, 50) + "[Printer office]\nTurn=180\n";
+
+  ProgramRun run{{Arg(path), "typed"}, folder.path()};
+  run.signal = SIGTERM;
+  run.readyWhen = "typed";
+  run.beforeSignal = [&] { WriteFile(path, otherText); };
+  const Outcome outcome = RunProgram(run);
+  EXPECT_FALSE(outcome.crashed);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.boxes, "");
+  std::vector<std::string> expected = other;
+  expected[0] = ToTexts("张三先生");
+  expected[17] = "9x";
+  EXPECT_EQ(ReadFile(path), SettingsText(expected, 100, 50) + "[Printer office]\nTurn=180\n");
+  EXPECT_NE(outcome.errors.find("quillora: " + path +
+                                ": Name1 had been changed by another program since this window read the file; this "
+                                "window's values were kept\n"),
+            std::string::npos)
+      << outcome.errors;
+}
+
 TEST(SettingsRun, FirstArgumentNamesTheFileAsGiven) {
   const struct {
     const char* name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <new>
@@ -18,6 +19,7 @@
 #include "core/text/excerpt.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -42,9 +44,13 @@ class PrintToolTest : public ::testing::Test {
     fs::create_directories(dir_);
     settings_ = (dir_ / "QLR0.ini").string();
     SaveSettingsFile(test::StandardEnvelope());
+    // Previews named as a user would, relative to the working folder.
+    workingFolder_ = fs::current_path();
+    fs::current_path(dir_);
   }
   void TearDown() override {
     SetPrinterFactory(nullptr);
+    fs::current_path(workingFolder_);
     fs::remove_all(dir_);
   }
 
@@ -68,12 +74,13 @@ class PrintToolTest : public ::testing::Test {
     const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
       if (previewFailure_) previewFailure_();
       previews_.push_back({page.paperLength, file, dpi, outline});
+      return "image " + std::to_string(previews_.size());
     };
     previews_.clear();
     return RunPrintTool(args, {factory, preview, check_}, {out_, err_, false});
   }
 
-  fs::path dir_;
+  fs::path dir_, workingFolder_;
   std::string settings_;
   std::ostringstream out_, err_;
   std::vector<RecordingPrinter::Job> jobs_;
@@ -142,6 +149,17 @@ TEST_F(PrintToolTest, RefusedInputPrintsNothing) {
 
   EXPECT_EQ(Run({(dir_ / "missing.ini").string()}), kRefused);
   EXPECT_EQ(Run({"--size", "A4", settings_}), kRefused);
+
+  // Not "Addr1 is empty": the file is named and was not read.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("[Config]\r\nAddr1=x\r\n")) utf16 += std::string{c, '\0'};
+  const std::string unread = Write("utf16.ini", utf16);
+  EXPECT_EQ(Run({unread}), kRefused);
+  EXPECT_EQ(err_.str(),
+            "quillora-print: The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or "
+            "GB18030): " +
+                unread + "\n");
+  EXPECT_TRUE(outputs_.empty());
 }
 
 TEST_F(PrintToolTest, SizesSetLengthWidthAndMargins) {
@@ -383,11 +401,25 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
         for (int i = 0; i < 9; ++i) rows += "n,b\n";
         return rows;
       }());
+  fs::create_directory("out");
   ASSERT_EQ(Run({"--csv", list, "--png", "out/env.png", "--dpi", "300", "--outline", settings_}), kDone) << err_.str();
   ASSERT_EQ(previews_.size(), 10u);
   EXPECT_EQ(previews_[0], (Preview{2200, "out/env-01.png", 300, true}));
   EXPECT_EQ(previews_[9].file, "out/env-10.png");
   EXPECT_EQ(out_.str(), "10 previews\n");
+  EXPECT_EQ(ReadFile("out/env-01.png"), "image 1");
+  EXPECT_EQ(ReadFile("out/env-10.png"), "image 10");
+
+  // A series that fails midway leaves the last one whole, and nothing of its own.
+  const std::set<fs::path> before = {fs::directory_iterator("out"), fs::directory_iterator()};
+  previewFailure_ = [this] {
+    if (previews_.size() == 5) throw FileWriteError(FileWriteError::Kind::kFailed, "x", "No space left on device");
+  };
+  EXPECT_EQ(Run({"--csv", list, "--png", "out/env.png", settings_}), kServiceFailed);
+  EXPECT_EQ((std::set<fs::path>{fs::directory_iterator("out"), fs::directory_iterator()}), before);
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(ReadFile(PreviewFileName("out/env.png", i, 10)), "image " + std::to_string(i));
+  }
 }
 
 TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {

@@ -46,6 +46,8 @@ class PrivateCups {
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path Socket() const { return folder_ / "cups.sock"; }
+  // The scheduler's process, for tests that stop or kill it.
+  pid_t Pid() const { return pid_; }
 
   // A queue that accepts jobs and prints nothing.
   void AddQueue(const std::string& name);

@@ -34,7 +34,8 @@ std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeF
 // moves a text of the fields' envelope off the sheet.
 std::optional<Refused> StoreCalibration(const ModeContext& context, const EnvelopeFields& fields);
 
-// --png: a preview image of each of count pages.
+// --png: a preview image of each of count pages, all replaced together or
+// none.
 void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count);
 
 // The pages, as one job on the printer or one PDF file.

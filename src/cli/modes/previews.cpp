@@ -2,14 +2,19 @@
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
+#include "core/files/atomic_file.h"
 
 namespace quillora {
 
 void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count) {
   const Options& options = context.options;
+  // An image that fails leaves the older series whole, not mixed with this one.
+  ReplacementSeries series;
   for (std::size_t i = 1; const auto page = next(); ++i) {
-    context.services.preview(*page, PreviewFileName(options.pngFile, i, count), options.dpi, options.outline);
+    const std::string file = PreviewFileName(options.pngFile, i, count);
+    series.Add(file, context.services.preview(*page, file, options.dpi, options.outline));
   }
+  series.Commit();
   const QString previews = QString::number(count);
   context.io.out << (count == 1 ? Utf8(QCoreApplication::translate("quillora-print", "%1 preview").arg(previews))
                                 : Utf8(QCoreApplication::translate("quillora-print", "%1 previews").arg(previews)))

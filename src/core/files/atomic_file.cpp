@@ -181,7 +181,13 @@ void ReplacementFile::OpenTemporary() {
 
 ReplacementFile::~ReplacementFile() {
   fd_ = UniqueFd();
-  if (!tempName_.empty()) ::unlinkat(folderFd_.get(), tempName_.c_str(), 0);
+  if (!tempName_.empty()) ::unlinkat(Folder(), tempName_.c_str(), 0);
+}
+
+int ReplacementFile::Folder() {
+  if (!folderFd_)
+    folderFd_ = UniqueFd(::open(folder_.empty() ? "." : folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return folderFd_.get();
 }
 
 std::string ReplacementFile::writablePath() const {
@@ -199,9 +205,17 @@ void ReplacementFile::Write(std::string_view data) {
   }
 }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::Stage() {
   if (!fd_) Fail(EBADF);
   if (::fsync(fd_.get()) != 0) Fail(errno);
+  staged_ = true;
+  folderFd_ = UniqueFd();
+}
+
+void ReplacementFile::Park() {
+  if (!fd_ && !tempName_.empty()) return;
+  if (!staged_) Stage();
+  if (Folder() < 0) Fail(EBADF);
   if (tempName_.empty()) {
     // An unnamed file cannot be renamed over the target: it gets a name first.
     std::mt19937 random(std::random_device{}());
@@ -216,6 +230,12 @@ void ReplacementFile::Commit() {
     if (tempName_.empty()) Fail(EEXIST);
   }
   if (::close(fd_.Release()) != 0) Fail(errno);
+  folderFd_ = UniqueFd();
+}
+
+void ReplacementFile::Commit() {
+  if (fd_) Park();
+  if (tempName_.empty() || Folder() < 0) Fail(EBADF);
   if (::renameat(folderFd_.get(), tempName_.c_str(), folderFd_.get(), name_.c_str()) != 0) Fail(errno);
   tempName_.clear();
 
@@ -251,6 +271,23 @@ void ReplacementFile::RemoveStaleTemporaries() const {
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     ::unlinkat(fd, entry->d_name, 0);
   }
+}
+
+void ReplacementSeries::Add(const std::string& path, std::string_view content) {
+  ReplacementFile& file = files_.emplace_back(path);
+  file.Write(content);
+  if (files_.size() > kOpenFiles) {
+    file.Park();
+  } else {
+    file.Stage();
+  }
+}
+
+void ReplacementSeries::Commit() {
+  // Every name first: what can fail on a full disk fails before any file is replaced.
+  for (ReplacementFile& file : files_) file.Park();
+  for (ReplacementFile& file : files_) file.Commit();
+  files_.clear();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view content) {

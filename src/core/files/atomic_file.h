@@ -59,6 +59,12 @@ class ReplacementFile {
 
   // Writes all of data or raises.
   void Write(std::string_view data);
+  // Flushes the content to disk and lets go of the folder; the old file
+  // stays in place until Commit. No more writes after it.
+  void Stage();
+  // Stages, and gives the temporary its hidden name and closes it, so that
+  // it holds no descriptor until Commit.
+  void Park();
   // Flushes the content to disk and puts it in place of the file.
   void Commit();
 
@@ -74,6 +80,8 @@ class ReplacementFile {
   void CheckReplaceable(const struct stat& old) const;
   void OpenTemporary();
   void RemoveStaleTemporaries() const;
+  // The target's folder, opened again after Stage closed it.
+  int Folder();
 
   std::string path_;    // as given, for messages
   std::string folder_;  // the target's folder after following links, ending in "/" or empty
@@ -81,6 +89,26 @@ class ReplacementFile {
   UniqueFd folderFd_;   // the target's folder, opened O_PATH
   UniqueFd fd_;
   std::string tempName_;  // the temporary's name while it has one
+  bool staged_ = false;
+};
+
+// Files replaced all together or not at all, such as a series of images:
+// each is written and staged as it is added, and only once every one is
+// complete does Commit put them in place. A failure before that replaces
+// nothing and leaves no temporary. The first files wait unnamed (a killed
+// process leaves nothing); beyond kOpenFiles they wait parked, so that a long
+// series does not run out of descriptors.
+class ReplacementSeries {
+ public:
+  // Writes content for the file at path, as ReplacementFile does; raises
+  // FileWriteError.
+  void Add(const std::string& path, std::string_view content);
+  void Commit();
+
+  static constexpr std::size_t kOpenFiles = 64;
+
+ private:
+  std::deque<ReplacementFile> files_;
 };
 
 // Replaces the file at path with content through a ReplacementFile.

@@ -17,12 +17,20 @@ class ScratchFile {
   int fd() const { return fd_.get(); }
   // A name that opens this file, for as long as the object lives.
   std::string path() const;
+  // The folder it was made in, as given.
+  const std::string& folder() const { return folder_; }
 
  private:
+  std::string folder_;
   UniqueFd fd_;
 };
 
 // The folder for temporary files: TMPDIR when set, else /tmp.
 std::string TemporaryFolder();
+
+// Why the file open for writing at fd takes no more, as the system says it
+// (a full disk, a quota), found by trying to add to it and taking the trial
+// back; empty when it takes more.
+std::string WriteTrouble(int fd);
 
 }  // namespace quillora

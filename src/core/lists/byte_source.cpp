@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/base/exception.h"
+
 namespace quillora::lists {
 
 ssize_t MemorySource::Read(char* buffer, std::size_t size) {
@@ -36,7 +38,11 @@ ssize_t FileSource::Read(char* buffer, std::size_t size) {
     for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
       const ssize_t w = ::write(spool_->fd(), buffer + done, static_cast<std::size_t>(n) - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return -1;
+      // Not the list's fault: say where the copy could not go.
+      if (w <= 0) {
+        throw Exception("Cannot copy the list into a temporary file in " + spool_->folder() + ": " +
+                        Reason(w < 0 ? errno : ENOSPC));
+      }
       done += static_cast<std::size_t>(w);
     }
   }

@@ -35,7 +35,8 @@ class MemorySource : public Source {
 };
 
 // An open file, a pipe too: a pipe is read once, and what passes is kept in
-// a scratch file for the passes after the first.
+// a scratch file for the passes after the first. Read raises Exception,
+// naming the folder, when that copy cannot be written.
 class FileSource : public Source {
  public:
   explicit FileSource(UniqueFd fd) : fd_(std::move(fd)) {}

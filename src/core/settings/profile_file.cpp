@@ -63,21 +63,55 @@ bool ParseAll(std::string_view digits, T& value, int base) {
 
 }  // namespace
 
+ProfileText ClassifyProfileText(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || text.find('\0') != text.npos) {
+    return ProfileText::Utf16;
+  }
+  for (std::size_t cr = text.find('\r'); cr != text.npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') return ProfileText::CrLineEnds;
+  }
+  return ProfileText::Readable;
+}
+
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  const WholeFile file = ReadWholeFile(path_, kProfileFileLimit);
+  WholeFile file = ReadWholeFile(path_, kProfileFileLimit);
   switch (file.state) {
     case WholeFile::Read: break;
     case WholeFile::Unreadable: state_ = State::Unreadable; break;
     case WholeFile::TooLarge: state_ = State::TooLarge; break;
   }
+  switch (ClassifyProfileText(file.text)) {
+    case ProfileText::Readable: break;
+    case ProfileText::Utf16: state_ = State::Utf16; break;
+    case ProfileText::CrLineEnds: state_ = State::CrLineEnds; break;
+  }
+  if (state_ != State::Read) file.text = std::string();
   document_ = ProfileDocument(file.text);
   encoding_ = DetectEncoding(file.text);
 }
 
+std::string ProfileFile::Refusal() const {
+  switch (state_) {
+    case State::Read:
+    case State::Unreadable: return "";
+    case State::TooLarge: return "The settings file is larger than 16 MB and was not read: " + path_;
+    case State::Utf16:
+      return "The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): " +
+             path_;
+    case State::CrLineEnds:
+      return "The settings file ends its lines with CR alone and was not read (end them with LF or CR LF): " + path_;
+  }
+  return "";
+}
+
+std::optional<Texts> ProfileFile::Find(std::string_view section, std::string_view key) const {
+  auto stored = document_.Value(section, key);
+  if (stored && encoding_ == TextEncoding::Utf8) return ToTexts(*stored);
+  return stored;
+}
+
 Texts ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-  const auto stored = document_.Value(section, key);
-  if (!stored) return Texts(defaultValue);
-  return encoding_ == TextEncoding::Utf8 ? ToTexts(*stored) : *stored;
+  return Find(section, key).value_or(Texts(defaultValue));
 }
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
@@ -87,7 +121,7 @@ int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int
 }
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (document_.Value(section, key) && ReadString(section, key, "") == value) return;
+  if (Find(section, key) == value) return;
   document_.SetValue(section, key, encoding_ == TextEncoding::Utf8 ? FromTexts(value) : std::string(value));
 }
 

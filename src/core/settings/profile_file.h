@@ -28,7 +28,12 @@ class ProfileFile {
 
   // Whether the file exceeded kProfileFileLimit and so was left unread.
   bool TooLarge() const { return state_ == State::TooLarge; }
+  // Why a file that exists was left unread (too large, in UTF-16, lines
+  // ended by CR alone), naming it; empty when it was read or is missing.
+  std::string Refusal() const;
 
+  // The value, nullopt when missing.
+  std::optional<Texts> Find(std::string_view section, std::string_view key) const;
   // The value, or defaultValue (Texts) when missing.
   Texts ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   // The value as ParseProfileInteger reads it, or defaultValue.
@@ -38,19 +43,26 @@ class ProfileFile {
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
   // Replaces the file with everything read and written (WriteFileAtomically).
-  // A file that exists but could not be read, or was too large, is never
-  // replaced. Raises
+  // A file that exists but could not be read, was too large or was refused,
+  // is never replaced. Raises
   // Exception("Unable to write to " + path).
   void Save() const;
 
  private:
-  enum class State { Read, Unreadable, TooLarge };
+  enum class State { Read, Unreadable, TooLarge, Utf16, CrLineEnds };
 
   std::string path_;
   State state_ = State::Read;
   ProfileDocument document_;
   TextEncoding encoding_ = TextEncoding::Gb18030;
 };
+
+// Whether text is what ProfileDocument reads. UTF-16 (with or without a
+// byte-order mark) is not: its NUL bytes would read as text, so its keys
+// would be missed and any write would add 8-bit lines to it. Nor are lines
+// ended by CR alone, which would read as one line.
+enum class ProfileText { Readable, Utf16, CrLineEnds };
+ProfileText ClassifyProfileText(std::string_view text);
 
 // A decimal whole number with an optional sign, or a hexadecimal one after
 // "$", "x" or "0x" (either case), in 32 bits; hexadecimal gives the bit

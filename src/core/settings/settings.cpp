@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
 #include "core/settings/window_notice.h"
 #include "core/settings/window_preview.h"
 #include "core/settings/window_printer.h"
+#include "core/text/texts.h"
 
 namespace quillora {
 namespace {
@@ -28,12 +30,25 @@ std::int64_t Inside(Span window, Span screen) {
   return std::max(screen.start, std::min(window.start, screen.end() - window.size));
 }
 
+// Writes text, the value in a key's own terms, where it differs from what
+// was read and from what the file holds now, or where the file lacks the key;
+// parse reads the file's text in those terms, to tell whether another writer
+// changed it too.
+template <typename T, typename Parse>
+void WriteChanged(ProfileFile& ini, std::string_view section, std::string_view key, const Texts& text, const T& value,
+                  const T& read, Parse parse, std::vector<std::string>& overridden) {
+  const std::optional<Texts> now = ini.Find(section, key);
+  if (now && (value == read || parse(*now) == value)) return;
+  if (now && parse(*now) != read && parse(*now) != value) overridden.emplace_back(key);
+  ini.WriteString(section, key, text);
+}
+
 }  // namespace
 
 std::optional<StoredSettings> ReadSettings(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   const ProfileFile ini(path);
-  if (ini.TooLarge()) throw Exception("The settings file is larger than 16 MB and was not read: " + path);
+  if (const std::string refusal = ini.Refusal(); !refusal.empty()) throw Exception(refusal);
   StoredSettings stored;
   for (const FieldKey& field : kFieldKeys) {
     stored.fields.*field.member = ini.ReadString(kSettingsSection, field.key, "");
@@ -80,6 +95,34 @@ void SaveSettings(const std::string& path, const EnvelopeFields& fields, int lef
   if (window.previewShown) WritePreviewShown(ini, *window.previewShown);
   if (window.noticeLine) WriteNoticeLinePrinted(ini, *window.noticeLine);
   ini.Save();
+}
+
+std::vector<std::string> SaveChangedSettings(const std::string& path, const std::optional<StoredSettings>& read,
+                                             const EnvelopeFields& fields, int left, int top,
+                                             const std::string& windowPrinter, const WindowToggles& toggles) {
+  const StoredSettings asRead = read.value_or(StoredSettings{});
+  ProfileFile ini(path);
+  std::vector<std::string> overridden;
+  const auto same = [](const Texts& text) { return text; };
+  for (const FieldKey& field : kFieldKeys) {
+    const Texts& value = fields.*field.member;
+    WriteChanged(ini, kSettingsSection, field.key, value, value, asRead.fields.*field.member, same, overridden);
+  }
+  for (const auto& [key, value, wasRead] :
+       {std::tuple{"FormLeft", left, asRead.position.left}, std::tuple{"FormTop", top, asRead.position.top}}) {
+    WriteChanged(ini, kSettingsSection, key, std::to_string(value), std::optional<int>(value), wasRead,
+                 ParseProfileInteger, overridden);
+  }
+  if (!windowPrinter.empty() || ini.Find(kWindowSection, kPrinterKey)) {
+    WriteChanged(ini, kWindowSection, kPrinterKey, ToTexts(windowPrinter), windowPrinter, asRead.windowPrinter,
+                 FromTexts, overridden);
+  }
+  // A toggle has two values: one changed here cannot have been changed to
+  // another one elsewhere.
+  if (toggles.previewShown != asRead.previewShown) WritePreviewShown(ini, toggles.previewShown);
+  if (toggles.noticeLine != asRead.noticeLine) WriteNoticeLinePrinted(ini, toggles.noticeLine);
+  ini.Save();
+  return overridden;
 }
 
 }  // namespace quillora

@@ -52,9 +52,9 @@ struct StoredSettings {
 
 // The settings file at path; nullopt when no file of that name exists (a
 // folder does not count). A missing text key reads as the empty text. A file
-// over kProfileFileLimit is not read: raises Exception("The settings file is
-// larger than 16 MB and was not read: " + path); SaveSettings then refuses
-// to replace it.
+// that ProfileFile refuses (over kProfileFileLimit, UTF-16, CR line ends) is
+// not read: raises Exception(its Refusal()), naming it; SaveSettings then
+// refuses to replace it.
 std::optional<StoredSettings> ReadSettings(const std::string& path);
 
 // Where a window of the given outer size goes for a saved position.
@@ -67,6 +67,12 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 // would lie wholly off every screen takes the default place. With no screens
 // known the saved position is kept as it is.
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
+
+// The window's shown or hidden choices, as ReadSettings gives them.
+struct WindowToggles {
+  bool previewShown = true;
+  bool noticeLine = true;
+};
 
 // The window's choices kept in section Window; only those given are written.
 struct WindowChoices {
@@ -81,5 +87,16 @@ struct WindowChoices {
 // left whole.
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
                   const WindowChoices& window = {});
+
+// A window's save at exit over the file as it is then, given what
+// ReadSettings gave it at start (nullopt when there was no file): a key
+// whose value is still as read keeps what the file holds now, another
+// writer's change included; a changed key, and a key the file lacks, is
+// written (an empty printer choice adds no key). Returns the keys that
+// another writer had changed as well, to another value, and that this save
+// replaced. Raises as SaveSettings does.
+std::vector<std::string> SaveChangedSettings(const std::string& path, const std::optional<StoredSettings>& read,
+                                             const EnvelopeFields& fields, int left, int top,
+                                             const std::string& windowPrinter, const WindowToggles& toggles = {});
 
 }  // namespace quillora

@@ -16,29 +16,37 @@
 #include "platform/output/cups_handles.h"
 #include "platform/output/destinations.h"
 #include "platform/output/job_outcome.h"
+#include "platform/output/scheduler_link.h"
 #include "platform/output/written_document.h"
 
 namespace quillora {
 namespace {
 
 Dest LookUpDestination(const std::string& name) {
-  Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+  const SchedulerLink link;
+  link.Check();
+  Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
     // Not having a default printer and not reaching the scheduler at all
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
-    RaiseWhenSchedulerUnreachable();
-    if (name.empty()) throw Exception(NoDefaultDestination());
-    throw Exception("The printer \"" + Excerpt(name, kNameChars) + "\" cannot be found: " + missing);
+    if (name.empty()) throw link.Failure(NoDefaultDestination());
+    throw link.Failure("The printer \"" + Excerpt(name, kNameChars) + "\" cannot be found: " + missing);
   }
   return dest;
 }
 
-Exception NotAccepted() {
+// Why a job's document takes no more, where it lies; empty when it does.
+std::string Trouble(const ScratchFile& document) {
+  const std::string reason = WriteTrouble(document.fd());
+  return reason.empty() ? reason : "Unable to write the print job in " + document.folder() + ": " + reason;
+}
+
+Exception NotAccepted(const SchedulerLink& link) {
   // A broken connection leaves the last IPP status at "successful-ok".
   const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-  return Exception(std::string("The printer did not accept the job: ") +
-                   (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
+  return link.Failure(std::string("The printer did not accept the job: ") +
+                      (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
 }
 
 }  // namespace
@@ -91,10 +99,11 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
   const auto key = std::make_pair(sheet.width, sheet.length);
   auto known = found.media.find(key);
   if (known == found.media.end()) {
-    if (!found.info) found.info.reset(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, found.dest.get()));
+    const SchedulerLink link;
+    if (!found.info) found.info.reset(cupsCopyDestInfo(link.get(), found.dest.get()));
     if (!found.info) {
-      throw Exception("The printer \"" + Excerpt(found.name, kNameChars) +
-                      "\" cannot say what it supports: " + cupsLastErrorString());
+      throw link.Failure("The printer \"" + Excerpt(found.name, kNameChars) +
+                         "\" cannot say what it supports: " + cupsLastErrorString());
     }
     MediaRequest request;
     for (const auto& [name, value] : followUp_.jobOptions) {
@@ -118,6 +127,10 @@ void CupsQueue::Discard() noexcept {
   if (destination_) destination_->document.reset();
 }
 
+std::string CupsQueue::DocumentTrouble() const {
+  return destination_ && destination_->document ? Trouble(*destination_->document) : "";
+}
+
 void CupsQueue::WarnOfQueueState() {
   Destination& found = Found();
   if (!followUp_.warning || std::exchange(found.warned, true)) return;
@@ -136,7 +149,12 @@ void CupsQueue::Deliver(const QPrinter& device) {
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
   if (!document) throw Exception("Printer is not currently printing");
   if (!found.sheet) throw Exception("The sheet was not settled with the printer");
-  CheckWrittenDocument(document->path(), "the print job in " + TemporaryFolder());
+  try {
+    CheckWrittenDocument(document->path(), "the print job in " + document->folder());
+  } catch (const Exception&) {
+    if (const std::string trouble = Trouble(*document); !trouble.empty()) throw Exception(trouble);
+    throw;
+  }
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
   WriteExactPageSize(document->path(), page.width(), page.height());
   WarnOfQueueState();
@@ -159,16 +177,17 @@ void CupsQueue::Deliver(const QPrinter& device) {
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();
+  const SchedulerLink link;
+  http_t* http = link.get();
   int job = 0;
-  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, followUp_.jobName.c_str(), options.count(),
-                        options.options()) > IPP_STATUS_OK_EVENTS_COMPLETE ||
+  if (cupsCreateDestJob(http, dest, info, &job, followUp_.jobName.c_str(), options.count(), options.options()) >
+          IPP_STATUS_OK_EVENTS_COMPLETE ||
       job == 0) {
-    throw NotAccepted();
+    throw NotAccepted(link);
   }
   try {
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      throw NotAccepted();
+    if (cupsStartDestDocument(http, dest, info, job, "", CUPS_FORMAT_PDF, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+      throw NotAccepted(link);
     }
     char buffer[65536];
     for (off_t at = 0;;) {
@@ -177,13 +196,18 @@ void CupsQueue::Deliver(const QPrinter& device) {
       if (n < 0) throw Exception("The print job could not be read back");
       if (n == 0) break;
       at += n;
-      if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
-        throw NotAccepted();
+      if (cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
+        throw NotAccepted(link);
       }
     }
-    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted();
+    if (cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted(link);
   } catch (const Exception&) {
-    cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    // On a connection of its own: the job's may be broken, or past its deadline.
+    try {
+      const SchedulerLink cancel(SchedulerLink::Clock::now() + std::chrono::seconds(5));
+      cupsCancelDestJob(cancel.get(), dest, job);
+    } catch (const Exception&) {
+    }
     throw;
   }
   FollowUp(job);

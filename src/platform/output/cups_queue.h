@@ -27,6 +27,7 @@ class CupsQueue : public JobOutput {
   std::string BeginDocument() override;
   void Deliver(const QPrinter& device) override;
   void Discard() noexcept override;
+  std::string DocumentTrouble() const override;
 
  private:
   struct Destination;

@@ -13,6 +13,7 @@
 #include "core/printing/lpoptions.h"
 #include "core/text/excerpt.h"
 #include "platform/output/cups_handles.h"
+#include "platform/output/scheduler_link.h"
 
 namespace quillora {
 namespace {
@@ -79,11 +80,7 @@ Destination DestinationOf(const cups_dest_t& dest) {
 }
 
 void RaiseWhenSchedulerUnreachable() {
-  const Http scheduler(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
-  if (!scheduler) {
-    throw Exception("The print scheduler cannot be reached at " + Excerpt(cupsServer(), kNameChars) + ": " +
-                    cupsLastErrorString());
-  }
+  const SchedulerLink link(SchedulerLink::Clock::now() + std::chrono::seconds(5));
 }
 
 std::vector<Destination> ListDestinations() {

@@ -5,6 +5,7 @@
 
 #include "core/base/exception.h"
 #include "platform/output/cups_handles.h"
+#include "platform/output/scheduler_link.h"
 
 namespace quillora {
 namespace {
@@ -40,19 +41,17 @@ JobOutcome::State StateOf(int state) {
   }
 }
 
-}  // namespace
-
-JobOutcome AskJob(int job) {
+JobOutcome AskOnce(const SchedulerLink& link, int job) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-  const Ipp response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/"));
+  const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
   if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    throw Exception("The scheduler cannot say what became of job " + std::to_string(job) + ": " +
-                    cupsLastErrorString());
+    throw link.Failure("The scheduler cannot say what became of job " + std::to_string(job) + ": " +
+                       cupsLastErrorString());
   }
   const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
   std::string why;
@@ -76,10 +75,16 @@ JobOutcome AskJob(int job) {
   return outcome;
 }
 
+}  // namespace
+
+JobOutcome AskJob(int job) { return AskOnce(SchedulerLink(Clock::now() + std::chrono::seconds(5)), job); }
+
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
+  // A last question may take a moment past the wait, never long.
+  const SchedulerLink link(deadline + std::chrono::seconds(5));
   for (auto pause = kFirstPoll;; pause = std::min(pause * 2, kLongestPoll)) {
-    JobOutcome outcome = AskJob(job);
+    JobOutcome outcome = AskOnce(link, job);
     if (outcome.finished || Clock::now() >= deadline) return outcome;
     std::this_thread::sleep_for(pause);
   }

@@ -19,8 +19,8 @@ struct JobOutcome {
   std::string description;
 };
 
-// What the scheduler says of job now, without waiting. Throws Exception when
-// the scheduler cannot be asked.
+// What the scheduler says of job now, without waiting for it. Throws
+// Exception when the scheduler cannot be asked or does not answer in 5 s.
 JobOutcome AskJob(int job);
 
 // Asks the scheduler about job until it is finished with it, for at most

@@ -32,6 +32,9 @@ class JobOutput {
   virtual void Deliver(const QPrinter& device) = 0;
   // Drops the document of a job that is not delivered.
   virtual void Discard() noexcept = 0;
+  // Why the open job's document takes no more, naming where it lies and
+  // the system's reason; empty when that is not why.
+  virtual std::string DocumentTrouble() const = 0;
 };
 
 }  // namespace quillora

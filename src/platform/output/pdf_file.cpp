@@ -3,10 +3,21 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "core/base/exception.h"
 #include "core/files/atomic_file.h"
+#include "core/files/scratch_file.h"
 #include "platform/output/written_document.h"
 
 namespace quillora {
+namespace {
+
+// Why the document takes no more; empty when it does.
+std::string Trouble(const std::string& name, const ReplacementFile& document) {
+  const std::string reason = WriteTrouble(document.fd());
+  return reason.empty() ? reason : "Unable to write to " + name + ": " + reason;
+}
+
+}  // namespace
 
 PdfFile::PdfFile(std::filesystem::path path) : name_(path.string()) {}
 
@@ -31,12 +42,19 @@ std::string PdfFile::BeginDocument() {
 
 void PdfFile::Deliver(const QPrinter& device) {
   const std::unique_ptr<ReplacementFile> document = std::move(document_);
-  CheckWrittenDocument(document->writablePath(), name_);
+  try {
+    CheckWrittenDocument(document->writablePath(), name_);
+  } catch (const Exception&) {
+    if (const std::string trouble = Trouble(name_, *document); !trouble.empty()) throw Exception(trouble);
+    throw;
+  }
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
   WriteExactPageSize(document->writablePath(), page.width(), page.height());
   document->Commit();
 }
 
 void PdfFile::Discard() noexcept { document_.reset(); }
+
+std::string PdfFile::DocumentTrouble() const { return document_ ? Trouble(name_, *document_) : ""; }
 
 }  // namespace quillora

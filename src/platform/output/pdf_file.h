@@ -25,6 +25,7 @@ class PdfFile : public JobOutput {
   std::string BeginDocument() override;
   void Deliver(const QPrinter& device) override;
   void Discard() noexcept override;
+  std::string DocumentTrouble() const override;
 
  private:
   const std::string name_;

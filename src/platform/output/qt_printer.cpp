@@ -147,7 +147,7 @@ void QtPrinter::TurnPage() {
 
 void QtPrinter::NewPage() {
   if (!Printing()) throw Exception("Printer is not currently printing");
-  if (!device_->newPage()) throw Exception("Cannot start a new page");
+  if (!device_->newPage()) throw Exception(WithTrouble("Cannot start a new page"));
   TurnPage();
 }
 
@@ -157,8 +157,9 @@ void QtPrinter::EndDoc() {
   // Idle from here on, whatever becomes of the document.
   painter_.reset();
   if (!written) {
+    const std::string message = WithTrouble("The print job could not be written");
     output_->Discard();
-    throw Exception("The print job could not be written");
+    throw Exception(message);
   }
   output_->Deliver(*device_);
 }
@@ -174,6 +175,12 @@ void QtPrinter::Abort() noexcept {
 }
 
 bool QtPrinter::Printing() const { return painter_ != nullptr; }
+
+std::string QtPrinter::WithTrouble(const std::string& failure) const {
+  // Qt says only that it failed; a full folder is the common cause.
+  const std::string trouble = output_->DocumentTrouble();
+  return trouble.empty() ? failure : failure + ": " + trouble;
+}
 
 int QtPrinter::GetDeviceCaps(int index) {
   Device();

@@ -67,6 +67,8 @@ class QtPrinter : public TPrinter {
   std::unique_ptr<QPrinter> MakeDevice();
   int EmPixels() const;
   void TurnPage();
+  // failure, with why the job's document takes no more where that is known.
+  std::string WithTrouble(const std::string& failure) const;
 
   const std::unique_ptr<JobOutput> output_;
   const std::function<void(const std::string&)> warning_;

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/base/exception.h"
-#include "core/files/atomic_file.h"
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
@@ -57,12 +56,12 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   return image;
 }
 
-void WritePreview(const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG")) throw Exception("Cannot make the image " + file);
-  WriteFileAtomically(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  return png.toStdString();
 }
 
 }  // namespace quillora

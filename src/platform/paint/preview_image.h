@@ -18,8 +18,7 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
 // The sheet's pixels at dpi, whole, as RenderPreview draws them.
 QSize PreviewSize(const EnvelopePage& page, int dpi);
 
-// Renders the preview into a PNG file, replaced whole. Raises Exception
-// naming the file.
-void WritePreview(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
+// The preview as the bytes of a PNG file. Raises Exception naming file.
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
 
 }  // namespace quillora

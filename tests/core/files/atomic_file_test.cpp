@@ -335,5 +335,59 @@ TEST(ReplacementFile, RemovesOnlyItsOwnStaleTemporaries) {
   EXPECT_EQ(ReadFile(path), "new");
 }
 
+// A series that fails anywhere, on a full disk or on a target that is no file,
+// leaves the older series whole and nothing of its own.
+TEST(ReplacementSeries, ReplacesAllOrNone) {
+  const struct {
+    const char* name;
+    std::size_t files;
+    std::size_t large;  // the one that does not fit; files for none
+    bool fifo = false;  // the last target is a FIFO
+  } cases[] = {
+      {"all fit", 10, 10},
+      {"the second does not fit", 10, 1},
+      {"the last does not fit", 10, 9},
+      {"the last is a FIFO", 10, 10, true},
+      {"a long series, the last does not fit", 3 * ReplacementSeries::kOpenFiles,
+       3 * ReplacementSeries::kOpenFiles - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto path = [&](std::size_t i) { return folder.Path("e-" + std::to_string(i) + ".png"); };
+    for (std::size_t i = 0; i < c.files; ++i) WriteFile(path(i), "old");
+    if (c.fifo) {
+      std::filesystem::remove(path(c.files - 1));
+      ASSERT_EQ(::mkfifo(path(c.files - 1).c_str(), 0600), 0);
+    }
+    const std::set<std::string> before = Names(folder.path());
+    const std::string result = test::InChild([&] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{16 * 1024, 16 * 1024};
+      // Fewer descriptors than files: a long series must not hold one each.
+      const rlimit files{ReplacementSeries::kOpenFiles + 16, ReplacementSeries::kOpenFiles + 16};
+      if (::setrlimit(RLIMIT_FSIZE, &size) != 0 || ::setrlimit(RLIMIT_NOFILE, &files) != 0) {
+        return std::string("no limit");
+      }
+      try {
+        ReplacementSeries series;
+        for (std::size_t i = 0; i < c.files; ++i) series.Add(path(i), std::string(i == c.large ? 64 * 1024 : 100, 'n'));
+        series.Commit();
+      } catch (const FileWriteError& e) {
+        return std::string(e.what());
+      }
+      return std::string("done");
+    });
+    const bool done = c.large == c.files && !c.fifo;
+    EXPECT_EQ(result, done ? "done"
+                           : "Unable to write to " + path(c.fifo ? c.files - 1 : c.large) +
+                                 (c.fifo ? ": not a regular file" : ": File too large"));
+    for (std::size_t i = 0; i + (c.fifo ? 1 : 0) < c.files; ++i) {
+      EXPECT_EQ(ReadFile(path(i)), done ? std::string(100, 'n') : "old") << i;
+    }
+    EXPECT_EQ(Names(folder.path()), before);
+  }
+}
+
 }  // namespace
 }  // namespace quillora

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -308,27 +310,59 @@ TEST(AddressListReader, YieldsOneRowAtATimeFromAFileOrAPipe) {
   EXPECT_EQ(error->message, "cannot read the address list: No such file or directory");
 }
 
-// A pipe's copy for the second pass is a scratch file in TMPDIR.
+// A pipe's copy for the second pass is a scratch file in TMPDIR; when it
+// cannot be made or written, the folder and the system's reason are said.
 TEST(AddressListReader, PipeIsCopiedIntoTheTemporaryFolder) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const UniqueFd readEnd(ends[0]);
-  {
-    const UniqueFd writeEnd(ends[1]);
-    constexpr std::string_view kCsv = "Addr1\nRoad 1\n";
-    ASSERT_EQ(::write(writeEnd.get(), kCsv.data(), kCsv.size()), static_cast<ssize_t>(kCsv.size()));
-  }
-  const std::string pipe = "/proc/self/fd/" + std::to_string(readEnd.get());
+  std::string csv = "Addr1\n";
+  while (csv.size() < (64 << 10)) csv += "Road 1\n";
+  TempFolder folder;
+  const std::string full = folder.Path("full");
+  std::filesystem::create_directory(full);
+  const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=16k") == 0;
+  const struct {
+    std::string folder;
+    std::string message;  // "" for a list that is read
+  } cases[] = {
+      {folder.path(), ""},
+      {folder.Path("missing"),
+       "Cannot create a temporary file in " + folder.Path("missing") + ": No such file or directory"},
+      {full, mounted ? "Cannot copy the list into a temporary file in " + full + ": No space left on device" : ""},
+  };
   const char* saved = std::getenv("TMPDIR");
   const std::string before = saved ? saved : "";
-  TempFolder folder;
-  ::setenv("TMPDIR", folder.Path("missing").c_str(), 1);
-  EXPECT_THROW(AddressListReader::OpenFile(pipe), Exception);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const UniqueFd readEnd(ends[0]);
+    std::thread writer([&, writeEnd = UniqueFd(ends[1])] {
+      for (std::string_view rest = csv; !rest.empty();) {
+        const ssize_t n = ::write(writeEnd.get(), rest.data(), rest.size());
+        if (n <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+    });
+    ::setenv("TMPDIR", c.folder.c_str(), 1);
+    std::string message;
+    try {
+      const auto opened = AddressListReader::OpenFile("/proc/self/fd/" + std::to_string(readEnd.get()));
+      const auto* reader = std::get_if<AddressListReader>(&opened);
+      EXPECT_TRUE(reader && reader->rowCount() > 1000);
+    } catch (const Exception& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
+    // What the reader left, so that the writer ends.
+    for (char buffer[4096]; ::read(readEnd.get(), buffer, sizeof buffer) > 0;) {
+    }
+    writer.join();
+  }
   if (saved) {
     ::setenv("TMPDIR", before.c_str(), 1);
   } else {
     ::unsetenv("TMPDIR");
   }
+  if (mounted) ::umount2(full.c_str(), MNT_DETACH);
 }
 
 TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {

@@ -127,8 +127,13 @@ TEST(ProfileFile, FileOverTheLimitIsNeitherReadNorReplaced) {
     bool tooLarge;
   } cases[] = {{kProfileFileLimit, false}, {kProfileFileLimit + 1, true}, {std::size_t{2} << 30, true}};
   for (const auto& c : cases) {
-    WriteFile(path, "[Config]\nName1=x\n");
-    std::filesystem::resize_file(path, c.size);
+    const std::string head = "[Config]\nName1=x\n";
+    if (c.tooLarge) {
+      WriteFile(path, head);
+      std::filesystem::resize_file(path, c.size);
+    } else {
+      WriteFile(path, head + std::string(c.size - head.size(), ' '));  // NUL bytes would be refused
+    }
     ProfileFile ini(path);
     EXPECT_EQ(ini.TooLarge(), c.tooLarge) << c.size;
     EXPECT_EQ(ini.ReadString("Config", "Name1", "none"), c.tooLarge ? "none" : "x") << c.size;
@@ -136,6 +141,56 @@ TEST(ProfileFile, FileOverTheLimitIsNeitherReadNorReplaced) {
     if (c.tooLarge) {
       EXPECT_EQ(std::filesystem::file_size(path), c.size);
     }
+  }
+}
+
+// UTF-16 as a text editor writes it: each ASCII byte with a NUL beside it.
+std::string Utf16(std::string_view ascii, bool littleEndian) {
+  std::string out;
+  for (const char c : ascii) out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
+TEST(ProfileFile, TextItCannotReadIsRefusedByNameAndKept) {
+  const std::string lines = "[Config]\nName1=x\n";
+  const std::string utf16 = "The settings file is in UTF-16 or holds NUL bytes and was not read";
+  const std::string crOnly = "The settings file ends its lines with CR alone and was not read";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refusal;  // its start; "" for a file that is read
+  } cases[] = {
+      {"UTF-16 LE with a byte-order mark", "\xFF\xFE" + Utf16(lines, true), utf16},
+      {"UTF-16 BE with a byte-order mark", "\xFE\xFF" + Utf16(lines, false), utf16},
+      {"UTF-16 LE without one", Utf16(lines, true), utf16},
+      {"UTF-16 BE without one", Utf16(lines, false), utf16},
+      {"a NUL in 8-bit text", "[Config]\nName1=x\nName2=a" + std::string(1, '\0') + "b\n", utf16},
+      {"CR line ends", "[Config]\rName1=x\r", crOnly},
+      {"CR line ends, the last line without one", "[Config]\rName1=x", crOnly},
+      {"one CR among CR LF", "[Config]\r\nName1=x\r\nName2=a\rb\r\n", crOnly},
+      {"a CR at the very end", "[Config]\nName1=x\r", crOnly},
+      {"LF", lines, ""},
+      {"CR LF", "[Config]\r\nName1=x\r\n", ""},
+      {"CR LF and LF mixed", "[Config]\r\nName1=x\n", ""},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + lines, ""},
+  };
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.text);
+    const ProfileFile ini(path);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(ini.Refusal(), "");
+      EXPECT_EQ(ini.ReadString("Config", "Name1", "none"), "x");
+      EXPECT_EQ(SaveError(path, "y"), "");
+      continue;
+    }
+    EXPECT_TRUE(ini.Refusal().starts_with(c.refusal)) << ini.Refusal();
+    EXPECT_TRUE(ini.Refusal().ends_with(": " + path)) << ini.Refusal();
+    EXPECT_EQ(ini.ReadString("Config", "Name1", "none"), "none");
+    EXPECT_EQ(SaveError(path, "y"), "Unable to write to " + path);
+    EXPECT_EQ(ReadFile(path), c.text);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
@@ -239,6 +240,118 @@ TEST(Settings, FileOverTheLimitIsReportedAndKept) {
   }
   EXPECT_THROW(SaveSettings(path, EnvelopeFields{}, 0, 0), Exception);
   EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{2} << 30);
+}
+
+TEST(Settings, FileInAnEncodingOrLineEndsNotReadIsReportedAndKept) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("[Config]\r\nAddr1=x\r\n")) utf16 += std::string{c, '\0'};
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {utf16, "The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): "},
+      {"[Config]\rAddr1=x\r",
+       "The settings file ends its lines with CR alone and was not read (end them with LF or "
+       "CR LF): "},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.text);
+    try {
+      ReadSettings(path);
+      ADD_FAILURE() << "no failure raised";
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message + path);
+    }
+    EXPECT_THROW(SaveSettings(path, EnvelopeFields{}, 0, 0), Exception);
+    EXPECT_EQ(ReadFile(path), c.text);
+  }
+}
+
+// Two windows on one file, or the file edited while a window runs: each
+// save writes only what its window changed.
+TEST(Settings, SaveAtExitKeepsWhatAnotherWriterChanged) {
+  const std::string start = "[Config]\nName1=a\nAddr1=b\nFormLeft=10\nFormTop=20\n[Window]\nPrinter=p\n";
+  const struct {
+    const char* name;
+    std::optional<std::string> atStart;  // nullopt: no file
+    std::optional<std::string> atExit;   // as another writer left it; nullopt: removed
+    Texts name1 = "a", addr1 = "b";      // the window's
+    int left = 10, top = 20;
+    std::string printer = "p";
+    std::vector<std::string> expectedLines;  // in the saved file
+    std::vector<std::string> overridden;
+  } cases[] = {
+      {"each changed another field",
+       start,
+       "[Config]\nName1=a\nAddr1=B\nFormLeft=10\nFormTop=20\n[Window]\nPrinter=q\n[Printer q]\nTurn=180\n",
+       "A",
+       "b",
+       10,
+       20,
+       "p",
+       {"Name1=A", "Addr1=B", "FormLeft=10", "Printer=q", "[Printer q]", "Turn=180"},
+       {}},
+      {"both changed one field",
+       start,
+       "[Config]\nName1=B\nAddr1=b\nFormLeft=30\nFormTop=20\n[Window]\nPrinter=q\n",
+       "A",
+       "b",
+       40,
+       20,
+       "",
+       {"Name1=A", "FormLeft=40", "Printer="},
+       {"Name1", "FormLeft", "Printer"}},
+      {"both made it the same",
+       start,
+       "[Config]\nName1=A\nAddr1=b\nFormLeft=0x10\nFormTop=20\n[Window]\nPrinter=p\n",
+       "A",
+       "b",
+       16,
+       20,
+       "p",
+       {"Name1=A", "FormLeft=0x10"},
+       {}},
+      {"the file removed: every key written",
+       start,
+       std::nullopt,
+       "a",
+       "b",
+       10,
+       20,
+       "p",
+       {"Name1=a", "Addr1=b", "Postcode2Up=", "FormLeft=10", "Printer=p"},
+       {}},
+      {"no file at start, another window made one",
+       std::nullopt,
+       "[Config]\nName1=X\nFormLeft=100\n",
+       "",
+       "Y",
+       269,
+       175,
+       "",
+       {"Name1=X", "Addr1=Y", "Postcode2Up=", "FormLeft=269", "FormTop=175"},
+       {"FormLeft"}},
+  };
+  TempFolder folder;
+  const std::string path = folder.Path("two.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    if (c.atStart) WriteFile(path, *c.atStart);
+    const std::optional<StoredSettings> read = ReadSettings(path);
+    std::filesystem::remove(path);
+    if (c.atExit) WriteFile(path, *c.atExit);
+    EnvelopeFields fields = read ? read->fields : EnvelopeFields{};
+    fields.Name1 = c.name1;
+    fields.Addr1 = c.addr1;
+    EXPECT_EQ(SaveChangedSettings(path, read, fields, c.left, c.top, c.printer), c.overridden);
+    const std::vector<std::string> lines = Lines(ReadFile(path));
+    for (const std::string& line : c.expectedLines) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << " in\n" << ReadFile(path);
+    }
+  }
 }
 
 TEST(Settings, FirstRunLoadsNothingAndSaveCreatesTheFile) {

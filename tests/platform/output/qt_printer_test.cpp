@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -20,7 +23,9 @@
 #include "core/printing/print_command.h"
 #include "core/text/text_converter.h"
 #include "page_images.h"
+#include "platform/output/job_outcome.h"
 #include "platform/output/qt_printer.h"
+#include "platform/output/scheduler_link.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
 #include "platform/paint/preview_image.h"
@@ -340,6 +345,93 @@ TEST_F(PrintServiceTest, PdfFileIsReplacedOnlyByAFinishedJob) {
   printer.EndDoc();
   EXPECT_EQ(content().rfind("%PDF", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// Qt says only that a page or a job failed; the message says where and why.
+TEST_F(PrintServiceTest, WithRootToMountOneAFullFolderIsNamedWithTheSystemsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+  const auto out = cups.Folder() / "out";
+  std::filesystem::create_directory(out);
+  const auto pdf = out / "envelope.pdf";
+  const struct {
+    const char* name;
+    QtPrinterOptions options;
+    std::string full;  // the folder made small
+    std::string message;
+  } cases[] = {
+      {"a job's document in TMPDIR", {}, temp, "Unable to write the print job in " + temp.string()},
+      {"a PDF file", {{}, pdf}, out, "Unable to write to " + pdf.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (::mount("tmpfs", c.full.c_str(), "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount tmpfs";
+    QtPrinter printer(c.options);
+    std::string message;
+    try {
+      printer.BeginDoc();
+      for (int page = 0; page < 200; ++page) {
+        printer.TextOut(100, 100, ToTexts("北京市海淀区中关村大街" + std::to_string(page) + "号"));
+        printer.NewPage();
+      }
+      printer.EndDoc();
+    } catch (const Exception& e) {
+      message = e.what();
+      printer.Abort();  // as a print job does
+    }
+    EXPECT_NE(message.find(c.message + ": No space left on device"), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_empty(c.full));
+    ::umount2(c.full.c_str(), MNT_DETACH);
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A scheduler stopped before a request or during the wait for a job, or
+// killed while a connection is open, is said to be so within the deadline.
+TEST(SchedulerLink, SaysWhenTheSchedulerDoesNotAnswerOrHasGone) {
+  const struct {
+    const char* name;
+    int signal;
+    bool waitForJob;  // else a lookup
+    std::string said;
+  } cases[] = {
+      {"stopped before a lookup", SIGSTOP, false, " did not answer within "},
+      {"stopped while a held job is waited for", SIGSTOP, true, " did not answer within "},
+      {"killed with a connection open", SIGKILL, false, " went away: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateCups cups;
+    cups.AddQueue(kQueue);
+    cups.SetDefault(kQueue);
+    int job = 0;
+    if (c.waitForJob) {
+      cups.Pause(kQueue);
+      SetPrinterFactory([] { return std::make_unique<QtPrinter>(QtPrinterOptions{}); });
+      PrintCommand(StandardEnvelope(), [](const Texts&) {});
+      SetPrinterFactory(nullptr);
+      ASSERT_EQ(cups.Jobs().size(), 1u);
+      job = cups.Jobs()[0].id;
+    }
+    const auto start = SchedulerLink::Clock::now();
+    std::string message;
+    {
+      const SchedulerLink link(start + std::chrono::seconds(2));
+      ::kill(cups.Pid(), c.signal);
+      try {
+        if (c.waitForJob) {
+          WaitForJob(job, std::chrono::seconds(2));
+        } else {
+          link.Check();
+        }
+      } catch (const Exception& e) {
+        message = e.what();
+      }
+    }
+    if (c.signal == SIGSTOP) ::kill(cups.Pid(), SIGCONT);
+    EXPECT_NE(message.find("The print scheduler at "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    EXPECT_LT(SchedulerLink::Clock::now() - start, std::chrono::seconds(20)) << message;
+  }
 }
 
 // The characters of GB2312 in its order, as field texts (GB18030 holds

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/base/exception.h"
+#include "platform/output/cups_handles.h"
+
+namespace quillora {
+
+// How long the scheduler is given to answer the requests of one step (a
+// lookup, a job's submission, the wait for its outcome): as long as
+// quillora-print says it waits for a job.
+inline constexpr std::chrono::seconds kSchedulerPatience{120};
+
+// A connection of our own to the scheduler on which every wait ends by a
+// deadline, so that a scheduler that is stopped, or has gone away, is said
+// in bounded time rather than waited for, or taken for a missing printer.
+class SchedulerLink {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Raises Exception when the scheduler cannot be reached.
+  explicit SchedulerLink(Clock::time_point deadline = Clock::now() + kSchedulerPatience);
+  // libcups holds on to its deadline.
+  SchedulerLink(const SchedulerLink&) = delete;
+  SchedulerLink& operator=(const SchedulerLink&) = delete;
+
+  http_t* get() const { return http_.get(); }
+
+  // Asks the scheduler one plain question on the link; raises Failure when
+  // it does not answer or has gone. libcups' lookups ask several, each with
+  // waits of their own, so they are asked only once this one is answered.
+  void Check() const;
+
+  // Why a request just made on the link failed: the scheduler did not
+  // answer by the deadline, or has gone away; otherwise `otherwise`.
+  Exception Failure(const std::string& otherwise) const;
+
+ private:
+  static int StillWaiting(http_t* http, void* deadline);
+
+  Clock::time_point deadline_;
+  Clock::time_point start_;
+  Http http_;
+};
+
+}  // namespace quillora
