@@ -58,8 +58,9 @@ std::string ListErrorText(const std::string& file, const AddressListError& error
 
 }  // namespace
 
-std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const std::string& csvFile,
+std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect) {
+  const std::string& csvFile = list.file;
   if (csvFile.empty()) {
     auto layout = LayOutEnvelope(fields, kWebAddress);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
@@ -68,37 +69,55 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
     inspect(std::get<EnvelopePage>(layout), settingsFile);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
+  if (!list.sheet.empty()) {
+    return csvFile + ": " + Utf8(QCoreApplication::translate("quillora-print", "--sheet goes with a spreadsheet"));
+  }
   auto opened = AddressListReader::OpenFile(csvFile);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(csvFile, *error);
-  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsFile, csvFile, fields);
+  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsFile, list, fields);
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
 }
 
 std::optional<EnvelopePage> Envelopes::Next() {
   if (!list_) return std::exchange(single_, std::nullopt);
+  if (given_ == count_) return std::nullopt;
+  const auto changed = [this](std::size_t line) {
+    return Exception(csvFile_ + ":" + std::to_string(line) + ": " +
+                     Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
+  };
   AddressList::Row row;
-  if (!list_->Next(row)) {
-    if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
-    return std::nullopt;
-  }
+  do {
+    if (!list_->Next(row)) {
+      if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
+      throw changed(row_);
+    }
+  } while (!rows_.Contains(row.line));
+  // The rows checked, in the order checked.
+  if (row.line <= row_) throw changed(row.line);
   auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress);
-  if (std::holds_alternative<Refusal>(layout)) {
-    throw Exception(csvFile_ + ":" + std::to_string(row.line) + ": " +
-                    Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
-  }
+  if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
+  ++given_;
+  row_ = row.line;
   return std::get<EnvelopePage>(std::move(layout));
 }
 
 Envelopes::Envelopes(EnvelopePage page) : single_(std::move(page)), count_(1) {}
 
-Envelopes::Envelopes(AddressListReader list, std::string settingsFile, std::string csvFile,
-                     const EnvelopeFields& fields)
-    : list_(std::move(list)), settingsFile_(std::move(settingsFile)), csvFile_(std::move(csvFile)), fields_(&fields) {}
+Envelopes::Envelopes(AddressListReader list, std::string settingsFile, List choice, const EnvelopeFields& fields)
+    : list_(std::move(list)),
+      settingsFile_(std::move(settingsFile)),
+      csvFile_(std::move(choice.file)),
+      rows_(std::move(choice.rows)),
+      fields_(&fields) {}
 
 std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
   std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
-  for (AddressList::Row row; list_->Next(row); ++count_) {
+  std::size_t lastRow = 0;
+  for (AddressList::Row row; list_->Next(row);) {
+    lastRow = row.line;
+    if (!rows_.Contains(row.line)) continue;
+    ++count_;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     auto layout = LayOutEnvelope(rowFields, kWebAddress);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
@@ -114,6 +133,17 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
     }
   }
   if (list_->error()) return ListErrorText(csvFile_, *list_->error());
+  if (rows_.Highest() != RowRanges::kToTheEnd && rows_.Highest() > lastRow) {
+    return csvFile_ + ": " +
+           Utf8(QCoreApplication::translate("quillora-print", "--rows names row %1; the list's last row is %2")
+                    .arg(QString::number(rows_.Highest()), QString::number(lastRow)));
+  }
+  if (count_ == 0 && rows_ != RowRanges()) {
+    return csvFile_ + ": " +
+           Utf8(QCoreApplication::translate("quillora-print",
+                                            "--rows %1 names no envelope of the list; its first row names the columns")
+                    .arg(Q(rows_.Text())));
+  }
   if (count_ == 0) {
     return csvFile_ + ": " + Utf8(QCoreApplication::translate("quillora-print", "the address list has no envelopes"));
   }

@@ -78,12 +78,15 @@ PageSource PagesOf(bool testPage, Envelopes& envelopes) {
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, WarningsOf(context));
+  auto checked = Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
+                                  WarningsOf(context));
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
   const PageSource next = PagesOf(options.testPage, envelopes);
-  if (options.pngFile.empty()) return FromMode(PrintPages(context, next, count));
+  if (options.pngFile.empty()) {
+    return FromMode(PrintPages(context, {next, count, [&envelopes] { return envelopes.row(); }}));
+  }
   WritePreviews(context, next, count);
   return std::monostate{};
 }

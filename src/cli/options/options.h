@@ -10,6 +10,7 @@
 #include "cli/outcome.h"
 #include "cli/print_output.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/lists/row_ranges.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -21,6 +22,10 @@ struct Options {
   int dpi = kDefaultPreviewDpi;
   bool outline = false;
   std::string csvFile;
+  std::string sheet;  // of a spreadsheet; empty for its first
+  RowRanges rows;
+  std::size_t perJob = 0;  // 0: the whole list in one job
+  bool progress = false;
   std::string size;
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;

@@ -188,7 +188,6 @@ std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(co
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto source = std::make_unique<lists::FileSource>(std::move(fd));
-  if (!source->Prepare()) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto state = std::make_unique<State>();
   state->limits = limits;
   state->source = std::move(source);

@@ -39,8 +39,9 @@ struct AddressListError {
 };
 
 // Reads a list in two passes without holding it: the first checks all of it
-// and counts its rows, the second yields one row at a time. A file that is
-// not seekable (a pipe) is copied to a ScratchFile on the way.
+// and counts its rows, the second yields one row at a time. A file is read
+// once, into a ScratchFile on the way, so that the second pass reads the
+// list as checked even when the file changes meanwhile.
 //
 // The format is comma-separated values with RFC 4180 quoting; blank lines
 // are skipped, a line break inside quotes becomes one space. The encoding is
@@ -51,7 +52,7 @@ struct AddressListError {
 // the first bad byte is refused with its line and column.
 class AddressListReader {
  public:
-  // Raises Exception when a pipe's copy cannot be made.
+  // Raises Exception when the list's copy cannot be made.
   static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
                                                                     AddressListLimits limits = {});
   // bytes must outlive the reader.
