@@ -1,5 +1,6 @@
 // --rows on any text against a plain model: the ranges read are what the
 // text says row by row, and their text reads back as the same ranges.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,7 @@ Model Read(std::string_view text) {
     if (dash == std::string::npos) {
       last = first;
     } else if (dash + 1 == part.size()) {
-      last = kRows;
+      last = std::max(first, kRows);
     } else {
       ok = ok && Number(part.substr(dash + 1), last, model.beyond);
     }

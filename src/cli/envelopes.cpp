@@ -10,6 +10,7 @@
 #include "core/base/exception.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/text/excerpt.h"
+#include "platform/lists/spreadsheet.h"
 
 namespace quillora {
 namespace {
@@ -39,21 +40,20 @@ std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields
 
 // A refused envelope of an address list, named by line and, where the list
 // holds the field, by column; otherwise by the settings file.
-std::string DescribeRowRefusal(const std::string& settingsFile, const std::string& csvFile,
+std::string DescribeRowRefusal(const std::string& settingsFile, const std::string& csvFile, const std::string& sheet,
                                const std::vector<const FieldKey*>& columns, const AddressList::Row& row,
                                const EnvelopeFields& fields, const Refusal& refusal) {
   const std::string what = DescribeRefusal(refusal, fields);
-  const std::string where = csvFile + ":" + std::to_string(row.line);
+  const std::string where = DescribePlace(csvFile, sheet, row.line, 0);
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
+    if (columns[c]->key == refusal.field) return DescribePlace(csvFile, sheet, row.line, c + 1) + ": " + what;
   }
   return where + ": " +
          Utf8(QCoreApplication::translate("quillora-print", "%1, from %2").arg(Q(what), Q(settingsFile)));
 }
 
 std::string ListErrorText(const std::string& file, const AddressListError& error) {
-  return file + (error.line ? ":" + std::to_string(error.line) : std::string()) +
-         (error.column ? ":" + std::to_string(error.column) : std::string()) + ": " + error.message;
+  return DescribePlace(file, error.sheet, error.line, error.column) + ": " + error.message;
 }
 
 }  // namespace
@@ -69,10 +69,11 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
     inspect(std::get<EnvelopePage>(layout), settingsFile);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
-  if (!list.sheet.empty()) {
+  auto spreadsheet = OpenSpreadsheet(csvFile, list.sheet);
+  if (!spreadsheet && !list.sheet.empty()) {
     return csvFile + ": " + Utf8(QCoreApplication::translate("quillora-print", "--sheet goes with a spreadsheet"));
   }
-  auto opened = AddressListReader::OpenFile(csvFile);
+  auto opened = spreadsheet ? std::move(*spreadsheet) : AddressListReader::OpenFile(csvFile);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(csvFile, *error);
   Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsFile, list, fields);
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
@@ -83,7 +84,7 @@ std::optional<EnvelopePage> Envelopes::Next() {
   if (!list_) return std::exchange(single_, std::nullopt);
   if (given_ == count_) return std::nullopt;
   const auto changed = [this](std::size_t line) {
-    return Exception(csvFile_ + ":" + std::to_string(line) + ": " +
+    return Exception(DescribePlace(csvFile_, list_->sheet(), line, 0) + ": " +
                      Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
   };
   AddressList::Row row;
@@ -121,13 +122,13 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     auto layout = LayOutEnvelope(rowFields, kWebAddress);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-      return DescribeRowRefusal(settingsFile_, csvFile_, list_->columns(), row, rowFields, *refusal);
+      return DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal);
     }
     const EnvelopePage& page = std::get<EnvelopePage>(layout);
-    inspect(page, csvFile_ + ":" + std::to_string(row.line));
+    inspect(page, DescribePlace(csvFile_, list_->sheet(), row.line, 0));
     if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
     if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
-      return csvFile_ + ":" + std::to_string(row.line) + ": " +
+      return DescribePlace(csvFile_, list_->sheet(), row.line, 0) + ": " +
              Utf8(QCoreApplication::translate(
                  "quillora-print", "the envelope size differs from the first row's; one list prints on one size"));
     }

@@ -15,6 +15,7 @@
 #include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
+#include "support/zip_archive.h"
 
 namespace quillora {
 namespace {
@@ -334,6 +335,35 @@ TEST_F(PrintToolTest, PerJobSplitsTheListAndSaysWhatIsLeftWhenAJobFails) {
             "quillora-print: 200 of 250 envelopes drawn\n"
             "quillora-print: job 1 of 2 (rows 2-201) printed: 200 envelopes\n"
             "quillora-print: job 2 of 2 (rows 202-251) printed: 50 envelopes\n");
+}
+
+// A spreadsheet prints like a CSV list, its refusals placed by sheet and cell.
+TEST_F(PrintToolTest, SpreadsheetsPrintLikeLists) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Addr1", "Postcode1", "Postcode2Up"}, {"a2", "#10010|000000", ""}, {"a3", "100080", "x"}, {"a4", "", ""}};
+  for (const auto& [name, parts] :
+       {std::pair{"list.xlsx", test::Xlsx(rows)},
+        std::pair{"list.ods", test::Ods({rows[0], {"a2", "#10010|010010", ""}, rows[2], rows[3]})}}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir_ / name).string();
+    test::WriteZip(path, parts);
+    EXPECT_EQ(Run({"--csv", path, settings_}), kRefused);
+    EXPECT_NE(err_.str().find(path + ":Sheet1:C3: Postcode2Up: 'x' is not a number"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"--csv", path, "--rows", "2,4", settings_}), kDone) << err_.str();
+    EXPECT_EQ(AddressesPrinted(jobs_), (std::vector<std::vector<std::string>>{{"a2", "a4"}}));
+    std::string postcode;  // drawn a digit at a time
+    for (const auto& text : jobs_.at(0).pages.at(0)) {
+      if (text.text.size() == 1 && std::isdigit(static_cast<unsigned char>(text.text[0]))) postcode += text.text;
+    }
+    EXPECT_EQ(postcode, "010010");
+    ASSERT_EQ(Run({"--csv", path, "--sheet", "Notes", settings_}), kDone) << err_.str();
+    EXPECT_EQ(Run({"--csv", path, "--sheet", "Other", settings_}), kRefused);
+    EXPECT_NE(err_.str().find(path + ": the spreadsheet has no sheet 'Other'; its sheets are 'Sheet1', 'Notes'"),
+              std::string::npos)
+        << err_.str();
+  }
+  EXPECT_EQ(Run({"--csv", Write("plain.csv", "Addr1\na\n"), "--sheet", "Sheet1", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("plain.csv: --sheet goes with a spreadsheet"), std::string::npos) << err_.str();
 }
 
 // Rows written to the list while it is checked are not printed, nor counted.
