@@ -28,6 +28,8 @@ using lists::Stop;
 
 // The widest sheet either program makes.
 constexpr std::size_t kMaxColumn = 16384;
+// Qt's reader holds a whole text or tag until it ends; no cell needs more.
+constexpr std::size_t kXmlPieceBytes = std::size_t{1} << 20;
 // Shared strings are held for the whole sheet: this bounds them, each
 // string's bookkeeping included.
 constexpr std::size_t kSharedStringsBytes = std::size_t{64} << 20;
@@ -62,8 +64,10 @@ class XmlPart {
         Feed();
         continue;
       }
-      if (xml_.hasError())
+      if (xml_.hasError()) {
         Fail(0, 0, "the spreadsheet's " + name_ + " is not valid XML: " + Utf8Of(xml_.errorString()));
+      }
+      pending_ = 0;
       return token;
     }
   }
@@ -102,6 +106,12 @@ class XmlPart {
       return;
     }
     read_ += static_cast<std::size_t>(n);
+    pending_ += static_cast<std::size_t>(n);
+    if (pending_ > kXmlPieceBytes) {
+      Fail(0, 0,
+           "the spreadsheet's " + name_ + " holds a text or tag of more than " + std::to_string(kXmlPieceBytes) +
+               " bytes");
+    }
     if (read_ > limit_)
       Fail(0, 0, "the spreadsheet's " + name_ + " unpacks to more than " + std::to_string(limit_) + " bytes");
     xml_.addData(QByteArray(buffer, static_cast<qsizetype>(n)));
@@ -112,6 +122,7 @@ class XmlPart {
   std::unique_ptr<zip_file_t, EntryCloser> file_;
   QXmlStreamReader xml_;
   std::size_t read_ = 0;
+  std::size_t pending_ = 0;  // fed since the last whole token
   bool atEnd_ = false;
 };
 

@@ -116,13 +116,18 @@ TEST(Spreadsheet, UnpackingIsBounded) {
       "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet><table:table "
       "table:name=\"S\">";
-  content += std::string(std::size_t{20} << 20, ' ');
+  while (content.size() < (std::size_t{20} << 20)) content += "<table:table-row/>";
   const std::string bytes = Bytes({{"content.xml", content}});
   EXPECT_LT(bytes.size(), 1u << 20);
   AddressListLimits limits;
   limits.listBytes = std::size_t{16} << 20;
   EXPECT_EQ(ReadSheet(bytes, "", limits).error,
             "list: the spreadsheet's content.xml unpacks to more than 16777216 bytes");
+  // Nor is a text that Qt's XML reader would hold whole.
+  const std::string text = content.substr(0, content.find("<table:table-row")) +
+                           "<table:table-row><table:table-cell><p>" + std::string(std::size_t{8} << 20, 'x');
+  EXPECT_EQ(ReadSheet(Bytes({{"content.xml", text}})).error,
+            "list: the spreadsheet's content.xml holds a text or tag of more than 1048576 bytes");
 }
 
 }  // namespace
