@@ -1,5 +1,6 @@
 // Prints a generated address list with quillora-print, to a PDF file and to a
-// private CUPS queue, several times each, and reports the wall time of the
+// private CUPS queue, and the same list as .xlsx and .ods to a PDF file,
+// several times each, and reports the wall time of the
 // command (median) and the peak memory of its process. Where glabels-3-batch
 // is installed, merges the same rows onto the same page with it for
 // comparison. Every output is checked for a page per row with that row's
@@ -33,6 +34,7 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/zip_archive.h"
 
 extern char** environ;
 
@@ -327,6 +329,26 @@ int Run(int count, int runs) {
   }
   const Summary toPdf = Summarise(measured);
   Report("pdf:", toPdf, std::to_string(count) + " pages");
+
+  // The same rows as spreadsheets, to a PDF file likewise.
+  std::vector<std::vector<std::string>> cells = {std::vector<std::string>(std::begin(kColumns), std::end(kColumns))};
+  for (const Row& row : rows) cells.emplace_back(row.begin(), row.end());
+  for (const auto& [label, name, parts] : {std::tuple{"xlsx:", "list.xlsx", quillora::test::Xlsx(cells)},
+                                           std::tuple{"ods:", "list.ods", quillora::test::Ods(cells)}}) {
+    const fs::path sheet = folder / name;
+    quillora::test::WriteZip(sheet.string(), parts);
+    measured.clear();
+    for (int i = 0; i < runs; ++i) {
+      fs::remove(pdf);
+      measured.push_back(Measure({QUILLORA_PRINT_EXE, "--csv", sheet, "--pdf", pdf, settings}, log));
+      CheckPages(pdf, rows, std::string("quillora-print --pdf from ") + name);
+    }
+    const Summary fromSheet = Summarise(measured);
+    Report(label, fromSheet,
+           std::to_string(count) + " pages; " + std::to_string(fromSheet.median / toPdf.median).substr(0, 4) +
+               "x the time of the CSV list, " +
+               std::to_string(fromSheet.peakMegabytes / toPdf.peakMegabytes).substr(0, 4) + "x its memory");
+  }
 
   measured.clear();
   for (int i = 0; i < runs; ++i) {

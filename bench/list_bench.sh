@@ -3,11 +3,12 @@
 # quillora-print, to a PDF file and to a private CUPS queue, RUNS times each
 # (default 5), and reports the median wall time of the command (until it has
 # exited: the PDF written, or the job accepted by the scheduler) and the peak
-# memory of its process. Every output is checked for a page per row. Where
+# memory of its process; the same list as .xlsx and .ods spreadsheets is
+# printed to a PDF file beside it. Every output is checked for a page per row. Where
 # glabels-3-batch (Debian package glabels) is installed, the same rows are
 # merged onto the same page with it for comparison.
-# Exits 1 when a target is missed: under 1 s for up to 1000 envelopes (1 ms
-# an envelope beyond), under 100 MB.
+# Exits 1 when a target is missed, by the CSV list or the spreadsheets: under
+# 1 s for up to 1000 envelopes (1 ms an envelope beyond), under 100 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000}
@@ -26,7 +27,7 @@ build/bench/list_bench "$count" "$runs" | tee "$out"
 set -e
 
 status=0
-for output in pdf cups; do
+for output in pdf cups xlsx ods; do
   median=$(sed -n "s/^$output: *median \([0-9.]*\) s.*/\1/p" "$out")
   peak=$(sed -n "s/^$output:.*peak \([0-9.]*\) MB.*/\1/p" "$out")
   awk -v v="$median" -v max="$max_s" 'BEGIN { exit !(v < max) }' ||

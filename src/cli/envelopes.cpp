@@ -10,6 +10,7 @@
 #include "core/base/exception.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/text/excerpt.h"
+#include "platform/lists/spreadsheet.h"
 
 namespace quillora {
 namespace {
@@ -39,28 +40,28 @@ std::string DescribeRefusal(const Refusal& refusal, const EnvelopeFields& fields
 
 // A refused envelope of an address list, named by line and, where the list
 // holds the field, by column; otherwise by the settings file.
-std::string DescribeRowRefusal(const std::string& settingsFile, const std::string& csvFile,
+std::string DescribeRowRefusal(const std::string& settingsFile, const std::string& csvFile, const std::string& sheet,
                                const std::vector<const FieldKey*>& columns, const AddressList::Row& row,
                                const EnvelopeFields& fields, const Refusal& refusal) {
   const std::string what = DescribeRefusal(refusal, fields);
-  const std::string where = csvFile + ":" + std::to_string(row.line);
+  const std::string where = DescribePlace(csvFile, sheet, row.line, 0);
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c]->key == refusal.field) return where + ":" + std::to_string(c + 1) + ": " + what;
+    if (columns[c]->key == refusal.field) return DescribePlace(csvFile, sheet, row.line, c + 1) + ": " + what;
   }
   return where + ": " +
          Utf8(QCoreApplication::translate("quillora-print", "%1, from %2").arg(Q(what), Q(settingsFile)));
 }
 
 std::string ListErrorText(const std::string& file, const AddressListError& error) {
-  return file + (error.line ? ":" + std::to_string(error.line) : std::string()) +
-         (error.column ? ":" + std::to_string(error.column) : std::string()) + ": " + error.message;
+  return DescribePlace(file, error.sheet, error.line, error.column) + ": " + error.message;
 }
 
 }  // namespace
 
-std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const std::string& csvFile,
+std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
                                                       NoticeLine notice) {
+  const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
   if (csvFile.empty()) {
@@ -71,9 +72,14 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
     inspect(std::get<EnvelopePage>(layout), settingsName);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
-  auto opened = AddressListReader::OpenFile(csvFile);
+  auto spreadsheet = OpenSpreadsheet(csvFile, list.sheet);
+  if (!spreadsheet && !list.sheet.empty()) {
+    return listName + ": " + Utf8(QCoreApplication::translate("quillora-print", "--sheet goes with a spreadsheet"));
+  }
+  auto opened = spreadsheet ? std::move(*spreadsheet) : AddressListReader::OpenFile(csvFile);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(listName, *error);
-  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, listName, fields);
+  Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, {listName, list.sheet, list.rows},
+                      fields);
   envelopes.notice_ = notice;
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
@@ -81,43 +87,69 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
 
 std::optional<EnvelopePage> Envelopes::Next() {
   if (!list_) return std::exchange(single_, std::nullopt);
+  if (given_ == count_) return std::nullopt;
+  const auto changed = [this](std::size_t line) {
+    return Exception(DescribePlace(csvFile_, list_->sheet(), line, 0) + ": " +
+                     Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
+  };
   AddressList::Row row;
-  if (!list_->Next(row)) {
-    if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
-    return std::nullopt;
-  }
+  do {
+    if (!list_->Next(row)) {
+      if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
+      throw changed(row_);
+    }
+  } while (!rows_.Contains(row.line));
+  // The rows checked, in the order checked.
+  if (row.line <= row_) throw changed(row.line);
   auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_);
-  if (std::holds_alternative<Refusal>(layout)) {
-    throw Exception(csvFile_ + ":" + std::to_string(row.line) + ": " +
-                    Utf8(QCoreApplication::translate("quillora-print", "the list changed while it was printed")));
-  }
+  if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
+  ++given_;
+  row_ = row.line;
   return std::get<EnvelopePage>(std::move(layout));
 }
 
 Envelopes::Envelopes(EnvelopePage page) : single_(std::move(page)), count_(1) {}
 
-Envelopes::Envelopes(AddressListReader list, std::string settingsFile, std::string csvFile,
-                     const EnvelopeFields& fields)
-    : list_(std::move(list)), settingsFile_(std::move(settingsFile)), csvFile_(std::move(csvFile)), fields_(&fields) {}
+Envelopes::Envelopes(AddressListReader list, std::string settingsFile, List choice, const EnvelopeFields& fields)
+    : list_(std::move(list)),
+      settingsFile_(std::move(settingsFile)),
+      csvFile_(std::move(choice.file)),
+      rows_(std::move(choice.rows)),
+      fields_(&fields) {}
 
 std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
   std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
-  for (AddressList::Row row; list_->Next(row); ++count_) {
+  std::size_t lastRow = 0;
+  for (AddressList::Row row; list_->Next(row);) {
+    lastRow = row.line;
+    if (!rows_.Contains(row.line)) continue;
+    ++count_;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-      return DescribeRowRefusal(settingsFile_, csvFile_, list_->columns(), row, rowFields, *refusal);
+      return DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal);
     }
     const EnvelopePage& page = std::get<EnvelopePage>(layout);
-    inspect(page, csvFile_ + ":" + std::to_string(row.line));
+    inspect(page, DescribePlace(csvFile_, list_->sheet(), row.line, 0));
     if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
     if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
-      return csvFile_ + ":" + std::to_string(row.line) + ": " +
+      return DescribePlace(csvFile_, list_->sheet(), row.line, 0) + ": " +
              Utf8(QCoreApplication::translate(
                  "quillora-print", "the envelope size differs from the first row's; one list prints on one size"));
     }
   }
   if (list_->error()) return ListErrorText(csvFile_, *list_->error());
+  if (rows_.Highest() != RowRanges::kToTheEnd && rows_.Highest() > lastRow) {
+    return csvFile_ + ": " +
+           Utf8(QCoreApplication::translate("quillora-print", "--rows names row %1; the list's last row is %2")
+                    .arg(QString::number(rows_.Highest()), QString::number(lastRow)));
+  }
+  if (count_ == 0 && rows_ != RowRanges()) {
+    return csvFile_ + ": " +
+           Utf8(QCoreApplication::translate("quillora-print",
+                                            "--rows %1 names no envelope of the list; its first row names the columns")
+                    .arg(Q(rows_.Text())));
+  }
   if (count_ == 0) {
     return csvFile_ + ": " + Utf8(QCoreApplication::translate("quillora-print", "the address list has no envelopes"));
   }

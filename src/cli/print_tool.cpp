@@ -110,13 +110,16 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = Envelopes::Check(options.settingsFile, options.csvFile, fields, WarningsOf(context), options.notice);
+  auto checked = Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
+                                  WarningsOf(context), options.notice);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
   if (auto ontoInput = OutputOntoInput(options, count)) return *std::move(ontoInput);
   const PageSource next = PagesOf(options.testPage, envelopes);
-  if (options.pngFile.empty()) return FromMode(PrintPages(context, next, count));
+  if (options.pngFile.empty()) {
+    return FromMode(PrintPages(context, {next, count, [&envelopes] { return envelopes.row(); }}));
+  }
   WritePreviews(context, next, count);
   return std::monostate{};
 }

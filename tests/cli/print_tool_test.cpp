@@ -20,6 +20,7 @@
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 #include "support/temp_folder.h"
+#include "support/zip_archive.h"
 
 namespace quillora {
 namespace {
@@ -27,14 +28,20 @@ namespace {
 namespace fs = std::filesystem;
 using test::RecordingPrinter;
 
-// The tool releases its printer object at the end; this one leaves its jobs behind.
+// The tool releases its printer object after each job; this one leaves its
+// jobs behind, and fails the job of that index (from 0).
 class KeptRecorder : public RecordingPrinter {
  public:
-  explicit KeptRecorder(std::vector<Job>& kept) : kept_(kept) {}
-  ~KeptRecorder() override { kept_ = jobs; }
+  KeptRecorder(std::vector<Job>& kept, std::size_t failingJob) : kept_(kept), failingJob_(failingJob) {}
+  ~KeptRecorder() override { kept_.insert(kept_.end(), jobs.begin(), jobs.end()); }
+  void BeginDoc() override {
+    if (kept_.size() + jobs.size() == failingJob_) throw Exception("the printer is on fire");
+    RecordingPrinter::BeginDoc();
+  }
 
  private:
   std::vector<Job>& kept_;
+  const std::size_t failingJob_;
 };
 
 class PrintToolTest : public ::testing::Test {
@@ -69,7 +76,7 @@ class PrintToolTest : public ::testing::Test {
     outputs_.clear();
     const OutputFactory factory = [this](const PrintOutput& output) -> PrinterFactory {
       outputs_.push_back(output);
-      return [this] { return std::make_unique<KeptRecorder>(jobs_); };
+      return [this] { return std::make_unique<KeptRecorder>(jobs_, failingJob_); };
     };
     const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
       if (previewFailure_) previewFailure_();
@@ -95,7 +102,22 @@ class PrintToolTest : public ::testing::Test {
   std::vector<Preview> previews_;
   PageChecker check_;
   std::function<void()> previewFailure_;
+  std::size_t failingJob_ = static_cast<std::size_t>(-1);
 };
+
+// The recipient addresses printed, job by job.
+std::vector<std::vector<std::string>> AddressesPrinted(const std::vector<RecordingPrinter::Job>& jobs) {
+  std::vector<std::vector<std::string>> printed;
+  for (const auto& job : jobs) {
+    auto& addresses = printed.emplace_back();
+    for (const auto& page : job.pages) {
+      for (const auto& text : page) {
+        if (text.text.starts_with("a") && text.text.size() <= 3) addresses.push_back(text.text);
+      }
+    }
+  }
+  return printed;
+}
 
 TEST_F(PrintToolTest, UsageErrorsExitTwo) {
   for (const std::vector<std::string>& args :
@@ -232,6 +254,161 @@ TEST_F(PrintToolTest, AddressListPrintsOneJobOrNothing) {
     EXPECT_EQ(Run({"--csv", c.path, settings_}), kRefused) << c.path;
     EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
     EXPECT_TRUE(outputs_.empty());
+  }
+}
+
+// Rows counted as messages count them: by the line a row starts on, the
+// header being line 1.
+TEST_F(PrintToolTest, RowsPrintOnlyThoseRows) {
+  const std::string list = Write("rows.csv",
+                                 "Name1,Addr1\n"
+                                 "n2,a2\n"
+                                 "n3,a3\n"
+                                 "\n"
+                                 "\"n\n5\",a5\n"
+                                 "n7,a7\n");
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* rows;
+    Names printed;  // none: refused
+    const char* says;
+  } cases[] = {
+      {"2-3", {"a2", "a3"}, "2 envelopes\n"},
+      {"3,7", {"a3", "a7"}, "2 envelopes\n"},
+      {"7,2", {"a2", "a7"}, "2 envelopes\n"},
+      {"5-", {"a5", "a7"}, "2 envelopes\n"},
+      {"1-4", {"a2", "a3"}, "2 envelopes\n"},
+      // A row's second line is no row of its own.
+      {"6", {}, "rows.csv: --rows 6 names no envelope of the list; its first row names the columns"},
+      {"1", {}, "rows.csv: --rows 1 names no envelope of the list; its first row names the columns"},
+      {"2-9", {}, "rows.csv: --rows names row 9; the list's last row is 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    if (c.printed.empty()) {
+      EXPECT_EQ(Run({"--csv", list, "--rows", c.rows, settings_}), kRefused);
+      EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+      EXPECT_TRUE(jobs_.empty());
+      continue;
+    }
+    ASSERT_EQ(Run({"--csv", list, "--rows", c.rows, settings_}), kDone) << err_.str();
+    EXPECT_EQ(out_.str(), c.says);
+    EXPECT_EQ(AddressesPrinted(jobs_), std::vector<Names>{c.printed});
+  }
+  // The envelopes printed are checked; the whole list is read as a list.
+  const std::string bad = Write("bad.csv", "Addr1,Postcode2Up\na2,\na3,x\na4\n");
+  EXPECT_EQ(Run({"--csv", bad, "--rows", "2", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("bad.csv:4: has 1 values for 2 columns"), std::string::npos) << err_.str();
+  const std::string badEnvelope = Write("envelope.csv", "Addr1,Postcode2Up\na2,\na3,x\n");
+  ASSERT_EQ(Run({"--csv", badEnvelope, "--rows", "2", settings_}), kDone) << err_.str();
+  EXPECT_EQ(Run({"--csv", badEnvelope, "--rows", "3", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("envelope.csv:3:2: Postcode2Up: 'x' is not a number"), std::string::npos) << err_.str();
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--rows", "2", settings_},
+           {"--csv", list, "--rows", "0", settings_},
+           {"--csv", list, "--rows", "3-2", settings_},
+           {"--csv", list, "--rows", "2,,3", settings_},
+           {"--csv", list, "--rows", "2", "--rows", "3", settings_},
+           {"--per-job", "2", settings_},
+           {"--csv", list, "--per-job", "0", settings_},
+           {"--csv", list, "--per-job", "10001", settings_},
+           {"--csv", list, "--per-job", "2", "-o", "x.pdf", settings_},
+           {"--csv", list, "--per-job", "2", "--png", "x.png", settings_},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Run(args), kBadUsage) << err_.str();
+  }
+}
+
+TEST_F(PrintToolTest, PerJobSplitsTheListAndSaysWhatIsLeftWhenAJobFails) {
+  std::string csv = "Name1,Addr1\n";
+  for (int row = 2; row <= 8; ++row) csv += "n,a" + std::to_string(row) + "\n";
+  const std::string list = Write("jobs.csv", csv);
+  using Jobs = std::vector<std::vector<std::string>>;
+
+  ASSERT_EQ(Run({"--csv", list, "--per-job", "3", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(AddressesPrinted(jobs_), (Jobs{{"a2", "a3", "a4"}, {"a5", "a6", "a7"}, {"a8"}}));
+  for (const auto& job : jobs_) EXPECT_TRUE(job.ended);
+  EXPECT_EQ(err_.str(),
+            "quillora-print: job 1 of 3 (rows 2-4) printed: 3 envelopes\n"
+            "quillora-print: job 2 of 3 (rows 5-7) printed: 3 envelopes\n"
+            "quillora-print: job 3 of 3 (rows 8-8) printed: 1 envelope\n");
+  EXPECT_EQ(out_.str(), "7 envelopes\n");
+
+  // With --rows, jobs of the rows chosen; the second job fails.
+  failingJob_ = 1;
+  EXPECT_EQ(Run({"--csv", list, "--rows", "3,5-8", "--per-job", "2", "-P", "office", settings_}), kServiceFailed);
+  EXPECT_EQ(AddressesPrinted(jobs_), (Jobs{{"a3", "a5"}}));
+  EXPECT_EQ(err_.str(),
+            "quillora-print: job 1 of 3 (rows 3-5) printed: 2 envelopes\n"
+            "quillora-print: the printer is on fire; job 2 of 3 (rows 6-) did not print, nor anything after it; "
+            "--rows 6-8 prints what is left\n");
+  EXPECT_EQ(out_.str(), "");
+
+  // --progress: a line every 100 envelopes, off a terminal too.
+  failingJob_ = static_cast<std::size_t>(-1);
+  csv = "Addr1\n";
+  for (int row = 2; row <= 251; ++row) csv += "a\n";
+  ASSERT_EQ(Run({"--csv", Write("long.csv", csv), "--progress", "--per-job", "200", "-P", "office", settings_}), kDone);
+  EXPECT_EQ(err_.str(),
+            "quillora-print: 100 of 250 envelopes drawn\n"
+            "quillora-print: 200 of 250 envelopes drawn\n"
+            "quillora-print: job 1 of 2 (rows 2-201) printed: 200 envelopes\n"
+            "quillora-print: job 2 of 2 (rows 202-251) printed: 50 envelopes\n");
+}
+
+// A spreadsheet prints like a CSV list, its refusals placed by sheet and cell.
+TEST_F(PrintToolTest, SpreadsheetsPrintLikeLists) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Addr1", "Postcode1", "Postcode2Up"}, {"a2", "#10010|000000", ""}, {"a3", "100080", "x"}, {"a4", "", ""}};
+  for (const auto& [name, parts] :
+       {std::pair{"list.xlsx", test::Xlsx(rows)},
+        std::pair{"list.ods", test::Ods({rows[0], {"a2", "#10010|010010", ""}, rows[2], rows[3]})}}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir_ / name).string();
+    test::WriteZip(path, parts);
+    EXPECT_EQ(Run({"--csv", path, settings_}), kRefused);
+    EXPECT_NE(err_.str().find(path + ":Sheet1:C3: Postcode2Up: 'x' is not a number"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"--csv", path, "--rows", "2,4", settings_}), kDone) << err_.str();
+    EXPECT_EQ(AddressesPrinted(jobs_), (std::vector<std::vector<std::string>>{{"a2", "a4"}}));
+    std::string postcode;  // drawn a digit at a time
+    for (const auto& text : jobs_.at(0).pages.at(0)) {
+      if (text.text.size() == 1 && std::isdigit(static_cast<unsigned char>(text.text[0]))) postcode += text.text;
+    }
+    EXPECT_EQ(postcode, "010010");
+    ASSERT_EQ(Run({"--csv", path, "--sheet", "Notes", settings_}), kDone) << err_.str();
+    EXPECT_EQ(Run({"--csv", path, "--sheet", "Other", settings_}), kRefused);
+    EXPECT_NE(err_.str().find(path + ": the spreadsheet has no sheet 'Other'; its sheets are 'Sheet1', 'Notes'"),
+              std::string::npos)
+        << err_.str();
+  }
+  EXPECT_EQ(Run({"--csv", Write("plain.csv", "Addr1\na\n"), "--sheet", "Sheet1", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("plain.csv: --sheet goes with a spreadsheet"), std::string::npos) << err_.str();
+}
+
+// Rows written to the list while it is checked are not printed, nor counted.
+TEST_F(PrintToolTest, PrintsExactlyTheRowsChecked) {
+  std::string csv = "Addr1\n";
+  for (int row = 0; row < 99; ++row) csv += "a\n";
+  for (const bool previews : {false, true}) {
+    SCOPED_TRACE(previews);
+    const std::string list = Write("growing.csv", csv);
+    check_ = [&, appended = false](const EnvelopePage&) mutable -> std::vector<ItemWarning> {
+      if (!std::exchange(appended, true)) std::ofstream(list, std::ios::app) << "b\nb\n";
+      return {};
+    };
+    if (previews) {
+      ASSERT_EQ(Run({"--csv", list, "--png", (dir_ / "e.png").string(), settings_}), kDone) << err_.str();
+      ASSERT_EQ(previews_.size(), 99u);
+      EXPECT_EQ(fs::path(previews_.back().file).filename(), "e-99.png");
+      EXPECT_EQ(out_.str(), "99 previews\n");
+    } else {
+      ASSERT_EQ(Run({"--csv", list, settings_}), kDone) << err_.str();
+      ASSERT_EQ(jobs_.size(), 1u);
+      EXPECT_EQ(jobs_[0].pages.size(), 99u);
+      EXPECT_EQ(out_.str(), "99 envelopes\n");
+    }
   }
 }
 

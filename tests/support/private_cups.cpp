@@ -3,9 +3,11 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,7 +81,26 @@ std::string Describe(const std::vector<CupsJob>& jobs) {
 
 }  // namespace
 
-PrivateCups::PrivateCups() {
+namespace {
+
+// A port of the loopback interface that nothing listens on now.
+int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+  if (fd >= 0) close(fd);
+  if (!bound) throw std::runtime_error(std::string("no free port on 127.0.0.1: ") + std::strerror(errno));
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+PrivateCups::PrivateCups(bool listenOnLoopback) {
+  if (listenOnLoopback) port_ = FreeLoopbackPort();
   const char* tmp = std::getenv("TMPDIR");
   // A unix socket path must stay short.
   std::string base = tmp && *tmp && std::strlen(tmp) < 60 ? tmp : "/tmp";
@@ -145,8 +166,9 @@ void PrivateCups::WriteConfiguration() const {
         << "FileDevice Yes\n";
   // Anyone who reaches the socket may do anything: only the folder's owner can.
   std::ofstream daemon(folder_ / "conf" / "cupsd.conf");
-  daemon << "Listen " << Socket().string() << "\n"
-         << "Browsing No\nBrowseLocalProtocols none\nWebInterface No\n"
+  daemon << "Listen " << Socket().string() << "\n";
+  if (port_ > 0) daemon << "Listen 127.0.0.1:" << port_ << "\n";
+  daemon << "Browsing No\nBrowseLocalProtocols none\nWebInterface No\n"
          << "LogLevel info\nMaxLogSize 0\n"
          << "PreserveJobFiles Yes\nPreserveJobHistory Yes\n"
          << "DefaultAuthType None\n"
@@ -254,6 +276,12 @@ void PrivateCups::AddDriverQueue(const std::string& name, const std::string& ppd
 
 void PrivateCups::AddEverywhereQueue(const std::string& name, const std::string& printerUri) {
   Admin({Tool("lpadmin"), "-p", name, "-E", "-v", printerUri, "-m", "everywhere"});
+}
+
+void PrivateCups::AddClass(const std::string& name, const std::vector<std::string>& members) {
+  for (const std::string& member : members) Admin({Tool("lpadmin"), "-p", member, "-c", name});
+  Admin({Tool("cupsenable"), name});
+  Admin({Tool("cupsaccept"), name});
 }
 
 void PrivateCups::SetQueueOption(const std::string& queue, const std::string& option) {

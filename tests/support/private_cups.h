@@ -39,7 +39,8 @@ struct CupsJob {
 // and keep the device's output. Failures throw std::runtime_error.
 class PrivateCups {
  public:
-  PrivateCups();
+  // listenOnLoopback: also on a TCP port of 127.0.0.1, as a print server.
+  explicit PrivateCups(bool listenOnLoopback = false);
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -48,6 +49,7 @@ class PrivateCups {
   std::filesystem::path Socket() const { return folder_ / "cups.sock"; }
   // The scheduler's process, for tests that stop or kill it.
   pid_t Pid() const { return pid_; }
+  int Port() const { return port_; }  // 0 without one
 
   // A queue that accepts jobs and prints nothing.
   void AddQueue(const std::string& name);
@@ -58,6 +60,8 @@ class PrivateCups {
   // A queue for an IPP printer, on the description CUPS makes from what the
   // printer says of itself (lpadmin -m everywhere).
   void AddEverywhereQueue(const std::string& name, const std::string& printerUri);
+  // A class of these queues, accepting jobs.
+  void AddClass(const std::string& name, const std::vector<std::string>& members);
   std::filesystem::path DeviceOutput(const std::string& queue) const { return folder_ / "devices" / queue; }
   // A queue default such as "print-scaling-default=fit".
   void SetQueueOption(const std::string& queue, const std::string& option);
@@ -88,6 +92,7 @@ class PrivateCups {
 
   std::filesystem::path folder_;
   pid_t pid_ = -1;
+  int port_ = 0;
   std::optional<std::string> default_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,8 +39,17 @@ std::optional<Refused> StoreCalibration(const ModeContext& context, const Envelo
 // none.
 void WritePreviews(const ModeContext& context, const PageSource& next, std::size_t count);
 
-// The pages, as one job on the printer or one PDF file.
-std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& next, std::size_t count);
+// What PrintPages prints: count pages, and the list's row of the page last
+// taken from next (0 for none).
+struct Pages {
+  const PageSource& next;
+  std::size_t count;
+  std::function<std::size_t()> row;
+};
+
+// The pages, as one job on the printer (or one per --per-job pages, each
+// reported) or one PDF file.
+std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages);
 
 // The file of the index-th (from 1) of count preview images: file itself for
 // one, otherwise numbered before the extension ("env.png" -> "env-07.png").

@@ -5,6 +5,7 @@
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "cli/modes/printer_in_use.h"
+#include "core/base/exception.h"
 #include "platform/media/media_choice.h"
 
 namespace quillora {
@@ -15,27 +16,39 @@ constexpr std::chrono::seconds kJobWait{120};
 
 // "printing envelope 2 of 5" on a terminal, rewritten in place; the line
 // ends when the printing does, so that what follows has a line of its own.
+// For scripts (--progress) a line of its own every 100 envelopes instead.
 class ProgressLine {
  public:
-  ProgressLine(PrintToolStreams io, std::size_t count) : err_(io.err), shown_(io.errIsTerminal), count_(count) {}
-  ~ProgressLine() {
-    if (written_) err_ << "\n";
-  }
+  ProgressLine(PrintToolStreams io, const Diagnostics& diagnostics, std::size_t count, bool lines)
+      : err_(io.err), diagnostics_(diagnostics), shown_(io.errIsTerminal && !lines), lines_(lines), count_(count) {}
+  ~ProgressLine() { EndLine(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Show(std::size_t done) {
+    const QString of = QString::number(count_);
+    if (lines_ && done % kEnvelopesPerLine == 0) {
+      diagnostics_.Say(Utf8(
+          QCoreApplication::translate("quillora-print", "%1 of %2 envelopes drawn").arg(QString::number(done), of)));
+    }
     if (!shown_) return;
     err_ << "\r"
          << Utf8(QCoreApplication::translate("quillora-print", "printing envelope %1 of %2")
-                     .arg(QString::number(done), QString::number(count_)))
+                     .arg(QString::number(done), of))
          << std::flush;
     written_ = true;
   }
+  // Before a line of the tool's own.
+  void EndLine() {
+    if (written_) err_ << "\n";
+    written_ = false;
+  }
 
  private:
+  static constexpr std::size_t kEnvelopesPerLine = 100;
   std::ostream& err_;
-  const bool shown_;
+  const Diagnostics& diagnostics_;
+  const bool shown_, lines_;
   const std::size_t count_;
   bool written_ = false;
 };
@@ -77,12 +90,14 @@ std::string MediumOfJob(const SheetSize& sheet, const SheetMedia& media) {
 
 }  // namespace
 
-std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& next, std::size_t count) {
+std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages) {
   const Options& options = context.options;
+  const std::size_t count = pages.count;
+  const std::size_t perJob = options.perJob > 0 ? options.perJob : std::max<std::size_t>(count, 1);
+  const std::size_t jobs = (count + perJob - 1) / perJob;
   const std::string printed = Printed(options.testPage, count);
   std::string submitted;
   PrintOutput output = options.output;
-  output.followUp.jobName = JobName(options.testPage, count);
   output.followUp.wait = options.wait ? kJobWait : std::chrono::milliseconds(0);
   output.followUp.warning = [&](const std::string& message) {
     context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(message))));
@@ -90,16 +105,18 @@ std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& 
   std::string medium;
   output.followUp.settled = [&](const std::string& printer, const SheetSize& sheet, const SheetMedia& media) {
     // Said when the size is not the sheet's own: the envelope then lies on a
-    // larger one.
-    if (media.fit == MediaFit::kHoldsSheet) {
+    // larger one; once for a run of several jobs.
+    if (media.fit == MediaFit::kHoldsSheet && medium.empty()) {
       context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "%1 prints on %2")
                                        .arg(Q(printer), Q(DescribeMedium(media, sheet)))));
     }
     medium = MediumOfJob(sheet, media);
   };
+  std::size_t inJob = 0;
   output.followUp.submitted = [&](const std::string& printer, int job) {
     submitted = Utf8(QCoreApplication::translate("quillora-print", "%1 on %2: %3")
-                         .arg(Q(printer + "-" + std::to_string(job)), Q(printer), Q(printed))) +
+                         .arg(Q(printer + "-" + std::to_string(job)), Q(printer),
+                              Q(jobs == 1 ? printed : Printed(false, inJob)))) +
                 medium;
   };
   // A PDF file is not a printer and has no calibration.
@@ -107,15 +124,53 @@ std::optional<Refused> PrintPages(const ModeContext& context, const PageSource& 
       output.where.pdfFile.empty() && !options.settingsFile.empty() ? CalibrationFrom(options.settingsFile) : nullptr;
   if (calibration) TakeStoredMedia(context, output, calibration);
 
-  std::optional<CalibrationRefusal> refusal;
-  {
-    ProgressLine progress(context.io, count);
-    const PrinterInUse printer(context.services.printer(output));
-    refusal = PrintEnvelopes(
-        next, [&](std::size_t done) { progress.Show(done); }, calibration);
+  ProgressLine progress(context.io, context.diagnostics, count, options.progress);
+  std::size_t done = 0, lastRow = 0;
+  for (std::size_t job = 1; job <= jobs; ++job) {
+    inJob = std::min(perJob, count - done);
+    output.followUp.jobName = JobName(options.testPage, inJob);
+    submitted.clear();
+    // The job's rows, from its first page on.
+    std::size_t firstRow = lastRow + 1, taken = 0;
+    const PageSource jobPages = [&]() -> std::optional<EnvelopePage> {
+      if (taken == inJob) return std::nullopt;
+      auto page = pages.next();
+      if (page && taken++ == 0 && pages.row() > 0) firstRow = pages.row();
+      return page;
+    };
+    const auto left = [&] {
+      const QString rows = taken == inJob ? QString::number(firstRow) + "-" + QString::number(pages.row())
+                                          : QString::number(firstRow) + "-";
+      return Utf8(QCoreApplication::translate("quillora-print",
+                                              "job %1 of %2 (rows %3) did not print, nor anything after it; "
+                                              "--rows %4 prints what is left")
+                      .arg(QString::number(job), QString::number(jobs), rows, Q(options.rows.From(firstRow).Text())));
+    };
+    std::optional<CalibrationRefusal> refusal;
+    try {
+      const PrinterInUse printer(context.services.printer(output));
+      refusal = PrintEnvelopes(
+          jobPages, [&](std::size_t n) { progress.Show(done + n); }, calibration);
+    } catch (const Exception& e) {
+      if (jobs == 1) throw;
+      progress.EndLine();
+      throw Exception(std::string(e.what()) + "; " + left());
+    }
+    if (refusal) return Refused{refusal->message + (job > 1 ? "; " + left() : std::string())};
+    done += inJob;
+    lastRow = pages.row();
+    progress.EndLine();
+    if (jobs == 1) continue;
+    // Each job's rows and outcome: a script may resume after the last that printed.
+    const QString outcome = options.wait && options.output.where.pdfFile.empty()
+                                ? QCoreApplication::translate("quillora-print", "printed")
+                                : QCoreApplication::translate("quillora-print", "sent");
+    context.diagnostics.Say(
+        Utf8(QCoreApplication::translate("quillora-print", "job %1 of %2 (rows %3-%4) %5: %6")
+                 .arg(QString::number(job), QString::number(jobs), QString::number(firstRow), QString::number(lastRow),
+                      outcome, Q(submitted.empty() ? Printed(false, inJob) : submitted))));
   }
-  if (refusal) return Refused{refusal->message};
-  if (!submitted.empty()) context.diagnostics.Say(submitted);
+  if (jobs == 1 && !submitted.empty()) context.diagnostics.Say(submitted);
   context.io.out << printed << "\n";
   return std::nullopt;
 }

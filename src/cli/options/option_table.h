@@ -16,6 +16,8 @@ constexpr int kDefaultPreviewDpi = 150;
 // A C4 sheet is then about 170 MB in memory.
 constexpr int kMaxPreviewDpi = 600;
 constexpr int kMaxCopies = 999;
+// More than any envelope feeder holds; a job of a whole list is the default.
+constexpr int kMaxPerJob = 10000;
 
 // The --size choices from the size table: "B6, DL, ...".
 std::string SizeNames();
@@ -25,6 +27,8 @@ std::string SizeNames();
 struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, jobOptions;
+  QString rows, perJob, sheet;
+  bool progress = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false;
   QStringList positional;

@@ -217,6 +217,34 @@ Check TakeJobOptions(const GivenOptions& given, Options& options) {
   return std::nullopt;
 }
 
+// --rows, --sheet, --per-job and --progress: what part of a list prints, and how.
+Check TakeListOptions(const GivenOptions& given, Options& options) {
+  options.sheet = Utf8(given.sheet);
+  options.progress = given.progress;
+  if (options.csvFile.empty() && (!given.rows.isEmpty() || !given.sheet.isEmpty() || !given.perJob.isEmpty())) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--rows, --sheet and --per-job go with --csv"));
+  }
+  if (!given.rows.isEmpty()) {
+    auto rows = RowRanges::Parse(Utf8(given.rows));
+    if (auto* wrong = std::get_if<std::string>(&rows)) {
+      return Wrong(QCoreApplication::translate("quillora-print", "--rows: %1").arg(Q(*wrong)));
+    }
+    options.rows = std::get<RowRanges>(std::move(rows));
+  }
+  if (!given.perJob.isEmpty()) {
+    const auto perJob = WholeNumber(given.perJob, 1, kMaxPerJob);
+    if (!perJob) {
+      return Wrong(QCoreApplication::translate("quillora-print", "--per-job takes a whole number from 1 to %1")
+                       .arg(QString::number(kMaxPerJob)));
+    }
+    if (!options.pngFile.empty() || !options.output.where.pdfFile.empty()) {
+      return Wrong(QCoreApplication::translate("quillora-print", "--per-job goes with a printer, not --pdf or --png"));
+    }
+    options.perJob = static_cast<std::size_t>(*perJob);
+  }
+  return std::nullopt;
+}
+
 Check TakeDpi(const GivenOptions& given, Options& options) {
   if (given.dpi.isEmpty()) return std::nullopt;
   const auto dpi = WholeNumber(given.dpi, 1, kMaxPreviewDpi);
@@ -240,8 +268,8 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (options.help || options.version) return options;
   TakeValues(given, options);
   // In this order: of two faults, the first is the one told.
-  for (const auto step :
-       {TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi}) {
+  for (const auto step : {TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage, TakeJobOptions,
+                          TakeDpi, TakeListOptions}) {
     if (auto error = step(given, options)) return std::move(*error);
   }
   return options;

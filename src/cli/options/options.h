@@ -11,6 +11,7 @@
 #include "cli/print_output.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/lists/row_ranges.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -22,6 +23,10 @@ struct Options {
   int dpi = kDefaultPreviewDpi;
   bool outline = false;
   std::string csvFile;
+  std::string sheet;  // of a spreadsheet; empty for its first
+  RowRanges rows;
+  std::size_t perJob = 0;  // 0: the whole list in one job
+  bool progress = false;
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   std::vector<std::pair<const FieldKey*, Texts>> sets;

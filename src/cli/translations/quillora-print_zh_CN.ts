@@ -317,5 +317,69 @@ wait until the scheduler says it is printed</source>
         <source>; size %1, feed %2, type %3</source>
         <translation>；纸张 %1，进纸 %2，类型 %3</translation>
     </message>
+    <message>
+        <source>read the spreadsheet&apos;s sheet NAME instead of its first</source>
+        <translation>读取电子表格中名为 NAME 的工作表，而不是第一张</translation>
+    </message>
+    <message>
+        <source>print only these rows of the list, such as 2-20,35 or 40-</source>
+        <translation>只打印列表中的这些行，例如 2-20,35 或 40-</translation>
+    </message>
+    <message>
+        <source>send the list in jobs of N envelopes (1 to %1)</source>
+        <translation>把列表分成每个 N 个信封的打印作业发送（1 至 %1）</translation>
+    </message>
+    <message>
+        <source>say each job, and every 100 envelopes, even off a terminal</source>
+        <translation>报告每个打印作业和每 100 个信封，不在终端上也报告</translation>
+    </message>
+    <message>
+        <source>--rows, --sheet and --per-job go with --csv</source>
+        <translation>--rows、--sheet 和 --per-job 须与 --csv 一起使用</translation>
+    </message>
+    <message>
+        <source>--rows: %1</source>
+        <translation>--rows：%1</translation>
+    </message>
+    <message>
+        <source>--per-job takes a whole number from 1 to %1</source>
+        <translation>--per-job 需要 1 至 %1 的整数</translation>
+    </message>
+    <message>
+        <source>--per-job goes with a printer, not --pdf or --png</source>
+        <translation>--per-job 用于打印机，不能与 --pdf 或 --png 一起使用</translation>
+    </message>
+    <message>
+        <source>--rows names row %1; the list&apos;s last row is %2</source>
+        <translation>--rows 指定了第 %1 行；列表的最后一行是第 %2 行</translation>
+    </message>
+    <message>
+        <source>--rows %1 names no envelope of the list; its first row names the columns</source>
+        <translation>--rows %1 没有指定列表中的任何信封；列表的第一行是列名</translation>
+    </message>
+    <message>
+        <source>%1 of %2 envelopes drawn</source>
+        <translation>已绘制 %1 / %2 个信封</translation>
+    </message>
+    <message>
+        <source>job %1 of %2 (rows %3) did not print, nor anything after it; --rows %4 prints what is left</source>
+        <translation>第 %1 个作业（共 %2 个，第 %3 行）没有打印，其后的也没有发送；--rows %4 打印剩下的部分</translation>
+    </message>
+    <message>
+        <source>printed</source>
+        <translation>已打印</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>已发送</translation>
+    </message>
+    <message>
+        <source>job %1 of %2 (rows %3-%4) %5: %6</source>
+        <translation>第 %1 个作业（共 %2 个，第 %3-%4 行）%5：%6</translation>
+    </message>
+    <message>
+        <source>--sheet goes with a spreadsheet</source>
+        <translation>--sheet 只用于电子表格</translation>
+    </message>
 </context>
 </TS>

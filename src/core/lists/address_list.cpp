@@ -10,6 +10,7 @@
 #include "core/lists/column_names.h"
 #include "core/lists/csv_parser.h"
 #include "core/lists/encoding_checks.h"
+#include "core/lists/record_reader.h"
 #include "core/text/text_converter.h"
 
 namespace quillora {
@@ -38,10 +39,46 @@ std::optional<AddressListError> CheckWidth(const Record& record, std::size_t col
       record.line, 0, "has " + std::to_string(record.count) + " values for " + std::to_string(columns) + " columns"};
 }
 
+// "A", "Z", "AA": a spreadsheet's name of the column, from 1.
+std::string ColumnLetters(std::size_t column) {
+  std::string letters;
+  for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+  return letters;
+}
+
+// A sheet's row may stop before the header's last column, never go past it.
+std::optional<AddressListError> CheckCells(Record& record, std::size_t columns) {
+  if (record.count > columns) {
+    return AddressListError{record.line, record.count,
+                            "has a value beyond the " + std::to_string(columns) + " columns the first row names"};
+  }
+  record.count = columns;
+  record.values.resize(std::min(record.values.size(), columns));
+  record.values.resize(columns);
+  record.fromNumber.resize(columns);
+  return std::nullopt;
+}
+
+// A postcode from a number cell must show its six digits: 010010 stored
+// as the number 10010 would print as 10010.
+std::optional<AddressListError> CheckPostcodes(const Record& record, const std::vector<const FieldKey*>& columns) {
+  for (std::size_t c = 0; c < columns.size() && c < record.values.size(); ++c) {
+    const bool postcode =
+        columns[c] == &FieldOf(&EnvelopeFields::Postcode1) || columns[c] == &FieldOf(&EnvelopeFields::Postcode2);
+    if (!postcode || !record.fromNumber[c] || record.values[c].size() >= 6) continue;
+    return AddressListError{record.line, c + 1,
+                            std::string(columns[c]->key) + ": the number " + record.values[c] +
+                                " has fewer than six digits; format its cells as 000000 or as text"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct AddressListReader::State {
   std::unique_ptr<Source> source;
+  std::unique_ptr<lists::RecordReader> records;  // instead of a source
+  std::string sheet;
   AddressListLimits limits;
   std::vector<const FieldKey*> columns;
   ListEncoding encoding = ListEncoding::kUtf8;
@@ -107,8 +144,41 @@ struct AddressListReader::State {
     return AddressListError{0, 0, "the list changed while it was read"};
   }
 
+  // A sheet's first pass: its values are UTF-8 already, and the postcodes
+  // are checked here, where the cells are read.
+  std::optional<AddressListError> CheckRecords() {
+    try {
+      records->Rewind();
+      Record header;
+      if (!records->Next(header, kFieldKeys.size() + 1)) {
+        throw Stop{{1, 0, "the list is empty: its first row must name the columns"}};
+      }
+      if (auto error = CheckHeader(header, columns)) throw Stop{*error};
+      Record row;
+      while (records->Next(row, columns.size())) {
+        if (auto error = CheckCells(row, columns.size())) throw Stop{*error};
+        if (auto error = CheckPostcodes(row, columns)) throw Stop{*error};
+        ++rows;
+      }
+    } catch (const Stop& stop) {
+      return stop.error;
+    }
+    encoding = ListEncoding::kUtf8;
+    return std::nullopt;
+  }
+
   // Ready for the second pass: past the header row.
   std::optional<AddressListError> Restart() {
+    if (records) {
+      toTexts.emplace("GB18030", "UTF-8");
+      try {
+        records->Rewind();
+        records->Next(record, columns.size());
+      } catch (const Stop& stop) {
+        return stop.error;
+      }
+      return std::nullopt;
+    }
     if (!source->Rewind()) return AddressListError{0, 0, "cannot read the list again: " + Reason(errno)};
     if (encoding == ListEncoding::kUtf8) {
       utf8 = std::make_unique<Utf8Check>();
@@ -137,6 +207,7 @@ struct AddressListReader::State {
   }
 
   bool Next(AddressList::Row& row) {
+    if (records) return NextRecord(row);
     if (error || !parser) return false;
     try {
       if (!parser->NextRecord(record, columns.size())) {
@@ -154,14 +225,38 @@ struct AddressListReader::State {
       parser.reset();
       return false;
     }
+    Take(row);
+    return true;
+  }
+
+  bool NextRecord(AddressList::Row& row) {
+    if (error || done) return false;
+    try {
+      if (!records->Next(record, columns.size())) {
+        done = true;
+        return false;
+      }
+      if (auto cells = CheckCells(record, columns.size())) throw Stop{*cells};
+      if (auto postcode = CheckPostcodes(record, columns)) throw Stop{*postcode};
+    } catch (const Stop& stop) {
+      error = stop.error;
+      error->sheet = sheet;
+      return false;
+    }
+    Take(row);
+    return true;
+  }
+
+  void Take(AddressList::Row& row) {
     row.line = record.line;
     row.values.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
       row.values[c].swap(record.values[c]);
-      if (utf8) Convert(row.values[c]);
+      if (toTexts) Convert(row.values[c]);
     }
-    return true;
   }
+
+  bool done = false;  // a sheet's second pass
 };
 
 AddressListReader::AddressListReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -170,9 +265,28 @@ AddressListReader& AddressListReader::operator=(AddressListReader&&) noexcept = 
 AddressListReader::~AddressListReader() = default;
 
 std::variant<AddressListReader, AddressListError> AddressListReader::Start(std::unique_ptr<State> state) {
-  if (auto error = state->Check()) return *error;
-  if (auto error = state->Restart()) return *error;
+  const auto failed = [&](AddressListError error) {
+    error.sheet = state->sheet;
+    return error;
+  };
+  if (auto error = state->records ? state->CheckRecords() : state->Check()) return failed(*error);
+  if (auto error = state->Restart()) return failed(*error);
   return AddressListReader(std::move(state));
+}
+
+std::variant<AddressListReader, AddressListError> AddressListReader::FromRecords(
+    std::unique_ptr<lists::RecordReader> records, std::string sheet, AddressListLimits limits) {
+  auto state = std::make_unique<State>();
+  state->limits = limits;
+  state->records = std::move(records);
+  state->sheet = std::move(sheet);
+  return Start(std::move(state));
+}
+
+std::string DescribePlace(const std::string& file, const std::string& sheet, std::size_t line, std::size_t column) {
+  if (line == 0) return file;
+  if (sheet.empty()) return file + ":" + std::to_string(line) + (column ? ":" + std::to_string(column) : std::string());
+  return file + ":" + sheet + ":" + (column ? ColumnLetters(column) : std::string()) + std::to_string(line);
 }
 
 std::variant<AddressListReader, AddressListError> AddressListReader::FromBytes(std::string_view bytes,
@@ -188,7 +302,6 @@ std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(co
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto source = std::make_unique<lists::FileSource>(std::move(fd));
-  if (!source->Prepare()) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
   auto state = std::make_unique<State>();
   state->limits = limits;
   state->source = std::move(source);
@@ -197,11 +310,14 @@ std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(co
 
 const std::vector<const FieldKey*>& AddressListReader::columns() const { return state_->columns; }
 ListEncoding AddressListReader::encoding() const { return state_->encoding; }
+const std::string& AddressListReader::sheet() const { return state_->sheet; }
 std::size_t AddressListReader::rowCount() const { return state_->rows; }
 bool AddressListReader::Next(AddressList::Row& row) { return state_->Next(row); }
 const std::optional<AddressListError>& AddressListReader::error() const { return state_->error; }
 std::optional<AddressListError> AddressListReader::Rewind() {
+  state_->done = false;
   state_->error = state_->Restart();
+  if (state_->error) state_->error->sheet = state_->sheet;
   return state_->error;
 }
 

@@ -36,11 +36,21 @@ struct AddressListError {
   std::size_t line;    // from 1; 0 when the list could not be read at all
   std::size_t column;  // the value's place in its row, from 1; 0 when the whole row is at fault
   std::string message;
+  std::string sheet{};  // a spreadsheet's, where the place lies
 };
 
+// "list.csv:3:2", or for a spreadsheet "list.xlsx:Sheet1:B3"; a row alone
+// (column 0) "list.xlsx:Sheet1:3"; the file alone for line 0.
+std::string DescribePlace(const std::string& file, const std::string& sheet, std::size_t line, std::size_t column);
+
+namespace lists {
+class RecordReader;
+}
+
 // Reads a list in two passes without holding it: the first checks all of it
-// and counts its rows, the second yields one row at a time. A file that is
-// not seekable (a pipe) is copied to a ScratchFile on the way.
+// and counts its rows, the second yields one row at a time. A file is read
+// once, into a ScratchFile on the way, so that the second pass reads the
+// list as checked even when the file changes meanwhile.
 //
 // The format is comma-separated values with RFC 4180 quoting; blank lines
 // are skipped, a line break inside quotes becomes one space. The encoding is
@@ -51,9 +61,13 @@ struct AddressListError {
 // the first bad byte is refused with its line and column.
 class AddressListReader {
  public:
-  // Raises Exception when a pipe's copy cannot be made.
+  // Raises Exception when the list's copy cannot be made.
   static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
                                                                     AddressListLimits limits = {});
+  // A spreadsheet's sheet, read by records.
+  static std::variant<AddressListReader, AddressListError> FromRecords(std::unique_ptr<lists::RecordReader> records,
+                                                                       std::string sheet,
+                                                                       AddressListLimits limits = {});
   // bytes must outlive the reader.
   static std::variant<AddressListReader, AddressListError> FromBytes(std::string_view bytes,
                                                                      AddressListLimits limits = {});
@@ -64,7 +78,8 @@ class AddressListReader {
 
   const std::vector<const FieldKey*>& columns() const;  // into kFieldKeys
   ListEncoding encoding() const;
-  std::size_t rowCount() const;  // as the check counted them
+  std::size_t rowCount() const;      // as the check counted them
+  const std::string& sheet() const;  // empty for a CSV file
 
   // The next row into row, reusing its storage; false after the last row, or
   // when the list fails now (it changed since the check): then error() says why.

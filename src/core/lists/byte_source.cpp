@@ -22,25 +22,18 @@ bool MemorySource::Rewind() {
   return true;
 }
 
-bool FileSource::Prepare() {
-  if (::lseek(fd_.get(), 0, SEEK_CUR) >= 0) return true;
-  if (errno != ESPIPE) return false;
-  spool_.emplace(TemporaryFolder());
-  return true;
-}
-
 ssize_t FileSource::Read(char* buffer, std::size_t size) {
-  const int from = replaying_ ? spool_->fd() : fd_.get();
+  const int from = replaying_ ? spool_.fd() : fd_.get();
   ssize_t n;
   do n = ::read(from, buffer, size);
   while (n < 0 && errno == EINTR);
-  if (n > 0 && spool_ && !replaying_) {
+  if (n > 0 && !replaying_) {
     for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
-      const ssize_t w = ::write(spool_->fd(), buffer + done, static_cast<std::size_t>(n) - done);
+      const ssize_t w = ::write(spool_.fd(), buffer + done, static_cast<std::size_t>(n) - done);
       if (w < 0 && errno == EINTR) continue;
       // Not the list's fault: say where the copy could not go.
       if (w <= 0) {
-        throw Exception("Cannot copy the list into a temporary file in " + spool_->folder() + ": " +
+        throw Exception("Cannot copy the list into a temporary file in " + spool_.folder() + ": " +
                         Reason(w < 0 ? errno : ENOSPC));
       }
       done += static_cast<std::size_t>(w);
@@ -50,9 +43,8 @@ ssize_t FileSource::Read(char* buffer, std::size_t size) {
 }
 
 bool FileSource::Rewind() {
-  if (!spool_) return ::lseek(fd_.get(), 0, SEEK_SET) == 0;
   replaying_ = true;
-  return ::lseek(spool_->fd(), 0, SEEK_SET) == 0;
+  return ::lseek(spool_.fd(), 0, SEEK_SET) == 0;
 }
 
 std::string Reason(int error) { return std::generic_category().message(error); }

@@ -34,21 +34,19 @@ class MemorySource : public Source {
   std::size_t pos_ = 0;
 };
 
-// An open file, a pipe too: a pipe is read once, and what passes is kept in
-// a scratch file for the passes after the first. Read raises Exception,
-// naming the folder, when that copy cannot be written.
+// An open file, a pipe too, read once: what passes is kept in a scratch
+// file for the passes after the first, so that they see exactly the list
+// the first pass checked, whatever is written to the file meanwhile.
 class FileSource : public Source {
  public:
-  explicit FileSource(UniqueFd fd) : fd_(std::move(fd)) {}
-  // Before the first read; false with errno when the file cannot be read.
-  // Raises Exception when a pipe's copy cannot be made.
-  bool Prepare();
+  // Raises Exception when the copy cannot be made.
+  explicit FileSource(UniqueFd fd) : fd_(std::move(fd)), spool_(TemporaryFolder()) {}
   ssize_t Read(char* buffer, std::size_t size) override;
   bool Rewind() override;
 
  private:
   UniqueFd fd_;
-  std::optional<ScratchFile> spool_;
+  ScratchFile spool_;
   bool replaying_ = false;
 };
 

@@ -15,6 +15,8 @@ struct Record {
   std::size_t line = 0;
   std::size_t count = 0;  // values in the row; only the first ones are kept
   std::vector<std::string> values;
+  // A spreadsheet's: which kept values are numbers shown as text.
+  std::vector<bool> fromNumber;
 };
 
 // Why parsing stopped before the end.

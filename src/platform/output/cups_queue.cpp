@@ -64,7 +64,7 @@ struct CupsQueue::Destination {
 };
 
 CupsQueue::CupsQueue(std::string name, JobFollowUp followUp)
-    : requested_(std::move(name)), followUp_(std::move(followUp)) {}
+    : requested_(UseServerOf(name)), followUp_(std::move(followUp)) {}
 
 CupsQueue::~CupsQueue() = default;
 

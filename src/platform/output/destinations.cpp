@@ -104,4 +104,26 @@ std::optional<Destination> FindDestination(const std::string& name) {
   return DestinationOf(*dest);
 }
 
+std::string UseServerOf(const std::string& destination) {
+  if (!destination.starts_with("ipp://") && !destination.starts_with("ipps://")) return destination;
+  char scheme[32], user[256], host[256], resource[1024];
+  int port = 0;
+  const bool read = httpSeparateURI(HTTP_URI_CODING_ALL, destination.c_str(), scheme, sizeof scheme, user, sizeof user,
+                                    host, sizeof host, &port, resource, sizeof resource) >= HTTP_URI_STATUS_OK;
+  const std::string_view path(resource);
+  std::string_view queue;
+  for (const std::string_view folder : {"/printers/", "/classes/"}) {
+    if (read && path.starts_with(folder)) queue = path.substr(folder.size());
+  }
+  if (queue.empty() || queue.find('/') != std::string_view::npos || *user) {
+    throw Exception("\"" + Excerpt(destination) +
+                    "\" is not the address of a print server's queue (ipp://HOST:PORT/printers/NAME); for a printer "
+                    "of its own, make a queue: lpadmin -p NAME -E -v ADDRESS -m everywhere");
+  }
+  // libcups takes the server for the rest of the run, Qt's printer list too.
+  cupsSetServer((std::string(host) + ":" + std::to_string(port)).c_str());
+  cupsSetEncryption(std::string_view(scheme) == "ipps" ? HTTP_ENCRYPTION_REQUIRED : HTTP_ENCRYPTION_IF_REQUESTED);
+  return std::string(queue);
+}
+
 }  // namespace quillora

@@ -34,6 +34,13 @@ Destination DestinationOf(const cups_dest_t& dest);
 // Why there is no default destination: the one the user's environment or an
 // lpoptions file names, and where, when the scheduler lacks it.
 std::string NoDefaultDestination();
+// A destination given as the IPP address of a print server's queue,
+// "ipp://HOST:PORT/printers/NAME" (or /classes/NAME, or ipps://): that
+// server becomes the run's scheduler and the queue's name is returned.
+// Any other name is returned as it is. Raises Exception for an IPP address
+// that names no queue of a CUPS server (an IPP printer of its own wants a
+// local queue: lpadmin -m everywhere).
+std::string UseServerOf(const std::string& destination);
 
 // Raises Exception, naming the scheduler and why, when a connection to it
 // fails: libcups reports no scheduler like no destination.

@@ -365,7 +365,9 @@ TEST(AddressListReader, PipeIsCopiedIntoTheTemporaryFolder) {
   if (mounted) ::umount2(full.c_str(), MNT_DETACH);
 }
 
-TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
+// The rows read are the rows checked, whatever is written to the file
+// after the check: a row changed in place, rows appended.
+TEST(AddressListReader, ReadsTheListAsChecked) {
   TempFolder folder;
   const std::string path = folder.Path("list.csv");
   constexpr std::size_t kRows = 20000;  // more than the reader buffers
@@ -379,14 +381,17 @@ TEST(AddressListReader, ListChangedAfterTheCheckFailsThen) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(static_cast<std::streamoff>(csv.size() - 6));  // the last row's second byte
     file << "A";
+    file.seekp(0, std::ios::end);
+    file << "上海\n上海\n";
   }
   AddressList::Row row;
   std::size_t rows = 0;
-  while (reader.Next(row)) ++rows;
-  EXPECT_EQ(rows, kRows - 1);
-  ASSERT_TRUE(reader.error());
-  EXPECT_EQ(reader.error()->line, kRows + 1);
-  EXPECT_NE(reader.error()->message.find("changed"), std::string::npos);
+  while (reader.Next(row)) {
+    ++rows;
+    EXPECT_EQ(row.values.at(0), ToTexts("北京")) << row.line;
+  }
+  EXPECT_EQ(rows, kRows);
+  EXPECT_FALSE(reader.error());
 }
 
 }  // namespace

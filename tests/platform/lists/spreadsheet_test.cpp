@@ -1,0 +1,134 @@
+#include "platform/lists/spreadsheet.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "core/text/texts.h"
+#include "support/zip_archive.h"
+
+namespace quillora {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string Bytes(const test::ZipParts& parts) { return test::ZipBytes(parts); }
+
+// The rows as read, their values back in UTF-8; or the place and message
+// that refused the list.
+struct Read {
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> rows;
+  std::string error;
+};
+
+Read ReadSheet(const std::string& bytes, const std::string& sheet = "", AddressListLimits limits = {}) {
+  Read read;
+  auto opened = SpreadsheetFromBytes(bytes, sheet, limits);
+  if (!opened) {
+    read.error = "not a spreadsheet";
+    return read;
+  }
+  const auto describe = [](const AddressListError& error) {
+    return DescribePlace("list", error.sheet, error.line, error.column) + ": " + error.message;
+  };
+  if (auto* error = std::get_if<AddressListError>(&*opened)) {
+    read.error = describe(*error);
+    return read;
+  }
+  auto& reader = std::get<AddressListReader>(*opened);
+  for (AddressList::Row row; reader.Next(row);) {
+    std::vector<std::string> values;
+    for (const Texts& value : row.values) values.push_back(FromTexts(value));
+    read.rows.emplace_back(row.line, values);
+  }
+  if (reader.error()) read.error = describe(*reader.error());
+  return read;
+}
+
+TEST(Spreadsheet, BothKindsReadAsTheirCellsShow) {
+  const Rows rows = {
+      {"姓名", "Addr1", "Postcode1", "Postcode2"},
+      {"张三", "北京市\n海淀区", "#10010|000000", "100080"},
+      {},
+      {"李四", "上海 & 浦东", "#200120", "#7|000000"},
+      {"王五", "", "", "#123456.4|0"},
+  };
+  const std::vector<std::pair<std::size_t, std::vector<std::string>>> expected = {
+      {2, {"张三", "北京市 海淀区", "010010", "100080"}},
+      {4, {"李四", "上海 & 浦东", "200120", "000007"}},
+      {5, {"王五", "", "", "123456"}},
+  };
+  const Rows odsRows = {rows[0],
+                        {"张三", "北京市\n海淀区", "#10010|010010", "100080"},
+                        {},
+                        {"李四", "上海 & 浦东", "#200120", "#7|000007"},
+                        {"王五", "", "", "#123456.4|123456"}};
+  for (const auto& [kind, parts] : {std::pair{"xlsx", test::Xlsx(rows)}, std::pair{"ods", test::Ods(odsRows)}}) {
+    SCOPED_TRACE(kind);
+    const std::string bytes = Bytes(parts);
+    const Read read = ReadSheet(bytes);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.rows, expected);
+    // By name; the first sheet is taken without one.
+    const Read notes = ReadSheet(bytes, "Notes");
+    EXPECT_EQ(notes.error, "");
+    ASSERT_EQ(notes.rows.size(), 1u);
+    EXPECT_EQ(notes.rows[0].second, std::vector<std::string>{"from notes"});
+    EXPECT_EQ(ReadSheet(bytes, "Missing").error,
+              "list: the spreadsheet has no sheet 'Missing'; its sheets are 'Sheet1', 'Notes'");
+  }
+}
+
+TEST(Spreadsheet, RefusalsArePlacedBySheetAndCell) {
+  const struct {
+    const char* name;
+    Rows rows;
+    const char* error;
+  } cases[] = {
+      {"a number postcode short of six digits",
+       {{"Name1", "Postcode1"}, {"a", "100080"}, {"b", "#10010"}},
+       "list:Sheet1:B3: Postcode1: the number 10010 has fewer than six digits; format its cells as 000000 or as text"},
+      {"a header that names no field", {{"Name1", "Colour"}, {"a", "b"}}, "list:Sheet1:B1: 'Colour' names no field"},
+      {"a value past the header",
+       {{"Name1"}, {"a", "", "c"}},
+       "list:Sheet1:C2: has a value beyond the 1 columns the first row names"},
+      {"a value too long", {{"Name1"}, {std::string(4097, 'x')}}, "list:Sheet1:A2: a value is longer than 4096 bytes"},
+      {"an empty sheet", {}, "list:Sheet1:1: the list is empty: its first row must name the columns"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [kind, parts] : {std::pair{"xlsx", test::Xlsx(c.rows)}, std::pair{"ods", test::Ods(c.rows)}}) {
+      SCOPED_TRACE(std::string(c.name) + " in " + kind);
+      EXPECT_EQ(ReadSheet(Bytes(parts), "Sheet1").error, c.error);
+    }
+  }
+  // A number shown in a format not read is refused rather than misprinted.
+  EXPECT_EQ(
+      ReadSheet(Bytes(test::Xlsx({{"Name1", "Addr1"}, {"a", "#45000|yyyy-mm-dd"}}))).error,
+      "list:Sheet1:B2: the cell shows its number in a format that is not read (yyyy-mm-dd); format the cell as text");
+  EXPECT_FALSE(SpreadsheetFromBytes("Name1\na\n", ""));
+  EXPECT_EQ(ReadSheet(Bytes({{"readme.txt", "hello"}})).error,
+            "list: the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet");
+}
+
+// A part that unpacks to far more than the list may hold is refused as it
+// is read: a few kilobytes of archive, bounded memory.
+TEST(Spreadsheet, UnpackingIsBounded) {
+  std::string content =
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet><table:table "
+      "table:name=\"S\">";
+  while (content.size() < (std::size_t{20} << 20)) content += "<table:table-row/>";
+  const std::string bytes = Bytes({{"content.xml", content}});
+  EXPECT_LT(bytes.size(), 1u << 20);
+  AddressListLimits limits;
+  limits.listBytes = std::size_t{16} << 20;
+  EXPECT_EQ(ReadSheet(bytes, "", limits).error,
+            "list: the spreadsheet's content.xml unpacks to more than 16777216 bytes");
+  // Nor is a text that Qt's XML reader would hold whole.
+  const std::string text = content.substr(0, content.find("<table:table-row")) +
+                           "<table:table-row><table:table-cell><p>" + std::string(std::size_t{8} << 20, 'x');
+  EXPECT_EQ(ReadSheet(Bytes({{"content.xml", text}})).error,
+            "list: the spreadsheet's content.xml holds a text or tag of more than 1048576 bytes");
+}
+
+}  // namespace
+}  // namespace quillora
