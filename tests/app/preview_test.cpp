@@ -1,5 +1,6 @@
 // The window's live preview: drawn as quillora-print draws its images,
 // laid out once typing pauses, its warnings marked, and kept shown or hidden.
+#include <QAbstractButton>
 #include <QImage>
 
 #include "app/preview/preview_dock.h"
@@ -105,14 +106,17 @@ TEST_F(PreviewTest, HiddenItStaysHiddenAfterARestart) {
   EXPECT_TRUE(form->MainMenu1->actions().contains(form->V1));
   EXPECT_TRUE(form->V1->isCheckable());
   EXPECT_TRUE(form->V1->isChecked());
-  // Closed after the window at the end of the program, it stays shown.
-  form->hide();
+  // Closed by the program's or the session's end, before or after the
+  // window, it stays shown.
   form->Preview1->close();
+  form->hide();
   EXPECT_TRUE(form->V1->isChecked());
   form->show();
   form->Preview1->show();
   // Closed by its title bar.
-  form->Preview1->close();
+  auto* closeButton = form->Preview1->findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+  ASSERT_NE(closeButton, nullptr);
+  closeButton->click();
   EXPECT_FALSE(form->V1->isChecked());
   EXPECT_FALSE(form->Preview1->isVisible());
   form->TForm1::SaveSettings(settings);

@@ -1,5 +1,6 @@
 #include "app/preview/preview_dock.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QScreen>
 #include <algorithm>
@@ -27,6 +28,12 @@ PreviewDock::PreviewDock(std::function<PreviewSource()> source, QWidget* window)
   setWidget(view_);
   resize(view_->sizeHint());
   window_->installEventFilter(this);
+  // Its own title bar's button; the desktop's close is a spontaneous event.
+  if (auto* button = findChild<QAbstractButton*>("qt_dockwidget_closebutton")) {
+    connect(button, &QAbstractButton::clicked, this, [this] {
+      if (onClosed) onClosed();
+    });
+  }
 }
 
 PreviewDock::~PreviewDock() = default;
@@ -77,9 +84,9 @@ void PreviewDock::Refresh() {
 
 void PreviewDock::closeEvent(QCloseEvent* event) {
   QDockWidget::closeEvent(event);
-  // At the end of the program Qt closes every window left, after the main
-  // one: that is no choice of the user's.
-  if (event->isAccepted() && window_->isVisible() && onClosed) onClosed();
+  // At the end of the program or the session Qt closes every window left,
+  // in no set order: that is no choice of the user's.
+  if (event->isAccepted() && event->spontaneous() && onClosed) onClosed();
 }
 
 // Beside the window's right edge when first shown, then moved with it.

@@ -8,6 +8,7 @@
 
 #include "core/files/scratch_file.h"
 #include "platform/media/media_choice.h"
+#include "platform/output/scheduler_link.h"
 
 // libcups marks its description API deprecated, yet nothing else reads a
 // driver's constraints.
@@ -65,7 +66,8 @@ struct DriverDescription::Description {
 DriverDescription::DriverDescription(const std::string& queue) {
   const ScratchFile file(TemporaryFolder());
   const std::string resource = "/printers/" + queue + ".ppd";
-  if (cupsGetFd(CUPS_HTTP_DEFAULT, resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
+  const SchedulerLink link;
+  if (cupsGetFd(link.get(), resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
   std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
   if (ppd) ppd_ = std::make_unique<Description>(Description{std::move(ppd)});
 }

@@ -18,6 +18,9 @@
 namespace quillora {
 namespace {
 
+// The window asks these while the user waits.
+constexpr std::chrono::seconds kQuickAnswer{10};
+
 // What cupsGetDests2 hands out, freed as a whole.
 class DestList {
  public:
@@ -84,6 +87,9 @@ void RaiseWhenSchedulerUnreachable() {
 }
 
 std::vector<Destination> ListDestinations() {
+  // libcups' listing waits without bound: it is asked once a plain question
+  // has been answered in time.
+  SchedulerLink(SchedulerLink::Clock::now() + kQuickAnswer).Check();
   const DestList dests;
   if (dests.All().empty()) RaiseWhenSchedulerUnreachable();
   std::vector<Destination> list;
@@ -96,7 +102,9 @@ std::vector<Destination> ListDestinations() {
 }
 
 std::optional<Destination> FindDestination(const std::string& name) {
-  const Dest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+  const SchedulerLink link(SchedulerLink::Clock::now() + kQuickAnswer);
+  link.Check();
+  const Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
     RaiseWhenSchedulerUnreachable();
     return std::nullopt;
