@@ -26,6 +26,12 @@ QLineEdit* NewEdit(QWidget* owner, const char* name, const QString& text, const 
   return edit;
 }
 
+// A note shown only while it says something.
+void Say(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+}
+
 // The stored calibration to start from; none, and a note, when it cannot be
 // read, so that OK replaces it.
 PrinterCalibration Stored(const CalibrationTarget& target, QString& note) {
@@ -87,9 +93,9 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(BtnTestPage, &QPushButton::clicked, this, [this] {
     Application::Guard([this] {
-      LabelTestPage->clear();
+      Say(LabelTestPage, {});
       if (target_.printTestPage && target_.printTestPage()) {
-        LabelTestPage->setText(Chinese("测试页已送往 %1，结果见窗口的状态栏。").arg(Q(target_.printer)));
+        Say(LabelTestPage, Chinese("测试页已送往 %1，结果见窗口的状态栏。").arg(Q(target_.printer)));
       }
     });
   });
@@ -114,6 +120,8 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   layout->addLayout(fields);
   layout->addWidget(LabelReason);
   layout->addWidget(Buttons);
+  Say(LabelTestPage, {});
+  Say(LabelReason, note);
   resize(440, sizeHint().height());
 }
 
