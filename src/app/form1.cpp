@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include "app/calibration/calibration_dialog.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
@@ -329,6 +330,9 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
     return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName,
                          D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
   });
+  C1 = new QAction(QString::fromUtf8("校准(&C)…"), this);
+  C1->setObjectName("C1");
+  MainMenu1->addAction(C1);
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.
@@ -340,6 +344,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(N1, &QAction::triggered, this, &TForm1::N1Click);
   Bind(X1, &QAction::triggered, this, &TForm1::X1Click);
   Bind(R1, &QAction::triggered, this, &TForm1::R1Click);
+  Bind(C1, &QAction::triggered, this, &TForm1::C1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -360,25 +365,43 @@ void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
 
 void TForm1::X1Click(QObject*) { close(); }
 
-void TForm1::N1Click(QObject*) {
+void TForm1::N1Click(QObject*) { PrintPage(false); }
+
+bool TForm1::PrintPage(bool testPage) {
   if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
   feedback_->Begin(StateOfPrinter(chosenPrinter_));
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
-  choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page)); };
+  // The test page has none of the envelope's texts to warn of.
+  if (!testPage) choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page)); };
+  choices.testPage = testPage;
+  bool prompted = false;
+  const PromptSink prompt = [&prompted](const Texts& message) {
+    prompted = true;
+    ShowPrompt(message);
+  };
   try {
-    PrintCommand(ReadFields(*this), ShowPrompt, CalibrationFrom(IniFileName), choices);
+    PrintCommand(ReadFields(*this), prompt, CalibrationFrom(IniFileName), choices);
   } catch (...) {
     feedback_->End(true);
     throw;
   }
   feedback_->End(false);
   ShowPrinterInUse();
+  return !prompted;
 }
 
 void TForm1::R1Click(QObject*) {
   PrinterDialog dialog(ListDestinations(), chosenPrinter_, this);
   if (dialog.exec() == QDialog::Accepted) ChoosePrinter(dialog.Choice());
+}
+
+void TForm1::C1Click(QObject*) {
+  CalibrationDialog dialog(
+      {PrinterToUse(chosenPrinter_), IniFileName, ReadFields(*this), [this] { return PrintPage(true); }}, this);
+  // Whatever was stored, the preview shows the printer as it is now.
+  dialog.exec();
+  Preview1->Schedule();
 }
 
 void TForm1::ChoosePrinter(std::string printer) {

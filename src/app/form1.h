@@ -45,6 +45,7 @@ class TForm1 : public Form {
   QAction* X1;
   QAction* R1;
   QAction* V1;  // shows or hides the preview
+  QAction* C1;  // calibrates the printer in use
   // The options menu and its toggle for the notice line.
   QMenu* O1;
   QAction* D1;
@@ -86,6 +87,7 @@ class TForm1 : public Form {
   void X1Click(QObject* sender);
   void N1Click(QObject* sender);
   void R1Click(QObject* sender);
+  void C1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
   void BtnPrintClick(QObject* sender);
   void BtnExitClick(QObject* sender);
@@ -119,6 +121,10 @@ class TForm1 : public Form {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Print, of the envelope or of its test page; false when a prompt said
+  // why nothing was printed.
+  bool PrintPage(bool testPage);
+
   // The place read from the settings file, until the window is framed.
   std::optional<SavedPosition> savedPlace_;
   // The frame's left and top width while the window is neither maximised

@@ -34,16 +34,9 @@ std::optional<int> WholeNumber(const QString& value, int least, int most) {
 // A job option as a plain name and value: nothing a shell, the scheduler's
 // option syntax or a filter could read as more than one option.
 bool PlainJobOption(std::string_view name, std::string_view value) {
-  const auto plain = [](std::string_view text, bool name) {
-    if (text.empty() || text.size() > 127) return false;
-    for (const char c : text) {
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      (!name && ((c >= 'A' && c <= 'Z') || c == '_' || c == '.'));
-      if (!ok) return false;
-    }
-    return true;
-  };
-  return plain(name, true) && plain(value, false) && name.front() != '-';
+  const bool plainName = std::all_of(
+      name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+  return plainName && PlainKeyword(name) && PlainKeyword(value) && name.front() != '-';
 }
 
 // What the sheet and its turn depend on, and copies, which has its own option.
@@ -130,8 +123,8 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
 
 Check TakeShift(const QString& value, const char* option, double& shift) {
   if (value.isEmpty()) return std::nullopt;
-  const auto millimetres = Number<double>(value);
-  if (!millimetres || !std::isfinite(*millimetres) || std::fabs(*millimetres) > kMaxShiftMillimetres) {
+  const auto millimetres = ShiftMillimetres(Utf8(value));
+  if (!millimetres) {
     return Wrong(QCoreApplication::translate("quillora-print", "%1 takes millimetres, such as 1.5 or -0.5")
                      .arg(QStringLiteral("--") + option));
   }

@@ -1,6 +1,7 @@
 #include "core/printing/print_command.h"
 
 #include "core/base/build_info.h"
+#include "core/envelope/test_page.h"
 #include "core/printing/my_printer.h"
 #include "core/printing/print_job.h"
 #include "core/text/excerpt.h"
@@ -43,9 +44,11 @@ std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page
     const auto* item = std::get_if<TextItem>(&step);
     if (!item) continue;
     if (off(item->x, shiftRight, across) || off(item->y, shiftDown, down)) {
+      const double x = item->x + shiftRight, y = item->y + shiftDown;
       return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                                "\" off the sheet, to " + FormatMillimetres(item->x + shiftRight) + " x " +
-                                FormatMillimetres(item->y + shiftDown) + " mm"};
+                                    "\" off the sheet, to " + FormatMillimetres(x) + " x " + FormatMillimetres(y) +
+                                    " mm",
+                                item->text, x, y};
     }
   }
   return std::nullopt;
@@ -79,12 +82,25 @@ void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, co
     return;
   }
   if (choices.laidOut) choices.laidOut(std::get<EnvelopePage>(layout));
+  if (choices.testPage) layout = TestPage(std::get<EnvelopePage>(layout));
   try {
     if (!PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) return;
   } catch (const CalibrationUnreadable&) {
     // Bad input in the settings file, like bad geometry.
   }
   showPrompt(CalibrationPrompt());
+}
+
+std::optional<CalibrationRefusal> CalibrateCommand(const std::string& settingsFile, const std::string& printer,
+                                                   const EnvelopeFields& fields,
+                                                   const PrinterCalibration& calibration) {
+  // Never stored when the next print of the settings' envelope would refuse it.
+  const auto layout = LayOutEnvelope(fields, kWebAddress);
+  if (const auto* page = std::get_if<EnvelopePage>(&layout)) {
+    if (auto refusal = CheckCalibration(*page, calibration)) return refusal;
+  }
+  WriteCalibration(settingsFile, printer, calibration);
+  return std::nullopt;
 }
 
 Texts CalibrationPrompt() { return ToTexts("信封格式有误"); }

@@ -18,6 +18,9 @@ struct PrintChoices {
   NoticeLine notice = NoticeLine::kPrinted;
   // Told of the envelope once it is laid out, before it prints.
   std::function<void(const EnvelopePage& page)> laidOut{};
+  // Prints the envelope's test page (its sheet and outline with the marks)
+  // instead of the envelope.
+  bool testPage = false;
 };
 
 // The Print command: refuses bad fields through showPrompt, otherwise prints
@@ -32,6 +35,10 @@ void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, co
 // geometry, before that page is drawn.
 struct CalibrationRefusal {
   std::string message;
+  // The text moved off and where to, for a front end that words it itself.
+  Texts text{};
+  double x = 0;
+  double y = 0;
 };
 
 // What Print says of an envelope that the printer's calibration moves off
@@ -41,6 +48,12 @@ Texts CalibrationPrompt();
 // The refusal PrintEnvelopes would give the page with that calibration;
 // shifts within kMaxShiftMillimetres.
 std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, const PrinterCalibration& calibration);
+
+// Stores the calibration for the printer in the settings file, unless it
+// moves a text of the fields' envelope off the sheet, which is then refused
+// and nothing is stored. Raises as WriteCalibration does.
+std::optional<CalibrationRefusal> CalibrateCommand(const std::string& settingsFile, const std::string& printer,
+                                                   const EnvelopeFields& fields, const PrinterCalibration& calibration);
 
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;

@@ -42,6 +42,23 @@ double ReadMillimetres(const ProfileFile& ini, const std::string& file, const st
 
 }  // namespace
 
+std::optional<double> ShiftMillimetres(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      std::fabs(value) > kMaxShiftMillimetres) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool PlainKeyword(std::string_view text) {
+  return !text.empty() && text.size() <= 127 && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
+  });
+}
+
 std::string CalibrationSection(std::string_view printer) {
   // What a header cannot hold as it stands (its closing bracket, a line end,
   // blanks at its edges) is written %XX, and so is "%"; other names stay as

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,14 @@ struct PrinterCalibration {
   std::string mediaType{};
   bool operator==(const PrinterCalibration&) const = default;
 };
+
+// A shift as the user gives it: a plain decimal with a full stop, finite
+// and within kMaxShiftMillimetres; nothing otherwise.
+std::optional<double> ShiftMillimetres(std::string_view text);
+
+// A feed or media type as a job option's value takes it: 1 to 127 letters,
+// digits, '-', '_' and '.', nothing the scheduler could read as more.
+bool PlainKeyword(std::string_view text);
 
 // The settings file's section for a printer, beside the window's own:
 // "Printer office"; for any name CUPS takes, "lab[2]" as "Printer lab[2%5D".

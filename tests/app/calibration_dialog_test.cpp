@@ -1,0 +1,213 @@
+// Calibrating the printer in use from the window: the values the dialog
+// stores are those quillora-print stores and reads, a refused value stores
+// nothing, and the test page goes to the window's printer.
+#include <QApplication>
+#include <QPushButton>
+
+#include "app/calibration/calibration_dialog.h"
+#include "app/preview/preview_dock.h"
+#include "app/unit1.h"
+#include "app/window_test.h"
+#include "core/printing/printer_calibration.h"
+#include "core/settings/settings.h"
+#include "support/envelopes.h"
+#include "support/pdf_text.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace quillora::test {
+namespace {
+
+class CalibrationDialogTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    for (const char* queue : {"envelopes", "feeder", "lab[2]"}) cups.AddQueue(queue);
+    cups.SetDefault("envelopes");
+    settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, StandardEnvelope(), 269, 175);
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    SetPrinterFactory(nullptr);
+  }
+
+  // A shown window on the settings file that prints as the program's does.
+  ObservedForm* ShowPrintingForm(const std::string& printer) {
+    ObservedForm* form = ShowForm();
+    IniFileName = settings;
+    WriteFields(*form, StandardEnvelope());
+    form->ChoosePrinter(printer);
+    SetPrinterFactory([form] { return form->NewPrinter(); });
+    return form;
+  }
+
+  // Opens the dialog from the menu and lets `act` work it.
+  static void Calibrate(TForm1& form, const std::function<void(CalibrationDialog&)>& act) {
+    QTimer::singleShot(0, &form, [&] {
+      auto* dialog = qobject_cast<CalibrationDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return ADD_FAILURE() << "no calibration dialog";
+      act(*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    form.C1->trigger();
+  }
+
+  static void Type(CalibrationDialog& dialog, const QString& right, const QString& down, int turn, const QString& feed,
+                   const QString& type) {
+    dialog.EdShiftRight->setText(right);
+    dialog.EdShiftDown->setText(down);
+    dialog.BoxTurn->setCurrentIndex(turn);
+    dialog.EdMediaSource->setText(feed);
+    dialog.EdMediaType->setText(type);
+  }
+
+  static void PressOk(CalibrationDialog& dialog) {
+    QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  }
+
+  PrivateCups cups;
+  std::string settings;
+};
+
+TEST_F(CalibrationDialogTest, StoresWhatQuilloraPrintStoresForThePrinterInUse) {
+  const std::string before = ReadFile(settings);
+  const std::string byTool = (cups.Folder() / "tool.ini").string();
+  WriteFile(byTool, before);
+  const CommandResult tool =
+      RunCommand({QUILLORA_PRINT_EXE, "--calibrate", "--shift-right", "2.5", "--shift-down", "-1.25", "--turn", "180",
+                  "--media-source", "by-pass-tray", "--media-type", "envelope", "-P", "lab[2]", byTool},
+                 true);
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+
+  ObservedForm* form = ShowPrintingForm("lab[2]");
+  form->Preview1->Refresh();
+  const QImage uncalibrated = form->Preview1->View()->Image();
+  Calibrate(*form, [](CalibrationDialog& dialog) {
+    EXPECT_EQ(dialog.LabelPrinter->text(), Utf8("打印机：lab[2]"));
+    EXPECT_EQ(dialog.EdShiftRight->text(), "0");
+    EXPECT_EQ(dialog.BoxTurn->currentIndex(), 0);
+    Type(dialog, "2.5", " -1.25 ", 1, "by-pass-tray", "envelope");
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  // Byte for byte as the command line wrote it, in the escaped section.
+  EXPECT_EQ(ReadFile(settings), ReadFile(byTool));
+  EXPECT_NE(ReadFile(settings).find("[Printer lab[2%5D]"), std::string::npos);
+  EXPECT_EQ(ReadCalibration(settings, "lab[2]"), (PrinterCalibration{2.5, -1.25, true, "by-pass-tray", "envelope"}));
+  EXPECT_EQ(ReadCalibration(settings, "envelopes"), PrinterCalibration{});
+
+  // The preview is laid out again by itself, with the stored turn and shift.
+  QTRY_VERIFY_WITH_TIMEOUT(form->Preview1->View()->Image() != uncalibrated, 3000);
+
+  // It opens on what is stored, and a cleared feed is stored empty.
+  Calibrate(*form, [](CalibrationDialog& dialog) {
+    EXPECT_EQ(dialog.EdShiftRight->text(), "2.5");
+    EXPECT_EQ(dialog.EdShiftDown->text(), "-1.25");
+    EXPECT_EQ(dialog.BoxTurn->currentIndex(), 1);
+    EXPECT_EQ(dialog.EdMediaSource->text(), "by-pass-tray");
+    dialog.EdMediaSource->clear();
+    PressOk(dialog);
+  });
+  EXPECT_EQ(ReadCalibration(settings, "lab[2]"), (PrinterCalibration{2.5, -1.25, true, "", "envelope"}));
+}
+
+TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {
+  struct Case {
+    const char* right;
+    const char* down;
+    const char* feed;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1,5", "0", "", "向右偏移须为毫米数"},
+      {"0", "abc", "", "向下偏移须为毫米数"},
+      {"inf", "0", "", "向右偏移须为毫米数"},
+      {"0", "3300.5", "", "向下偏移须为毫米数"},
+      {"0", "0", "by pass", "进纸须为由字母"},
+      {"0", "0", "tray\n-o x", "进纸须为由字母"},
+      // Within the range but past the sheet for this envelope's texts.
+      {"250", "0", "", "移出纸张"},
+      {"0", "-40", "", "移出纸张"},
+  };
+  ObservedForm* form = ShowPrintingForm("");
+  WriteCalibration(settings, "envelopes", {1, 2, false, "manual", ""});
+  const std::string before = ReadFile(settings);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.right) + " " + c.down + " " + c.feed);
+    Calibrate(*form, [&](CalibrationDialog& dialog) {
+      EXPECT_EQ(dialog.LabelPrinter->text(), Utf8("打印机：envelopes"));
+      Type(dialog, c.right, c.down, 1, Utf8(c.feed), "");
+      PressOk(dialog);
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_TRUE(dialog.LabelReason->text().contains(Utf8(c.reason))) << dialog.LabelReason->text().toStdString();
+      EXPECT_TRUE(dialog.LabelReason->text().endsWith(Utf8("校准未保存。")));
+    });
+    EXPECT_EQ(ReadFile(settings), before);
+  }
+  EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(CalibrationDialogTest, AnUnreadableStoredCalibrationIsSaidAndReplaced) {
+  WriteFile(settings, ReadFile(settings) + "[Printer envelopes]\nShiftRight=1,5\n");
+  ObservedForm* form = ShowPrintingForm("");
+  Calibrate(*form, [](CalibrationDialog& dialog) {
+    EXPECT_EQ(dialog.EdShiftRight->text(), "0");
+    EXPECT_TRUE(dialog.LabelReason->text().startsWith(Utf8("已存的校准无法读取")))
+        << dialog.LabelReason->text().toStdString();
+    Type(dialog, "0.5", "", 0, "", "");
+    PressOk(dialog);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(ReadCalibration(settings, "envelopes"), (PrinterCalibration{0.5, 0, false}));
+}
+
+TEST_F(CalibrationDialogTest, TheTestPageGoesToTheWindowsPrinterCalibrated) {
+  ObservedForm* form = ShowPrintingForm("feeder");
+  WriteCalibration(settings, "feeder", {2, 0, false});
+  Calibrate(*form, [](CalibrationDialog& dialog) {
+    QTest::mouseClick(dialog.BtnTestPage, Qt::LeftButton);
+    EXPECT_EQ(dialog.LabelTestPage->text(), Utf8("测试页已送往 feeder，结果见窗口的状态栏。"));
+  });
+  EXPECT_TRUE(messages.boxes.empty());
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].queue, "feeder");
+
+  // The same page as quillora-print's test page on that printer.
+  const CommandResult tool = RunCommand({QUILLORA_PRINT_EXE, "--test-page", "-P", "feeder", settings}, true);
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const auto both = cups.WaitForCompletedJobs(2);
+  ASSERT_EQ(both.size(), 2u);
+  const auto window = ReadPdfText(cups.SpooledDocument(both[0].id));
+  const auto printed = ReadPdfText(cups.SpooledDocument(both[1].id));
+  ASSERT_EQ(window.size(), 1u);
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_EQ(window[0].words.size(), printed[0].words.size());
+  std::string text;
+  for (std::size_t i = 0; i < window[0].words.size(); ++i) {
+    const PdfWord& w = window[0].words[i];
+    EXPECT_EQ(w.text, printed[0].words[i].text);
+    EXPECT_NEAR(w.xMin, printed[0].words[i].xMin, 0.2);
+    EXPECT_NEAR(w.yMin, printed[0].words[i].yMin, 0.2);
+    text += w.text + " ";
+  }
+  EXPECT_NE(text.find("mm, y"), std::string::npos) << text;
+  // None of the envelope's own texts.
+  EXPECT_EQ(text.find(FromTexts(StandardEnvelope().Name1)), std::string::npos) << text;
+}
+
+TEST_F(CalibrationDialogTest, WithoutAPrinterNothingCanBeStoredOrPrinted) {
+  cups.RemoveDefault();
+  ObservedForm* form = ShowPrintingForm("");
+  const std::string before = ReadFile(settings);
+  Calibrate(*form, [](CalibrationDialog& dialog) {
+    EXPECT_EQ(dialog.LabelPrinter->text(), Utf8("打印机：没有可用的打印机"));
+    EXPECT_FALSE(dialog.BtnTestPage->isEnabled());
+    EXPECT_FALSE(dialog.Buttons->button(QDialogButtonBox::Ok)->isEnabled());
+  });
+  EXPECT_EQ(ReadFile(settings), before);
+}
+
+}  // namespace
+}  // namespace quillora::test
