@@ -288,7 +288,7 @@ TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
 }
 
 // The locale's language for our own words, its character set for every byte;
-// the printing service's words and the Chinese prompts are never translated.
+// what CUPS reports and the Chinese prompts are never translated.
 TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
   if (locale_t gb = newlocale(LC_ALL_MASK, "zh_CN.GB18030", static_cast<locale_t>(0))) {
     freelocale(gb);
