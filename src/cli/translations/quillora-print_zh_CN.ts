@@ -801,5 +801,33 @@ wait until the scheduler says it is printed</source>
         <source>x %1 mm, y %2 mm</source>
         <translation>x %1 毫米，y %2 毫米</translation>
     </message>
+    <message>
+        <source>Cannot create a temporary file in %1: %2</source>
+        <translation>无法在 %1 中创建临时文件：%2</translation>
+    </message>
+    <message>
+        <source>The settings file is larger than 16 MB and was not read: %1</source>
+        <translation>设置文件大于 16 MB，未读取：%1</translation>
+    </message>
+    <message>
+        <source>The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): %1</source>
+        <translation>设置文件为 UTF-16 编码或含有 NUL 字节，未读取（请以 UTF-8 或 GB18030 保存）：%1</translation>
+    </message>
+    <message>
+        <source>The settings file ends its lines with CR alone and was not read (end them with LF or CR LF): %1</source>
+        <translation>设置文件仅以 CR 结束各行，未读取（请以 LF 或 CR LF 结束各行）：%1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no page setup</source>
+        <translation>打印机“%1”没有页面设置</translation>
+    </message>
+    <message>
+        <source>The page setup of the printer &quot;%1&quot; cannot be changed</source>
+        <translation>无法更改打印机“%1”的页面设置</translation>
+    </message>
 </context>
 </TS>
