@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "cli/locale_output.h"
+#include "cli/messages/qt_text.h"
 #include "cli/print_tool.h"
+#include "core/base/message.h"
 #include "core/files/standard_descriptors.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
@@ -32,9 +34,12 @@ int main(int argc, char** argv) {
   QGuiApplication app(qtArgc, argv);
 
   QTranslator translator;
+  std::optional<quillora::MessageTranslation> messages;
   if (quillora::SimplifiedChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")) &&
       translator.load(QStringLiteral(":/i18n/quillora-print_zh_CN.qm"))) {
     QCoreApplication::installTranslator(&translator);
+    // The lists' and the printing service's messages in the same language.
+    messages.emplace(quillora::TranslatedMessage);
   }
   // Our text is UTF-8; a locale of another character set gets it converted.
   // A locale that is not installed leaves the text as it is.

@@ -288,7 +288,7 @@ TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
 }
 
 // The locale's language for our own words, its character set for every byte;
-// the printing service's words and the Chinese prompts are never translated.
+// what CUPS reports and the Chinese prompts are never translated.
 TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
   if (locale_t gb = newlocale(LC_ALL_MASK, "zh_CN.GB18030", static_cast<locale_t>(0))) {
     freelocale(gb);
@@ -323,6 +323,59 @@ TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
   EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// The messages that the lists and the printing service word follow the
+// locale as quillora-print's own do, and stay as they were in English.
+TEST_F(PrintToolRunTest, ListAndPrinterMessagesFollowTheLocale) {
+  const std::string mixed = Write("mixed.csv", "Name1,Addr1\n王五,北京\nRen\xE9,x\n");
+  const std::string wide = Write("wide.csv", "Name1,Addr1\na,b,c\n");
+  const std::string list = Write("list.csv", "Name1,Addr1\na,b\n");
+  cups.AddDriverQueue("margins", "postscript-hp:0/ppd/hplip/HP/hp-laserjet_4000_series-ps.ppd");
+  cups.AddQueue("paused");
+  cups.Pause("paused");
+  const std::string unreachable = (cups.Folder() / "nobody.sock").string();
+  const std::vector<std::string> inMargin = {"--no-wait", "-P", "margins", "--set", "Addr1Up=2", settings};
+  const struct {
+    const char* lang;
+    std::vector<std::string> args;
+    std::string message;
+    std::string server = {};  // CUPS_SERVER for this run, the private scheduler otherwise
+  } cases[] = {
+      {"zh_CN.UTF-8",
+       {"--csv", mixed, settings},
+       "mixed.csv:3:1: 该值的第 4 个字节（0xE9）不是有效的 UTF-8，而列表其余部分使用此编码\n"},
+      {"zh_CN.UTF-8", {"--csv", wide, settings}, "wide.csv:2: 有 3 个值，而列表有 2 列\n"},
+      {"zh_CN.UTF-8", inMargin,
+       "警告：“北京市海淀区中关村大街1号”在 14 x 2 毫米处起始于打印机上侧 4.9 毫米的不可打印边距内\n"},
+      {"zh_CN.UTF-8", {"-P", "paused", settings}, "警告：打印机“paused”已暂停；它的任务要等到恢复后才会打印\n"},
+      {"zh_CN.UTF-8", {settings}, "无法连接位于 " + unreachable + " 的打印服务：", unreachable},
+      {"zh_CN.UTF-8", {"--csv", list, "--rows", "5-2", settings}, "--rows：“5-2”中有倒序的范围（5-2）"},
+      {"zh_CN.GB18030",
+       {"-P", "paused", settings},
+       // 警告：打印机“paused”已暂停
+       "\xBE\xAF\xB8\xE6\xA3\xBA\xB4\xF2\xD3\xA1\xBB\xFA\xA1\xB0paused\xA1\xB1\xD2\xD1\xD4\xDD\xCD\xA3"},
+      {"C",
+       {"--csv", mixed, settings},
+       "mixed.csv:3:1: the value's byte 4 (0xE9) is not valid UTF-8, the encoding of the rest of the list\n"},
+      {"C", {"--csv", wide, settings}, "wide.csv:2: has 3 values for 2 columns\n"},
+      {"C", inMargin,
+       "warning: \"???????????1?\" at 14 x 2 mm starts inside the printer's unprintable top margin of 4.9 mm\n"},
+      {"C",
+       {"-P", "paused", settings},
+       "warning: the printer \"paused\" is paused; its jobs wait until it is resumed\n"},
+      {"C", {settings}, "The print scheduler cannot be reached at " + unreachable + ": ", unreachable},
+      {"C", {"--csv", list, "--rows", "5-2", settings}, "--rows: '5-2' has a range that runs backwards (5-2)"},
+  };
+  const std::string server = std::getenv("CUPS_SERVER");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + ::testing::PrintToString(c.args));
+    setenv("LANG", c.lang, 1);
+    setenv("CUPS_SERVER", c.server.empty() ? server.c_str() : c.server.c_str(), 1);
+    const auto result = Run(c.args);
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  setenv("CUPS_SERVER", server.c_str(), 1);
 }
 
 // Fontconfig offering no font at all: no output is made, and the message

@@ -1,5 +1,7 @@
 #include "cli/messages/qt_text.h"
 
+#include <QCoreApplication>
+
 #include "core/text/utf8.h"
 
 namespace quillora {
@@ -41,6 +43,10 @@ std::string Utf8(const QString& text) {
   }
   flush(text.size());
   return out;
+}
+
+std::string TranslatedMessage(const char* source) {
+  return Utf8(QCoreApplication::translate("quillora-print", source));
 }
 
 }  // namespace quillora

@@ -12,4 +12,8 @@ namespace quillora {
 std::string Utf8(const QString& text);
 QString Q(const std::string& text);
 
+// A message of core or platform in the language of quillora-print's
+// translator: the source's translation, or the source.
+std::string TranslatedMessage(const char* source);
+
 }  // namespace quillora

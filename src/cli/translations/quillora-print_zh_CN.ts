@@ -381,5 +381,453 @@ wait until the scheduler says it is printed</source>
         <source>--sheet goes with a spreadsheet</source>
         <translation>--sheet 只用于电子表格</translation>
     </message>
+    <message>
+        <source>has %1 values for %2 columns</source>
+        <translation>有 %1 个值，而列表有 %2 列</translation>
+    </message>
+    <message>
+        <source>has a value beyond the %1 columns the first row names</source>
+        <translation>有一个值超出了第一行所列的 %1 列</translation>
+    </message>
+    <message>
+        <source>%1: the number %2 has fewer than six digits; format its cells as 000000 or as text</source>
+        <translation>%1：数字 %2 不足六位；请把这些单元格的格式设为 000000 或文本</translation>
+    </message>
+    <message>
+        <source>the list is empty: its first row must name the columns</source>
+        <translation>列表为空：第一行必须给出列名</translation>
+    </message>
+    <message>
+        <source>cannot read the list again: %1</source>
+        <translation>无法再次读取列表：%1</translation>
+    </message>
+    <message>
+        <source>the list changed while it was read</source>
+        <translation>列表在读取期间被改动</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is not valid %3, the encoding of the rest of the list</source>
+        <translation>%1（%2）不是有效的 %3，而列表其余部分使用此编码</translation>
+    </message>
+    <message>
+        <source>the list changed while it was read: this row is not %1</source>
+        <translation>列表在读取期间被改动：这一行不是 %1</translation>
+    </message>
+    <message>
+        <source>cannot read the address list: %1</source>
+        <translation>无法读取地址列表：%1</translation>
+    </message>
+    <message>
+        <source>Cannot copy the list into a temporary file in %1: %2</source>
+        <translation>无法把列表复制到 %1 中的临时文件：%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; names no field</source>
+        <translation>“%1”不是任何字段的名称</translation>
+    </message>
+    <message>
+        <source>column &apos;%1&apos; names %2 a second time</source>
+        <translation>列“%1”再次指定了 %2</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>a quoted value is not closed</source>
+        <translation>带引号的值没有结束引号</translation>
+    </message>
+    <message>
+        <source>unexpected text after a closing quote</source>
+        <translation>结束引号之后有多余的文字</translation>
+    </message>
+    <message>
+        <source>a quote inside an unquoted value</source>
+        <translation>不带引号的值中出现了引号</translation>
+    </message>
+    <message>
+        <source>the value&apos;s byte %1</source>
+        <translation>该值的第 %1 个字节</translation>
+    </message>
+    <message>
+        <source>a value is longer than %1 bytes</source>
+        <translation>有一个值超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>the list is larger than %1</source>
+        <translation>列表大于 %1</translation>
+    </message>
+    <message>
+        <source>cannot read the list: %1</source>
+        <translation>无法读取列表：%1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a list of rows such as 2-20,35 or 40- (whole numbers from 1)</source>
+        <translation>“%1”不是行的列表，应如 2-20,35 或 40-（从 1 起的整数）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has a range that runs backwards (%2)</source>
+        <translation>“%1”中有倒序的范围（%2）</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no part %1</source>
+        <translation>电子表格中没有部件 %1</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 is not valid XML: %2</source>
+        <translation>电子表格的 %1 不是有效的 XML：%2</translation>
+    </message>
+    <message>
+        <source>cannot unpack the spreadsheet&apos;s %1: %2</source>
+        <translation>无法解压电子表格的 %1：%2</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 holds a text or tag of more than %2 bytes</source>
+        <translation>电子表格的 %1 中有超过 %2 字节的文字或标记</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 unpacks to more than %2 bytes</source>
+        <translation>电子表格的 %1 解压后超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has too many cell styles</source>
+        <translation>电子表格的单元格样式太多</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s shared strings take more than 64 MB</source>
+        <translation>电子表格的共享字符串超过 64 MB</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no sheet</source>
+        <translation>电子表格中没有工作表</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has no sheet &apos;%1&apos;; its sheets are %2</source>
+        <translation>电子表格中没有工作表“%1”；它的工作表是 %2</translation>
+    </message>
+    <message>
+        <source>the list is larger than %1 bytes</source>
+        <translation>列表大于 %1 字节</translation>
+    </message>
+    <message>
+        <source>the sheet&apos;s rows are out of order</source>
+        <translation>工作表的行顺序错乱</translation>
+    </message>
+    <message>
+        <source>the sheet ends inside a row</source>
+        <translation>工作表在一行的中间结束</translation>
+    </message>
+    <message>
+        <source>the cell &apos;%1&apos; is out of place</source>
+        <translation>单元格“%1”位置不对</translation>
+    </message>
+    <message>
+        <source>the sheet ends inside a cell</source>
+        <translation>工作表在一个单元格的中间结束</translation>
+    </message>
+    <message>
+        <source>the cell names no shared string</source>
+        <translation>单元格引用的共享字符串不存在</translation>
+    </message>
+    <message>
+        <source>the cell holds the error %1</source>
+        <translation>单元格中是错误值 %1</translation>
+    </message>
+    <message>
+        <source>the cell&apos;s value &apos;%1&apos; is not a number</source>
+        <translation>单元格的值“%1”不是数字</translation>
+    </message>
+    <message>
+        <source>the cell shows its number in a format that is not read (%1); format the cell as text</source>
+        <translation>单元格以无法读取的格式显示数字（%1）；请把单元格格式设为文本</translation>
+    </message>
+    <message>
+        <source>the row has more than %1 columns</source>
+        <translation>这一行超过 %1 列</translation>
+    </message>
+    <message>
+        <source>the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet</source>
+        <translation>该文件是 zip 压缩包，但既不是 .xlsx 也不是 .ods 电子表格</translation>
+    </message>
+    <message>
+        <source>cannot read the spreadsheet: %1</source>
+        <translation>无法读取电子表格：%1</translation>
+    </message>
+    <message>
+        <source>cannot copy the spreadsheet: %1</source>
+        <translation>无法复制电子表格：%1</translation>
+    </message>
+    <message>
+        <source>%1, the printer&apos;s own size for the sheet</source>
+        <translation>%1，打印机自有的与该纸张相同的尺寸</translation>
+    </message>
+    <message>
+        <source>a custom size of %1</source>
+        <translation>自定义尺寸 %1</translation>
+    </message>
+    <message>
+        <source>%1, the smallest size of the printer&apos;s that holds the sheet of %2; the envelope is printed at its top-left corner, and the printer centres it on that size</source>
+        <translation>%1，打印机能容纳 %2 纸张的最小尺寸；信封打印在其左上角，且打印机会在该尺寸上居中</translation>
+    </message>
+    <message>
+        <source>%1, the smallest size of the printer&apos;s that holds the sheet of %2; the envelope is printed at its top-left corner</source>
+        <translation>%1，打印机能容纳 %2 纸张的最小尺寸；信封打印在其左上角</translation>
+    </message>
+    <message>
+        <source>the sheet of %1 as it is, on a queue that knows no sizes</source>
+        <translation>%1 的纸张原样发送，该队列不了解纸张尺寸</translation>
+    </message>
+    <message>
+        <source>no sizes of its own</source>
+        <translation>没有自有尺寸</translation>
+    </message>
+    <message>
+        <source>the sizes %1</source>
+        <translation>尺寸 %1</translation>
+    </message>
+    <message>
+        <source>%1 and custom sizes from %2 to %3</source>
+        <translation>%1，以及从 %2 到 %3 的自定义尺寸</translation>
+    </message>
+    <message>
+        <source>%1 and no custom sizes</source>
+        <translation>%1，不支持自定义尺寸</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot take a sheet of %2 for this envelope; it supports %3</source>
+        <translation>打印机“%1”无法为此信封使用 %2 的纸张；它支持%3</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot be found: %2</source>
+        <translation>找不到打印机“%1”：%2</translation>
+    </message>
+    <message>
+        <source>Unable to write the print job in %1: %2</source>
+        <translation>无法在 %1 中写出打印任务：%2</translation>
+    </message>
+    <message>
+        <source>The printer did not accept the job: %1</source>
+        <translation>打印机没有接受该任务：%1</translation>
+    </message>
+    <message>
+        <source>the connection to the scheduler broke off</source>
+        <translation>与打印服务的连接中断</translation>
+    </message>
+    <message>
+        <source>Printer selected is not valid</source>
+        <translation>所选打印机无效</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot say what it supports: %2</source>
+        <translation>打印机“%1”无法告知它支持什么：%2</translation>
+    </message>
+    <message>
+        <source>the printer &quot;%1&quot; is paused; its jobs wait until it is resumed</source>
+        <translation>打印机“%1”已暂停；它的任务要等到恢复后才会打印</translation>
+    </message>
+    <message>
+        <source>the printer &quot;%1&quot; is rejecting jobs</source>
+        <translation>打印机“%1”正在拒绝任务</translation>
+    </message>
+    <message>
+        <source>Printer is not currently printing</source>
+        <translation>打印机当前没有在打印</translation>
+    </message>
+    <message>
+        <source>The sheet was not settled with the printer</source>
+        <translation>尚未与打印机商定纸张</translation>
+    </message>
+    <message>
+        <source>the print job in %1</source>
+        <translation>%1 中的打印任务</translation>
+    </message>
+    <message>
+        <source>The print job could not be read back</source>
+        <translation>无法读回打印任务</translation>
+    </message>
+    <message>
+        <source>The job %1 was not printed: %2</source>
+        <translation>任务 %1 没有打印：%2</translation>
+    </message>
+    <message>
+        <source>The job %1 is still %2 after %3 s; it may yet print</source>
+        <translation>任务 %1 在 %3 秒后仍为%2；它可能稍后还会打印</translation>
+    </message>
+    <message>
+        <source>The default printer &quot;%1&quot;, set in %2, is not one of the scheduler&apos;s printers</source>
+        <translation>在 %2 中设定的默认打印机“%1”不是打印服务中的打印机</translation>
+    </message>
+    <message>
+        <source>There is no default printer currently selected</source>
+        <translation>当前没有选定默认打印机</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not the address of a print server&apos;s queue (ipp://HOST:PORT/printers/NAME); for a printer of its own, make a queue: lpadmin -p NAME -E -v ADDRESS -m everywhere</source>
+        <translation>“%1”不是打印服务器队列的地址（ipp://HOST:PORT/printers/NAME）；若是单独的打印机，请为它建立队列：lpadmin -p NAME -E -v ADDRESS -m everywhere</translation>
+    </message>
+    <message>
+        <source>pending</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>held</source>
+        <translation>已挂起</translation>
+    </message>
+    <message>
+        <source>processing</source>
+        <translation>处理中</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>aborted</source>
+        <translation>已中止</translation>
+    </message>
+    <message>
+        <source>completed</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>in state %1</source>
+        <translation>处于状态 %1</translation>
+    </message>
+    <message>
+        <source>The scheduler cannot say what became of job %1: %2</source>
+        <translation>打印服务无法告知任务 %1 的结果：%2</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>at %1 x %2 mm starts inside the printer&apos;s unprintable %3 margin of %4 mm</source>
+        <translation>在 %1 x %2 毫米处起始于打印机%3侧 %4 毫米的不可打印边距内</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>Printing needs the application object</source>
+        <translation>打印需要应用程序对象</translation>
+    </message>
+    <message>
+        <source>Printing in progress</source>
+        <translation>正在打印</translation>
+    </message>
+    <message>
+        <source>Cannot start a new page</source>
+        <translation>无法开始新的一页</translation>
+    </message>
+    <message>
+        <source>The print job could not be written</source>
+        <translation>无法写出打印任务</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>The printer centres the envelope on %1: the shift measured here puts it right</source>
+        <translation>打印机把信封居中于 %1：在此测得的偏移可以纠正它</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; %2</source>
+        <translation>“%1”%2</translation>
+    </message>
+    <message>
+        <source>The print scheduler cannot be reached at %1: %2</source>
+        <translation>无法连接位于 %1 的打印服务：%2</translation>
+    </message>
+    <message>
+        <source>The print scheduler at %1 did not answer: %2</source>
+        <translation>位于 %1 的打印服务没有应答：%2</translation>
+    </message>
+    <message>
+        <source>The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded</source>
+        <translation>位于 %1 的打印服务在 %2 秒内没有应答；它可能已停止或负载过重</translation>
+    </message>
+    <message>
+        <source>The print scheduler at %1 went away: %2</source>
+        <translation>位于 %1 的打印服务已断开：%2</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: the document is incomplete (is the disk full?)</source>
+        <translation>无法写入 %1：文档不完整（磁盘满了吗？）</translation>
+    </message>
+    <message>
+        <source>Fonts need the application object</source>
+        <translation>字体需要应用程序对象</translation>
+    </message>
+    <message>
+        <source>No Simplified Chinese font is installed; install the package fonts-noto-cjk</source>
+        <translation>没有安装简体中文字体；请安装软件包 fonts-noto-cjk</translation>
+    </message>
+    <message>
+        <source>No Simplified Chinese font can be used (no character map that FreeType reads, or the file cannot be read: %1); install the package fonts-noto-cjk</source>
+        <translation>没有可用的简体中文字体（没有 FreeType 能读取的字符映射表，或文件无法读取：%1）；请安装软件包 fonts-noto-cjk</translation>
+    </message>
+    <message>
+        <source>The preview is too large to draw</source>
+        <translation>预览图太大，无法绘制</translation>
+    </message>
+    <message>
+        <source>Cannot make the image %1</source>
+        <translation>无法生成图像 %1</translation>
+    </message>
+    <message>
+        <source>x %1 mm, y %2 mm</source>
+        <translation>x %1 毫米，y %2 毫米</translation>
+    </message>
+    <message>
+        <source>Cannot create a temporary file in %1: %2</source>
+        <translation>无法在 %1 中创建临时文件：%2</translation>
+    </message>
+    <message>
+        <source>The settings file is larger than 16 MB and was not read: %1</source>
+        <translation>设置文件大于 16 MB，未读取：%1</translation>
+    </message>
+    <message>
+        <source>The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): %1</source>
+        <translation>设置文件为 UTF-16 编码或含有 NUL 字节，未读取（请以 UTF-8 或 GB18030 保存）：%1</translation>
+    </message>
+    <message>
+        <source>The settings file ends its lines with CR alone and was not read (end them with LF or CR LF): %1</source>
+        <translation>设置文件仅以 CR 结束各行，未读取（请以 LF 或 CR LF 结束各行）：%1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no page setup</source>
+        <translation>打印机“%1”没有页面设置</translation>
+    </message>
+    <message>
+        <source>The page setup of the printer &quot;%1&quot; cannot be changed</source>
+        <translation>无法更改打印机“%1”的页面设置</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "core/files/atomic_file.h"
 
+#include "core/base/message.h"
 #include "core/text/excerpt.h"
 
 #include <dirent.h>
@@ -72,7 +73,7 @@ std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 }  // namespace
 
 FileWriteError::FileWriteError(Kind kind, const std::string& path, const std::string& reason)
-    : Exception("Unable to write to " + Excerpt(path, kNameChars) + ": " + reason), kind_(kind) {}
+    : Exception(Message("Unable to write to %1: %2", {Excerpt(path, kNameChars), reason})), kind_(kind) {}
 
 void ReplacementFile::Fail(int error) const {
   throw FileWriteError(FileWriteError::Kind::kFailed, path_, std::generic_category().message(error));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 
 namespace quillora {
 
@@ -20,7 +21,7 @@ ScratchFile::ScratchFile(const std::string& folder)
     fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd_) ::unlink(name.c_str());
   }
-  if (!fd_) throw Exception("Cannot create a temporary file in " + folder + ": " + std::strerror(errno));
+  if (!fd_) throw Exception(Message("Cannot create a temporary file in %1: %2", {folder, std::strerror(errno)}));
 }
 
 std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/base/message.h"
 #include "core/files/unique_fd.h"
 #include "core/lists/byte_source.h"
 #include "core/lists/column_names.h"
@@ -36,7 +37,7 @@ const char* Name(ListEncoding encoding) { return encoding == ListEncoding::kUtf8
 std::optional<AddressListError> CheckWidth(const Record& record, std::size_t columns) {
   if (record.count == columns) return std::nullopt;
   return AddressListError{
-      record.line, 0, "has " + std::to_string(record.count) + " values for " + std::to_string(columns) + " columns"};
+      record.line, 0, Message("has %1 values for %2 columns", {std::to_string(record.count), std::to_string(columns)})};
 }
 
 // "A", "Z", "AA": a spreadsheet's name of the column, from 1.
@@ -49,8 +50,9 @@ std::string ColumnLetters(std::size_t column) {
 // A sheet's row may stop before the header's last column, never go past it.
 std::optional<AddressListError> CheckCells(Record& record, std::size_t columns) {
   if (record.count > columns) {
-    return AddressListError{record.line, record.count,
-                            "has a value beyond the " + std::to_string(columns) + " columns the first row names"};
+    return AddressListError{
+        record.line, record.count,
+        Message("has a value beyond the %1 columns the first row names", {std::to_string(columns)})};
   }
   record.count = columns;
   record.values.resize(std::min(record.values.size(), columns));
@@ -66,9 +68,10 @@ std::optional<AddressListError> CheckPostcodes(const Record& record, const std::
     const bool postcode =
         columns[c] == &FieldOf(&EnvelopeFields::Postcode1) || columns[c] == &FieldOf(&EnvelopeFields::Postcode2);
     if (!postcode || !record.fromNumber[c] || record.values[c].size() >= 6) continue;
-    return AddressListError{record.line, c + 1,
-                            std::string(columns[c]->key) + ": the number " + record.values[c] +
-                                " has fewer than six digits; format its cells as 000000 or as text"};
+    return AddressListError{
+        record.line, c + 1,
+        Message("%1: the number %2 has fewer than six digits; format its cells as 000000 or as text",
+                {columns[c]->key, record.values[c]})};
   }
   return std::nullopt;
 }
@@ -103,7 +106,7 @@ struct AddressListReader::State {
       bom = first.Begin();
       Record header;
       if (!first.NextRecord(header, kFieldKeys.size() + 1)) {
-        throw Stop{{1, 0, "the list is empty: its first row must name the columns"}};
+        throw Stop{{1, 0, Message("the list is empty: its first row must name the columns")}};
       }
       if (auto error = CheckHeader(header, columns)) throw Stop{*error};
       Record row;
@@ -127,7 +130,7 @@ struct AddressListReader::State {
 
     // Where the bad byte lies, by line and column.
     const unsigned char byte = utf8 ? utf8Check.faultByte : gbCheck.faultByte;
-    if (!source->Rewind()) return AddressListError{0, 0, "cannot read the list again: " + Reason(errno)};
+    if (!source->Rewind()) return AddressListError{0, 0, Message("cannot read the list again: %1", {Reason(errno)})};
     Parser locate(*source, limits, nullptr, nullptr);
     locate.stopAt = bad;
     try {
@@ -136,12 +139,12 @@ struct AddressListReader::State {
       while (locate.NextRecord(record, kFieldKeys.size() + 1)) {
       }
     } catch (const Stop& stop) {
-      if (!stop.located) return AddressListError{stop.error.line, 0, "the list changed while it was read"};
+      if (!stop.located) return AddressListError{stop.error.line, 0, Message("the list changed while it was read")};
       return AddressListError{stop.error.line, stop.error.column,
-                              stop.error.message + " (" + Hex(byte) + ") is not valid " + Name(encoding) +
-                                  ", the encoding of the rest of the list"};
+                              Message("%1 (%2) is not valid %3, the encoding of the rest of the list",
+                                      {stop.error.message, Hex(byte), Name(encoding)})};
     }
-    return AddressListError{0, 0, "the list changed while it was read"};
+    return AddressListError{0, 0, Message("the list changed while it was read")};
   }
 
   // A sheet's first pass: its values are UTF-8 already, and the postcodes
@@ -151,7 +154,7 @@ struct AddressListReader::State {
       records->Rewind();
       Record header;
       if (!records->Next(header, kFieldKeys.size() + 1)) {
-        throw Stop{{1, 0, "the list is empty: its first row must name the columns"}};
+        throw Stop{{1, 0, Message("the list is empty: its first row must name the columns")}};
       }
       if (auto error = CheckHeader(header, columns)) throw Stop{*error};
       Record row;
@@ -179,7 +182,7 @@ struct AddressListReader::State {
       }
       return std::nullopt;
     }
-    if (!source->Rewind()) return AddressListError{0, 0, "cannot read the list again: " + Reason(errno)};
+    if (!source->Rewind()) return AddressListError{0, 0, Message("cannot read the list again: %1", {Reason(errno)})};
     if (encoding == ListEncoding::kUtf8) {
       utf8 = std::make_unique<Utf8Check>();
       toTexts.emplace("GB18030", "UTF-8");
@@ -218,7 +221,7 @@ struct AddressListReader::State {
       parser->Check();
       if ((utf8 && utf8->fault != kNoOffset) || (gb && gb->fault != kNoOffset)) {
         throw Stop{
-            {record.line, 0, std::string("the list changed while it was read: this row is not ") + Name(encoding)}};
+            {record.line, 0, Message("the list changed while it was read: this row is not %1", {Name(encoding)})}};
       }
     } catch (const Stop& stop) {
       error = stop.error;
@@ -300,7 +303,7 @@ std::variant<AddressListReader, AddressListError> AddressListReader::FromBytes(s
 std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(const std::string& path,
                                                                               AddressListLimits limits) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return AddressListError{0, 0, "cannot read the address list: " + Reason(errno)};
+  if (!fd) return AddressListError{0, 0, Message("cannot read the address list: %1", {Reason(errno)})};
   auto source = std::make_unique<lists::FileSource>(std::move(fd));
   auto state = std::make_unique<State>();
   state->limits = limits;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 
 namespace quillora::lists {
 
@@ -33,8 +34,8 @@ ssize_t FileSource::Read(char* buffer, std::size_t size) {
       if (w < 0 && errno == EINTR) continue;
       // Not the list's fault: say where the copy could not go.
       if (w <= 0) {
-        throw Exception("Cannot copy the list into a temporary file in " + spool_.folder() + ": " +
-                        Reason(w < 0 ? errno : ENOSPC));
+        throw Exception(Message("Cannot copy the list into a temporary file in %1: %2",
+                                {spool_.folder(), Reason(w < 0 ? errno : ENOSPC)}));
       }
       done += static_cast<std::size_t>(w);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/message.h"
 #include "core/text/excerpt.h"
 
 namespace quillora::lists {
@@ -40,10 +41,10 @@ std::optional<AddressListError> CheckHeader(const Record& header, std::vector<co
   for (std::size_t c = 0; c < std::min(header.count, header.values.size()); ++c) {
     const std::string& name = header.values[c];
     const FieldKey* field = ColumnField(name);
-    if (!field) return AddressListError{header.line, c + 1, "'" + Excerpt(name) + "' names no field"};
+    if (!field) return AddressListError{header.line, c + 1, Message("'%1' names no field", {Excerpt(name)})};
     if (std::find(columns.begin(), columns.end(), field) != columns.end()) {
       return AddressListError{header.line, c + 1,
-                              "column '" + Excerpt(name) + "' names " + std::string(field->key) + " a second time"};
+                              Message("column '%1' names %2 a second time", {Excerpt(name), field->key})};
     }
     columns.push_back(field);
   }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/base/message.h"
+
 namespace quillora::lists {
 namespace {
 
@@ -11,8 +13,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string Size(std::size_t bytes) {
   if (bytes >= (std::size_t{1} << 30) && bytes % (std::size_t{1} << 30) == 0)
-    return std::to_string(bytes >> 30) + " GB";
-  return std::to_string(bytes) + " bytes";
+    return Message("%1 GB", {std::to_string(bytes >> 30)});
+  return Message("%1 bytes", {std::to_string(bytes)});
 }
 
 }  // namespace
@@ -101,7 +103,7 @@ void Parser::ReadQuoted(std::string* value) {
   Get();
   for (;;) {
     const int c = Get();
-    if (c < 0) throw Stop{{openLine, column_, "a quoted value is not closed"}};
+    if (c < 0) throw Stop{{openLine, column_, Message("a quoted value is not closed")}};
     if (c == '"') {
       if (Peek() != '"') break;
       Get();
@@ -122,7 +124,7 @@ void Parser::ReadQuoted(std::string* value) {
   } else if (next < 0 || next == separator_ || next == '\n') {
     return;
   }
-  throw Stop{{line_, column_, "unexpected text after a closing quote"}};
+  throw Stop{{line_, column_, Message("unexpected text after a closing quote")}};
 }
 
 // True when the value was empty.
@@ -134,15 +136,16 @@ bool Parser::ReadUnquoted(std::string* value) {
     Get();
     if (c == '\r' && Peek() == '\n') return empty;
     empty = false;
-    if (c == '"') throw Stop{{line_, column_, "a quote inside an unquoted value"}};
+    if (c == '"') throw Stop{{line_, column_, Message("a quote inside an unquoted value")}};
     Append(value, static_cast<char>(c));
   }
 }
 
 void Parser::Append(std::string* value, char c) {
-  if (offset() - 1 == stopAt) throw Stop{{line_, column_, "the value's byte " + std::to_string(valueSize_ + 1)}, true};
+  if (offset() - 1 == stopAt)
+    throw Stop{{line_, column_, Message("the value's byte %1", {std::to_string(valueSize_ + 1)})}, true};
   if (++valueSize_ > limits_.valueBytes) {
-    throw Stop{{valueLine_, column_, "a value is longer than " + std::to_string(limits_.valueBytes) + " bytes"}};
+    throw Stop{{valueLine_, column_, Message("a value is longer than %1 bytes", {std::to_string(limits_.valueBytes)})}};
   }
   if (value) value->push_back(c);
 }
@@ -150,7 +153,7 @@ void Parser::Append(std::string* value, char c) {
 int Parser::Peek() {
   if (!Ensure(1)) return -1;
   if (base_ + pos_ >= limits_.listBytes) {
-    throw Stop{{line_, 0, "the list is larger than " + Size(limits_.listBytes)}};
+    throw Stop{{line_, 0, Message("the list is larger than %1", {Size(limits_.listBytes)})}};
   }
   return static_cast<unsigned char>(buffer_[pos_]);
 }
@@ -177,7 +180,7 @@ bool Parser::Ensure(std::size_t n) {
     const std::size_t room =
         std::min(buffer_.size() - end_, limits_.listBytes + 1 - std::min(base_ + end_, limits_.listBytes));
     const ssize_t got = room ? source_.Read(buffer_.data() + end_, room) : 0;
-    if (got < 0) throw Stop{{line_, 0, "cannot read the list: " + Reason(errno)}};
+    if (got < 0) throw Stop{{line_, 0, Message("cannot read the list: %1", {Reason(errno)})}};
     if (got == 0) atEnd_ = true;
     end_ += static_cast<std::size_t>(got);
   }

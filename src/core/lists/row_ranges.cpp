@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/base/message.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
@@ -20,7 +21,7 @@ RowRanges::RowRanges(std::vector<Range> ranges) {
 }
 
 std::variant<RowRanges, std::string> RowRanges::Parse(std::string_view text) {
-  const std::string wrong = "'" + Excerpt(std::string(text)) + "' ";
+  const std::string wrong = Excerpt(std::string(text));
   const auto number = [&](std::string_view digits, std::size_t& value) -> bool {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -38,10 +39,10 @@ std::variant<RowRanges, std::string> RowRanges::Parse(std::string_view text) {
                                 (dash + 1 == part.size() ? (range.last = kToTheEnd, true)
                                                          : number(part.substr(dash + 1), range.last));
     if (!read) {
-      return wrong + "is not a list of rows such as 2-20,35 or 40- (whole numbers from 1)";
+      return Message("'%1' is not a list of rows such as 2-20,35 or 40- (whole numbers from 1)", {wrong});
     }
     if (range.last < range.first) {
-      return wrong + "has a range that runs backwards (" + std::string(part) + ")";
+      return Message("'%1' has a range that runs backwards (%2)", {wrong, part});
     }
     ranges.push_back(range);
     if (comma == text.size()) break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/printing/device_units.h"
 
 namespace quillora {
@@ -34,9 +35,9 @@ void TMyPrinter::ApplyPageSetup() {
   Printer->GetPrinter(device, driver, port, handle);
   // Printing on the printer's own setup would put the envelope on a sheet
   // of the wrong size.
-  if (handle == 0) throw Exception("The printer \"" + device + "\" has no page setup");
+  if (handle == 0) throw Exception(Message("The printer \"%1\" has no page setup", {device}));
   DeviceMode* mode = Printer->GlobalLock(handle);
-  if (mode == nullptr) throw Exception("The page setup of the printer \"" + device + "\" cannot be changed");
+  if (mode == nullptr) throw Exception(Message("The page setup of the printer \"%1\" cannot be changed", {device}));
   mode->dmOrientation = Orientation;
   mode->dmPaperSize = PaperSize;
   mode->dmPaperLength = PaperLength;

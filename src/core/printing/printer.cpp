@@ -1,6 +1,7 @@
 #include "core/printing/printer.h"
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 
 namespace quillora {
 namespace {
@@ -20,7 +21,7 @@ PrinterSlot& Slot() {
 TPrinter* Printer() {
   PrinterSlot& slot = Slot();
   if (!slot.printer) {
-    if (!slot.factory) throw Exception("There is no default printer currently selected");
+    if (!slot.factory) throw Exception(Message("There is no default printer currently selected"));
     slot.printer = slot.factory();
   }
   return slot.printer.get();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/files/atomic_file.h"
 #include "core/files/unique_fd.h"
 
@@ -94,12 +95,14 @@ std::string ProfileFile::Refusal() const {
   switch (state_) {
     case State::Read:
     case State::Unreadable: return "";
-    case State::TooLarge: return "The settings file is larger than 16 MB and was not read: " + path_;
+    case State::TooLarge: return Message("The settings file is larger than 16 MB and was not read: %1", {path_});
     case State::Utf16:
-      return "The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): " +
-             path_;
+      return Message(
+          "The settings file is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030): %1",
+          {path_});
     case State::CrLineEnds:
-      return "The settings file ends its lines with CR alone and was not read (end them with LF or CR LF): " + path_;
+      return Message("The settings file ends its lines with CR alone and was not read (end them with LF or CR LF): %1",
+                     {path_});
   }
   return "";
 }
@@ -130,7 +133,7 @@ void ProfileFile::WriteInteger(std::string_view section, std::string_view key, i
 }
 
 void ProfileFile::Save() const {
-  if (state_ != State::Read) throw Exception("Unable to write to " + path_);
+  if (state_ != State::Read) throw Exception(Message("Unable to write to %1", {path_}));
   WriteFileAtomically(path_, document_.Text());
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/message.h"
 #include "core/files/scratch_file.h"
 #include "core/files/unique_fd.h"
 #include "core/lists/byte_source.h"
@@ -54,7 +55,7 @@ class XmlPart {
  public:
   XmlPart(zip_t* zip, const std::string& name, std::size_t limit) : name_(name), limit_(limit) {
     file_.reset(zip_fopen(zip, name.c_str(), 0));
-    if (!file_) Fail(0, 0, "the spreadsheet has no part " + name);
+    if (!file_) Fail(0, 0, Message("the spreadsheet has no part %1", {name}));
   }
 
   QXmlStreamReader::TokenType Next() {
@@ -65,7 +66,7 @@ class XmlPart {
         continue;
       }
       if (xml_.hasError()) {
-        Fail(0, 0, "the spreadsheet's " + name_ + " is not valid XML: " + Utf8Of(xml_.errorString()));
+        Fail(0, 0, Message("the spreadsheet's %1 is not valid XML: %2", {name_, Utf8Of(xml_.errorString())}));
       }
       pending_ = 0;
       return token;
@@ -100,7 +101,7 @@ class XmlPart {
   void Feed() {
     char buffer[64 * 1024];
     const zip_int64_t n = zip_fread(file_.get(), buffer, sizeof buffer);
-    if (n < 0) Fail(0, 0, "cannot unpack the spreadsheet's " + name_ + ": " + zip_file_strerror(file_.get()));
+    if (n < 0) Fail(0, 0, Message("cannot unpack the spreadsheet's %1: %2", {name_, zip_file_strerror(file_.get())}));
     if (n == 0) {
       atEnd_ = true;
       return;
@@ -109,11 +110,11 @@ class XmlPart {
     pending_ += static_cast<std::size_t>(n);
     if (pending_ > kXmlPieceBytes) {
       Fail(0, 0,
-           "the spreadsheet's " + name_ + " holds a text or tag of more than " + std::to_string(kXmlPieceBytes) +
-               " bytes");
+           Message("the spreadsheet's %1 holds a text or tag of more than %2 bytes",
+                   {name_, std::to_string(kXmlPieceBytes)}));
     }
     if (read_ > limit_)
-      Fail(0, 0, "the spreadsheet's " + name_ + " unpacks to more than " + std::to_string(limit_) + " bytes");
+      Fail(0, 0, Message("the spreadsheet's %1 unpacks to more than %2 bytes", {name_, std::to_string(limit_)}));
     xml_.addData(QByteArray(buffer, static_cast<qsizetype>(n)));
   }
 
@@ -203,7 +204,8 @@ XlsxStyles ReadStyles(zip_t* zip, std::size_t limit) {
     } else if (token == QXmlStreamReader::StartElement && inCellFormats && name == u"xf") {
       const auto code = codes.find(part.Attribute(u"numFmtId"));
       styles.formats.push_back(code == codes.end() ? "(built-in " + part.Attribute(u"numFmtId") + ")" : code->second);
-      if (styles.formats.size() > kSharedStringsBytes / 64) Fail(0, 0, "the spreadsheet has too many cell styles");
+      if (styles.formats.size() > kSharedStringsBytes / 64)
+        Fail(0, 0, Message("the spreadsheet has too many cell styles"));
     }
   }
   return styles;
@@ -226,7 +228,7 @@ std::vector<std::string> ReadSharedStrings(zip_t* zip, std::size_t limit, std::s
       if (name == u"t") --inText;
       if (name == u"si") {
         held += strings.back().size() + sizeof(std::string);
-        if (held > kSharedStringsBytes) Fail(0, 0, "the spreadsheet's shared strings take more than 64 MB");
+        if (held > kSharedStringsBytes) Fail(0, 0, Message("the spreadsheet's shared strings take more than 64 MB"));
       }
     } else if (token == QXmlStreamReader::Characters && inText > 0 && phonetic == 0 && !strings.empty()) {
       // One byte past the limit is enough to refuse it where it is used.
@@ -274,11 +276,11 @@ class SheetRecords : public lists::RecordReader {
       }
       part_ = "content.xml";
     }
-    if (names.empty()) Fail(0, 0, "the spreadsheet has no sheet");
+    if (names.empty()) Fail(0, 0, Message("the spreadsheet has no sheet"));
     if (part_.empty() || (kind_ == Kind::kOds && !found_)) {
       std::string list;
       for (const std::string& name : names) list += (list.empty() ? "'" : ", '") + Excerpt(name) + "'";
-      Fail(0, 0, "the spreadsheet has no sheet '" + Excerpt(wanted) + "'; its sheets are " + list);
+      Fail(0, 0, Message("the spreadsheet has no sheet '%1'; its sheets are %2", {Excerpt(wanted), list}));
     }
     return sheet_;
   }
@@ -322,7 +324,7 @@ class SheetRecords : public lists::RecordReader {
   void Put(Record& record, std::size_t maxKept, std::size_t column, std::string value, bool number) {
     if (value.empty()) return;
     if (value.size() > limits_.valueBytes) {
-      Fail(row_, column, "a value is longer than " + std::to_string(limits_.valueBytes) + " bytes");
+      Fail(row_, column, Message("a value is longer than %1 bytes", {std::to_string(limits_.valueBytes)}));
     }
     record.count = std::max(record.count, column);
     if (column > maxKept) return;
@@ -342,7 +344,7 @@ class SheetRecords : public lists::RecordReader {
     spent_ += record.count + 1;
     for (const std::string& value : record.values) spent_ += value.size();
     if (spent_ > limits_.listBytes)
-      Fail(row_, 0, "the list is larger than " + std::to_string(limits_.listBytes) + " bytes");
+      Fail(row_, 0, Message("the list is larger than %1 bytes", {std::to_string(limits_.listBytes)}));
   }
 
   bool XlsxRow(Record& record, std::size_t maxKept) {
@@ -357,19 +359,19 @@ class SheetRecords : public lists::RecordReader {
       if (token == QXmlStreamReader::StartElement && xml.xml().name() == u"row") break;
     }
     const auto number = Whole(xml.Attribute(u"r"));
-    if (number && *number <= row_) Fail(row_, 0, "the sheet's rows are out of order");
+    if (number && *number <= row_) Fail(row_, 0, Message("the sheet's rows are out of order"));
     row_ = number ? *number : row_ + 1;
     record.line = row_;
     Clear(record);
     std::size_t column = 0;
     for (;;) {
       const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument) Fail(row_, 0, "the sheet ends inside a row");
+      if (token == QXmlStreamReader::EndDocument) Fail(row_, 0, Message("the sheet ends inside a row"));
       if (token == QXmlStreamReader::EndElement && xml.xml().name() == u"row") break;
       if (token != QXmlStreamReader::StartElement || xml.xml().name() != u"c") continue;
       const std::string ref = xml.Attribute(u"r");
       const std::size_t at = ref.empty() ? column + 1 : ColumnOf(ref);
-      if (at == 0 || at <= column) Fail(row_, column + 1, "the cell '" + Excerpt(ref) + "' is out of place");
+      if (at == 0 || at <= column) Fail(row_, column + 1, Message("the cell '%1' is out of place", {Excerpt(ref)}));
       column = at;
       const std::string type = xml.Attribute(u"t"), style = xml.Attribute(u"s");
       std::string stored, inline_;
@@ -388,12 +390,12 @@ class SheetRecords : public lists::RecordReader {
         } else if (inner == QXmlStreamReader::Characters && current_) {
           if (current_->size() <= limits_.valueBytes) AppendText(*current_, xml.xml().text());
         } else if (inner == QXmlStreamReader::EndDocument) {
-          Fail(row_, column, "the sheet ends inside a cell");
+          Fail(row_, column, Message("the sheet ends inside a cell"));
         }
       }
       if (type == "s") {
         const auto index = Whole(stored);
-        if (!index || *index >= strings_.size()) Fail(row_, column, "the cell names no shared string");
+        if (!index || *index >= strings_.size()) Fail(row_, column, Message("the cell names no shared string"));
         Put(record, maxKept, column, strings_[*index], false);
       } else if (type == "inlineStr") {
         Put(record, maxKept, column, inline_, false);
@@ -402,20 +404,20 @@ class SheetRecords : public lists::RecordReader {
       } else if (type == "b") {
         Put(record, maxKept, column, stored == "1" ? "TRUE" : "FALSE", false);
       } else if (type == "e") {
-        Fail(row_, column, "the cell holds the error " + Excerpt(stored));
+        Fail(row_, column, Message("the cell holds the error %1", {Excerpt(stored)}));
       } else if (!stored.empty()) {
         double value = 0;
         const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value);
         if (error != std::errc() || end != stored.data() + stored.size() || !std::isfinite(value) ||
             (type != "" && type != "n")) {
-          Fail(row_, column, "the cell's value '" + Excerpt(stored) + "' is not a number");
+          Fail(row_, column, Message("the cell's value '%1' is not a number", {Excerpt(stored)}));
         }
         const auto format = styles_.Format(Whole(style).value_or(style.empty() ? 0 : styles_.formats.size()));
         const auto shown = format ? ShowNumber(value, *format) : std::nullopt;
         if (!shown) {
           Fail(row_, column,
-               "the cell shows its number in a format that is not read (" + Excerpt(format.value_or("?")) +
-                   "); format the cell as text");
+               Message("the cell shows its number in a format that is not read (%1); format the cell as text",
+                       {Excerpt(format.value_or("?"))}));
         }
         Put(record, maxKept, column, *shown, true);
       }
@@ -448,7 +450,7 @@ class SheetRecords : public lists::RecordReader {
       } else if (token == QXmlStreamReader::Characters && !annotation) {
         AppendText(text, xml.xml().text());
       } else if (token == QXmlStreamReader::EndDocument) {
-        Fail(row_ + 1, 0, "the sheet ends inside a cell");
+        Fail(row_ + 1, 0, Message("the sheet ends inside a cell"));
       }
       if (text.size() > limits_.valueBytes) text.resize(limits_.valueBytes + 1);
     }
@@ -471,7 +473,7 @@ class SheetRecords : public lists::RecordReader {
     std::size_t column = 0;
     for (;;) {
       const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument) Fail(row_ + 1, 0, "the sheet ends inside a row");
+      if (token == QXmlStreamReader::EndDocument) Fail(row_ + 1, 0, Message("the sheet ends inside a row"));
       if (token == QXmlStreamReader::EndElement && xml.xml().name() == u"table-row") break;
       if (token != QXmlStreamReader::StartElement) continue;
       const QStringView name = xml.xml().name();
@@ -491,7 +493,7 @@ class SheetRecords : public lists::RecordReader {
       row_ += 1;  // for the place of a refusal
       for (std::size_t i = 0; i < repeated; ++i) {
         if (++column > kMaxColumn)
-          Fail(row_, column, "the row has more than " + std::to_string(kMaxColumn) + " columns");
+          Fail(row_, column, Message("the row has more than %1 columns", {std::to_string(kMaxColumn)}));
         Put(record, maxKept, column, text, number);
       }
       row_ -= 1;
@@ -535,7 +537,7 @@ std::optional<std::variant<AddressListReader, AddressListError>> Open(Zip zip, s
   } else if (zip_name_locate(zip.get(), "content.xml", 0) >= 0) {
     kind = Kind::kOds;
   } else {
-    return AddressListError{0, 0, "the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet"};
+    return AddressListError{0, 0, Message("the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet")};
   }
   auto records = std::make_unique<SheetRecords>(std::move(zip), std::move(copy), kind, limits);
   std::string name;
@@ -563,7 +565,7 @@ std::optional<std::variant<AddressListReader, AddressListError>> SpreadsheetFrom
     if (source) zip_source_free(source);
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return AddressListError{0, 0, "cannot read the spreadsheet: " + reason};
+    return AddressListError{0, 0, Message("cannot read the spreadsheet: %1", {reason})};
   }
   zip_error_fini(&error);
   return Open(Zip(zip), std::nullopt, sheet, limits);
@@ -583,22 +585,22 @@ std::optional<std::variant<AddressListReader, AddressListError>> OpenSpreadsheet
   // Read once, into a copy of our own, so that every pass reads the list checked.
   ScratchFile copy(TemporaryFolder());
   if (::write(copy.fd(), start, static_cast<std::size_t>(got)) != got) {
-    return AddressListError{0, 0, "cannot copy the spreadsheet: " + lists::Reason(errno)};
+    return AddressListError{0, 0, Message("cannot copy the spreadsheet: %1", {lists::Reason(errno)})};
   }
   std::size_t total = static_cast<std::size_t>(got);
   for (char buffer[64 * 1024];;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return AddressListError{0, 0, "cannot read the address list: " + lists::Reason(errno)};
+    if (n < 0) return AddressListError{0, 0, Message("cannot read the address list: %1", {lists::Reason(errno)})};
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
     if (total > limits.listBytes) {
-      return AddressListError{0, 0, "the list is larger than " + std::to_string(limits.listBytes) + " bytes"};
+      return AddressListError{0, 0, Message("the list is larger than %1 bytes", {std::to_string(limits.listBytes)})};
     }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(copy.fd(), buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return AddressListError{0, 0, "cannot copy the spreadsheet: " + lists::Reason(errno)};
+      if (w <= 0) return AddressListError{0, 0, Message("cannot copy the spreadsheet: %1", {lists::Reason(errno)})};
       done += w;
     }
   }
@@ -609,7 +611,7 @@ std::optional<std::variant<AddressListReader, AddressListError>> OpenSpreadsheet
     zip_error_init_with_code(&error, zipError);
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return AddressListError{0, 0, "cannot read the spreadsheet: " + reason};
+    return AddressListError{0, 0, Message("cannot read the spreadsheet: %1", {reason})};
   }
   return Open(Zip(zip), std::move(copy), sheet, limits);
 }

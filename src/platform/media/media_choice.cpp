@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/base/message.h"
 #include "core/text/number_format.h"
 
 namespace quillora {
@@ -98,15 +99,22 @@ std::string DescribeSize(const SheetSize& s) {
 std::string DescribeMedium(const SheetMedia& media, const SheetSize& sheet) {
   const std::string size = media.name + " (" + DescribeSize(media.size) + ")";
   switch (media.fit) {
-    case MediaFit::kSameSize: return size + ", the printer's own size for the sheet";
-    case MediaFit::kCustomSize: return "a custom size of " + DescribeSize(sheet);
+    case MediaFit::kSameSize: return Message("%1, the printer's own size for the sheet", {size});
+    case MediaFit::kCustomSize: return Message("a custom size of %1", {DescribeSize(sheet)});
     case MediaFit::kHoldsSheet:
-      return size + ", the smallest size of the printer's that holds the sheet of " + DescribeSize(sheet) +
-             "; the envelope is printed at its top-left corner" +
-             (media.centred ? ", and the printer centres it on that size" : "");
+      if (media.centred) {
+        return Message(
+            "%1, the smallest size of the printer's that holds the sheet of %2; the envelope is printed at its "
+            "top-left corner, and the printer centres it on that size",
+            {size, DescribeSize(sheet)});
+      }
+      return Message(
+          "%1, the smallest size of the printer's that holds the sheet of %2; the envelope is printed at its "
+          "top-left corner",
+          {size, DescribeSize(sheet)});
     case MediaFit::kAsIs: break;
   }
-  return "the sheet of " + DescribeSize(sheet) + " as it is, on a queue that knows no sizes";
+  return Message("the sheet of %1 as it is, on a queue that knows no sizes", {DescribeSize(sheet)});
 }
 
 }  // namespace quillora

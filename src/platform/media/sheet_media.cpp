@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "platform/media/driver_description.h"
 #include "platform/output/cups_handles.h"
 
@@ -147,11 +148,12 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     for (const NamedSize& size : named) {
       sizes += (sizes.empty() ? "" : ", ") + size.name + " (" + DescribeSize(size.size) + ")";
     }
-    std::string supported = sizes.empty() ? "no sizes of its own" : "the sizes " + sizes;
-    supported += range ? " and custom sizes from " + DescribeSize(range->first) + " to " + DescribeSize(range->second)
-                       : " and no custom sizes";
-    throw Exception("The printer \"" + std::string(dest->name) + "\" cannot take a sheet of " + DescribeSize(sheet) +
-                    " for this envelope; it supports " + supported);
+    const std::string own = sizes.empty() ? Message("no sizes of its own") : Message("the sizes %1", {sizes});
+    const std::string supported = range ? Message("%1 and custom sizes from %2 to %3",
+                                                  {own, DescribeSize(range->first), DescribeSize(range->second)})
+                                        : Message("%1 and no custom sizes", {own});
+    throw Exception(Message("The printer \"%1\" cannot take a sheet of %2 for this envelope; it supports %3",
+                            {dest->name, DescribeSize(sheet), supported}));
   }
 
   CupsOptions options;

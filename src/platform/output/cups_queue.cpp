@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/files/scratch_file.h"
 #include "core/text/excerpt.h"
 #include "platform/media/sheet_media.h"
@@ -31,7 +32,7 @@ Dest LookUpDestination(const std::string& name) {
     // want different remedies; libcups reports both as a missing printer.
     const std::string missing = cupsLastErrorString();
     if (name.empty()) throw link.Failure(NoDefaultDestination());
-    throw link.Failure("The printer \"" + Excerpt(name, kNameChars) + "\" cannot be found: " + missing);
+    throw link.Failure(Message("The printer \"%1\" cannot be found: %2", {Excerpt(name, kNameChars), missing}));
   }
   return dest;
 }
@@ -39,14 +40,14 @@ Dest LookUpDestination(const std::string& name) {
 // Why a job's document takes no more, where it lies; empty when it does.
 std::string Trouble(const ScratchFile& document) {
   const std::string reason = WriteTrouble(document.fd());
-  return reason.empty() ? reason : "Unable to write the print job in " + document.folder() + ": " + reason;
+  return reason.empty() ? reason : Message("Unable to write the print job in %1: %2", {document.folder(), reason});
 }
 
 Exception NotAccepted(const SchedulerLink& link) {
   // A broken connection leaves the last IPP status at "successful-ok".
   const bool told = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-  return link.Failure(std::string("The printer did not accept the job: ") +
-                      (told ? cupsLastErrorString() : "the connection to the scheduler broke off"));
+  return link.Failure(Message("The printer did not accept the job: %1",
+                              {told ? cupsLastErrorString() : Message("the connection to the scheduler broke off")}));
 }
 
 }  // namespace
@@ -86,10 +87,10 @@ std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
   const QString name = QString::fromStdString(Name());
   const QPrinterInfo info = QPrinterInfo::printerInfo(name);
   // Given no valid printer, Qt quietly takes another one.
-  if (info.isNull()) throw Exception("Printer selected is not valid");
+  if (info.isNull()) throw Exception(Message("Printer selected is not valid"));
   auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   if (printer->outputFormat() != QPrinter::NativeFormat || printer->printerName() != name) {
-    throw Exception("Printer selected is not valid");
+    throw Exception(Message("Printer selected is not valid"));
   }
   return printer;
 }
@@ -102,8 +103,8 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
     const SchedulerLink link;
     if (!found.info) found.info.reset(cupsCopyDestInfo(link.get(), found.dest.get()));
     if (!found.info) {
-      throw link.Failure("The printer \"" + Excerpt(found.name, kNameChars) +
-                         "\" cannot say what it supports: " + cupsLastErrorString());
+      throw link.Failure(Message("The printer \"%1\" cannot say what it supports: %2",
+                                 {Excerpt(found.name, kNameChars), cupsLastErrorString()}));
     }
     MediaRequest request;
     for (const auto& [name, value] : followUp_.jobOptions) {
@@ -136,21 +137,21 @@ void CupsQueue::WarnOfQueueState() {
   if (!followUp_.warning || std::exchange(found.warned, true)) return;
   const quillora::Destination state = DestinationOf(*found.dest);
   if (state.paused) {
-    followUp_.warning("the printer \"" + Excerpt(found.name, kNameChars) +
-                      "\" is paused; its jobs wait until it is resumed");
+    followUp_.warning(
+        Message("the printer \"%1\" is paused; its jobs wait until it is resumed", {Excerpt(found.name, kNameChars)}));
   }
   if (!state.acceptingJobs) {
-    followUp_.warning("the printer \"" + Excerpt(found.name, kNameChars) + "\" is rejecting jobs");
+    followUp_.warning(Message("the printer \"%1\" is rejecting jobs", {Excerpt(found.name, kNameChars)}));
   }
 }
 
 void CupsQueue::Deliver(const QPrinter& device) {
   Destination& found = Found();
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
-  if (!document) throw Exception("Printer is not currently printing");
-  if (!found.sheet) throw Exception("The sheet was not settled with the printer");
+  if (!document) throw Exception(Message("Printer is not currently printing"));
+  if (!found.sheet) throw Exception(Message("The sheet was not settled with the printer"));
   try {
-    CheckWrittenDocument(document->path(), "the print job in " + document->folder());
+    CheckWrittenDocument(document->path(), Message("the print job in %1", {document->folder()}));
   } catch (const Exception&) {
     if (const std::string trouble = Trouble(*document); !trouble.empty()) throw Exception(trouble);
     throw;
@@ -193,7 +194,7 @@ void CupsQueue::Deliver(const QPrinter& device) {
     for (off_t at = 0;;) {
       const ssize_t n = ::pread(document->fd(), buffer, sizeof buffer, at);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw Exception("The print job could not be read back");
+      if (n < 0) throw Exception(Message("The print job could not be read back"));
       if (n == 0) break;
       at += n;
       if (cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE) {
@@ -223,10 +224,10 @@ void CupsQueue::FollowUp(int job) {
   const JobOutcome outcome = WaitForJob(job, followUp_.wait);
   if (outcome.completed) return;
   const std::string id = Excerpt(found.name, kNameChars) + "-" + std::to_string(job);
-  if (outcome.finished) throw Exception("The job " + id + " was not printed: " + outcome.description);
-  throw Exception("The job " + id + " is still " + outcome.description + " after " +
-                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count()) +
-                  " s; it may yet print");
+  if (outcome.finished) throw Exception(Message("The job %1 was not printed: %2", {id, outcome.description}));
+  throw Exception(Message("The job %1 is still %2 after %3 s; it may yet print",
+                          {id, outcome.description,
+                           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count())}));
 }
 
 }  // namespace quillora

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/printing/lpoptions.h"
 #include "core/text/excerpt.h"
 #include "platform/output/cups_handles.h"
@@ -54,8 +55,8 @@ std::optional<std::string> DefaultInFile(const std::string& file) {
 }
 
 std::string Missing(const std::string& name, const std::string& where) {
-  return "The default printer \"" + Excerpt(name, kNameChars) + "\", set in " + Excerpt(where, kNameChars) +
-         ", is not one of the scheduler's printers";
+  return Message("The default printer \"%1\", set in %2, is not one of the scheduler's printers",
+                 {Excerpt(name, kNameChars), Excerpt(where, kNameChars)});
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ std::string NoDefaultDestination() {
   for (const std::string& file : files) {
     if (const auto name = DefaultInFile(file)) return Missing(*name, file);
   }
-  return "There is no default printer currently selected";
+  return Message("There is no default printer currently selected");
 }
 
 Destination DestinationOf(const cups_dest_t& dest) {
@@ -124,9 +125,10 @@ std::string UseServerOf(const std::string& destination) {
     if (read && path.starts_with(folder)) queue = path.substr(folder.size());
   }
   if (queue.empty() || queue.find('/') != std::string_view::npos || *user) {
-    throw Exception("\"" + Excerpt(destination) +
-                    "\" is not the address of a print server's queue (ipp://HOST:PORT/printers/NAME); for a printer "
-                    "of its own, make a queue: lpadmin -p NAME -E -v ADDRESS -m everywhere");
+    throw Exception(
+        Message("\"%1\" is not the address of a print server's queue (ipp://HOST:PORT/printers/NAME); for a "
+                "printer of its own, make a queue: lpadmin -p NAME -E -v ADDRESS -m everywhere",
+                {Excerpt(destination)}));
   }
   // libcups takes the server for the rest of the run, Qt's printer list too.
   cupsSetServer((std::string(host) + ":" + std::to_string(port)).c_str());

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "platform/output/cups_handles.h"
 #include "platform/output/scheduler_link.h"
 
@@ -17,14 +18,14 @@ constexpr std::chrono::milliseconds kLongestPoll{200};
 
 std::string StateName(int state) {
   switch (state) {
-    case IPP_JSTATE_PENDING: return "pending";
-    case IPP_JSTATE_HELD: return "held";
-    case IPP_JSTATE_PROCESSING: return "processing";
-    case IPP_JSTATE_STOPPED: return "stopped";
-    case IPP_JSTATE_CANCELED: return "cancelled";
-    case IPP_JSTATE_ABORTED: return "aborted";
-    case IPP_JSTATE_COMPLETED: return "completed";
-    default: return "in state " + std::to_string(state);
+    case IPP_JSTATE_PENDING: return Message("pending");
+    case IPP_JSTATE_HELD: return Message("held");
+    case IPP_JSTATE_PROCESSING: return Message("processing");
+    case IPP_JSTATE_STOPPED: return Message("stopped");
+    case IPP_JSTATE_CANCELED: return Message("cancelled");
+    case IPP_JSTATE_ABORTED: return Message("aborted");
+    case IPP_JSTATE_COMPLETED: return Message("completed");
+    default: return Message("in state %1", {std::to_string(state)});
   }
 }
 
@@ -50,8 +51,8 @@ JobOutcome AskOnce(const SchedulerLink& link, int job) {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
   const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
   if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    throw link.Failure("The scheduler cannot say what became of job " + std::to_string(job) + ": " +
-                       cupsLastErrorString());
+    throw link.Failure(
+        Message("The scheduler cannot say what became of job %1: %2", {std::to_string(job), cupsLastErrorString()}));
   }
   const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
   std::string why;

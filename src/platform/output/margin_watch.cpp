@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/message.h"
 #include "core/text/number_format.h"
 
 namespace quillora {
@@ -57,10 +58,10 @@ std::string MarginWatch::Check(double x, double y) {
 }
 
 std::string DescribeMarginHit(const MarginHit& hit) {
-  static constexpr const char* kEdges[] = {"left", "top", "right", "bottom"};
-  return "at " + FormatMillimetres(hit.x, 1) + " x " + FormatMillimetres(hit.y, 1) +
-         " mm starts inside the printer's unprintable " + kEdges[static_cast<int>(hit.edge)] + " margin of " +
-         FormatMillimetres(hit.margin, 1) + " mm";
+  const std::string edges[] = {Message("left"), Message("top"), Message("right"), Message("bottom")};
+  return Message("at %1 x %2 mm starts inside the printer's unprintable %3 margin of %4 mm",
+                 {FormatMillimetres(hit.x, 1), FormatMillimetres(hit.y, 1), edges[static_cast<int>(hit.edge)],
+                  FormatMillimetres(hit.margin, 1)});
 }
 
 }  // namespace quillora

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/files/atomic_file.h"
 #include "core/files/scratch_file.h"
 #include "platform/output/written_document.h"
@@ -14,7 +15,7 @@ namespace {
 // Why the document takes no more; empty when it does.
 std::string Trouble(const std::string& name, const ReplacementFile& document) {
   const std::string reason = WriteTrouble(document.fd());
-  return reason.empty() ? reason : "Unable to write to " + name + ": " + reason;
+  return reason.empty() ? reason : Message("Unable to write to %1: %2", {name, reason});
 }
 
 }  // namespace

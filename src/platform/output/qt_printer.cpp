@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/printing/device_units.h"
 #include "core/text/excerpt.h"
 #include "platform/output/cups_queue.h"
@@ -59,7 +60,7 @@ QtPrinter::~QtPrinter() { Abort(); }
 
 std::unique_ptr<QPrinter> QtPrinter::MakeDevice() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    throw Exception("Printing needs the application object");
+    throw Exception(Message("Printing needs the application object"));
   }
   std::unique_ptr<QPrinter> printer = output_->NewDevice();
   // Size and orientation one by one: a whole page layout is refused by
@@ -100,12 +101,12 @@ DeviceMode* QtPrinter::GlobalLock(DeviceModeHandle handle) { return handle == kM
 void QtPrinter::GlobalUnlock(DeviceModeHandle) {}
 
 void QtPrinter::SetPrinter(const std::string&, const std::string&, const std::string&, DeviceModeHandle) {
-  if (Printing()) throw Exception("Printing in progress");
+  if (Printing()) throw Exception(Message("Printing in progress"));
   device_.reset();
 }
 
 void QtPrinter::BeginDoc() {
-  if (Printing()) throw Exception("Printing in progress");
+  if (Printing()) throw Exception(Message("Printing in progress"));
   QPrinter& device = Device();
   // Without the face every character would print as a box.
   EnvelopeFace::Chosen();
@@ -132,7 +133,7 @@ void QtPrinter::BeginDoc() {
   if (!painter->begin(&device)) {
     output_->Discard();
     device_.reset();
-    throw Exception("Printer selected is not valid");
+    throw Exception(Message("Printer selected is not valid"));
   }
   painter_ = std::move(painter);
   TurnPage();
@@ -146,18 +147,18 @@ void QtPrinter::TurnPage() {
 }
 
 void QtPrinter::NewPage() {
-  if (!Printing()) throw Exception("Printer is not currently printing");
-  if (!device_->newPage()) throw Exception(WithTrouble("Cannot start a new page"));
+  if (!Printing()) throw Exception(Message("Printer is not currently printing"));
+  if (!device_->newPage()) throw Exception(WithTrouble(Message("Cannot start a new page")));
   TurnPage();
 }
 
 void QtPrinter::EndDoc() {
-  if (!Printing()) throw Exception("Printer is not currently printing");
+  if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   const bool written = painter_->end();
   // Idle from here on, whatever becomes of the document.
   painter_.reset();
   if (!written) {
-    const std::string message = WithTrouble("The print job could not be written");
+    const std::string message = WithTrouble(Message("The print job could not be written"));
     output_->Discard();
     throw Exception(message);
   }
@@ -179,7 +180,7 @@ bool QtPrinter::Printing() const { return painter_ != nullptr; }
 std::string QtPrinter::WithTrouble(const std::string& failure) const {
   // Qt says only that it failed; a full folder is the common cause.
   const std::string trouble = output_->DocumentTrouble();
-  return trouble.empty() ? failure : failure + ": " + trouble;
+  return trouble.empty() ? failure : Message("%1: %2", {failure, trouble});
 }
 
 int QtPrinter::GetDeviceCaps(int index) {
@@ -194,15 +195,17 @@ int QtPrinter::GetDeviceCaps(int index) {
 }
 
 void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) {
-  if (!Printing()) throw Exception("Printer is not currently printing");
+  if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   painter_->save();
   painter_->translate(shiftRightMm * caps_.pixelsPerInchX / kExactMmPerInch,
                       shiftDownMm * caps_.pixelsPerInchY / kExactMmPerInch);
   // Where the feed centres the envelope on a larger size, the page cannot
   // know where it lies: the measured shift says.
-  const QString note = centredOn_.empty() ? QString()
-                                          : QString::fromStdString("The printer centres the envelope on " + centredOn_ +
-                                                                   ": the shift measured here puts it right");
+  const QString note =
+      centredOn_.empty()
+          ? QString()
+          : QString::fromStdString(
+                Message("The printer centres the envelope on %1: the shift measured here puts it right", {centredOn_}));
   PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY}, note);
   painter_->restore();
 }
@@ -215,7 +218,7 @@ int QtPrinter::EmPixels() const {
 }
 
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
-  if (!Printing()) throw Exception("Printer is not currently printing");
+  if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   TextPainter painter(*painter_);
   painter.SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
@@ -225,7 +228,7 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
     if (hit && inMargin_) {
       inMargin_(text, *hit);
     } else if (hit) {
-      warning_("\"" + Excerpt(FromTexts(text), 24) + "\" " + DescribeMarginHit(*hit));
+      warning_(Message("\"%1\" %2", {Excerpt(FromTexts(text), 24), DescribeMarginHit(*hit)}));
     }
   }
   painter.Draw(corner, text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/message.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
@@ -16,7 +17,7 @@ SchedulerLink::SchedulerLink(Clock::time_point deadline) : deadline_(deadline), 
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            static_cast<int>(std::clamp<long long>(left, 1, 30000)), nullptr));
   if (!http_) {
-    throw Exception("The print scheduler cannot be reached at " + Server() + ": " + cupsLastErrorString());
+    throw Exception(Message("The print scheduler cannot be reached at %1: %2", {Server(), cupsLastErrorString()}));
   }
   // Each wait gives up once the deadline has passed; until then it goes on.
   httpSetTimeout(http_.get(), 1.0, StillWaiting, &deadline_);
@@ -28,19 +29,20 @@ int SchedulerLink::StillWaiting(http_t*, void* deadline) {
 
 void SchedulerLink::Check() const {
   const Ipp answer(cupsDoRequest(http_.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-  if (!answer) throw Failure("The print scheduler at " + Server() + " did not answer: " + cupsLastErrorString());
+  if (!answer)
+    throw Failure(Message("The print scheduler at %1 did not answer: %2", {Server(), cupsLastErrorString()}));
 }
 
 Exception SchedulerLink::Failure(const std::string& otherwise) const {
   if (Clock::now() >= deadline_) {
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count();
-    return Exception("The print scheduler at " + Server() + " did not answer within " + std::to_string(waited) +
-                     " s; it may be stopped or overloaded");
+    return Exception(Message("The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded",
+                             {Server(), std::to_string(waited)}));
   }
   // A scheduler that has gone takes no new connection either.
   const Http again(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
   if (!again) {
-    return Exception("The print scheduler at " + Server() + " went away: " + cupsLastErrorString());
+    return Exception(Message("The print scheduler at %1 went away: %2", {Server(), cupsLastErrorString()}));
   }
   return Exception(otherwise);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/files/unique_fd.h"
 
 namespace quillora {
@@ -134,7 +135,7 @@ void WriteExactPageSize(const std::string& path, double widthMm, double heightMm
 void CheckWrittenDocument(const std::string& path, const std::string& shownPath) {
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd || !Complete(fd.get())) {
-    throw Exception("Unable to write to " + shownPath + ": the document is incomplete (is the disk full?)");
+    throw Exception(Message("Unable to write to %1: the document is incomplete (is the disk full?)", {shownPath}));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/text/excerpt.h"
 #include "fonts/layout_table.h"
 #include "fonts/name_table.h"
@@ -36,7 +37,7 @@ EnvelopeFace::~EnvelopeFace() = default;
 
 const EnvelopeFace& EnvelopeFace::Chosen() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    throw Exception("Fonts need the application object");
+    throw Exception(Message("Fonts need the application object"));
   }
   // Never destroyed: Qt's font database reads the copies until the process ends.
   static const Loaded loaded = Load();
@@ -86,13 +87,13 @@ EnvelopeFace::Loaded EnvelopeFace::Load() {
     families.push_back(QString::fromStdString(installed.family));
     return {new EnvelopeFace(std::move(installed), std::move(coverage), std::move(copies), std::move(families)), {}};
   }
-  if (unusable.empty()) return {nullptr, "No Simplified Chinese font is installed; install the package fonts-noto-cjk"};
+  if (unusable.empty())
+    return {nullptr, Message("No Simplified Chinese font is installed; install the package fonts-noto-cjk")};
   std::string files;
   for (const std::string& file : unusable) files += (files.empty() ? "" : ", ") + file;
-  return {nullptr,
-          "No Simplified Chinese font can be used (no character map that FreeType reads, or the file "
-          "cannot be read: " +
-              files + "); install the package fonts-noto-cjk"};
+  return {nullptr, Message("No Simplified Chinese font can be used (no character map that FreeType reads, or the file "
+                           "cannot be read: %1); install the package fonts-noto-cjk",
+                           {files})};
 }
 
 bool EnvelopeFace::CanDraw(char32_t character) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
@@ -31,7 +32,7 @@ QSize PreviewSize(const EnvelopePage& page, int dpi) {
 QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration) {
   EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
   QImage image(PreviewSize(page, dpi), QImage::Format_RGB32);
-  if (image.isNull()) throw Exception("The preview is too large to draw");
+  if (image.isNull()) throw Exception(Message("The preview is too large to draw"));
   image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / kExactMmPerInch * 1000)));
   image.setDotsPerMeterY(image.dotsPerMeterX());
   image.fill(Qt::white);
@@ -60,7 +61,8 @@ std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dp
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG")) throw Exception("Cannot make the image " + file);
+  if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG"))
+    throw Exception(Message("Cannot make the image %1", {file}));
   return png.toStdString();
 }
 

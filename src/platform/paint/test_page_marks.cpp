@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/base/message.h"
 #include "core/envelope/test_page.h"
 #include "core/printing/device_units.h"
 #include "core/text/number_format.h"
@@ -41,8 +42,6 @@ class Marks {
   const Resolution resolution_;
 };
 
-QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value)); }
-
 }  // namespace
 
 void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolution resolution, const QString& note) {
@@ -70,7 +69,9 @@ void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolutio
     marks.Line(cross.x - kCrossArmMm, cross.y, cross.x + kCrossArmMm, cross.y);
     marks.Line(cross.x, cross.y - kCrossArmMm, cross.x, cross.y + kCrossArmMm);
     marks.Label(second ? cross.x - 1 : cross.x + 1, cross.y - 1,
-                "x " + Mm(cross.x - e.left) + " mm, y " + Mm(cross.y - e.top) + " mm", second);
+                QString::fromStdString(Message(
+                    "x %1 mm, y %2 mm", {FormatMillimetres(cross.x - e.left), FormatMillimetres(cross.y - e.top)})),
+                second);
     second = true;
   }
   if (!note.isEmpty()) marks.Label(e.left + 10, e.top + e.height / 2, note);
