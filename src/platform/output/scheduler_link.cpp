@@ -39,9 +39,11 @@ Exception SchedulerLink::Failure(const std::string& otherwise) const {
     return Exception(Message("The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded",
                              {Server(), std::to_string(waited)}));
   }
-  // A scheduler that has gone takes no new connection either.
+  // A scheduler that has gone takes no new connection either, or, caught
+  // while its process ends, answers nothing on it.
   const Http again(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
-  if (!again) {
+  if (again) httpSetTimeout(again.get(), 5.0, nullptr, nullptr);
+  if (!again || !Ipp(cupsDoRequest(again.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"))) {
     return Exception(Message("The print scheduler at %1 went away: %2", {Server(), cupsLastErrorString()}));
   }
   return Exception(otherwise);
