@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include "app/lists/list_window.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
@@ -202,6 +203,9 @@ void MakeMenu(TForm1& form) {
   form.R1 = new QAction(QString::fromUtf8("打印机(&R)…"), &form);
   form.R1->setObjectName("R1");
   form.MainMenu1->addAction(form.R1);
+  form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
+  form.L1->setObjectName("L1");
+  form.MainMenu1->addAction(form.L1);
   form.O1 = form.MainMenu1->addMenu(QString::fromUtf8("选项(&O)"));
   form.O1->setObjectName("O1");
   form.D1 = form.O1->addAction(QString::fromUtf8("打印提示行(&N)"));
@@ -340,6 +344,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(N1, &QAction::triggered, this, &TForm1::N1Click);
   Bind(X1, &QAction::triggered, this, &TForm1::X1Click);
   Bind(R1, &QAction::triggered, this, &TForm1::R1Click);
+  Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -379,6 +384,20 @@ void TForm1::N1Click(QObject*) {
 void TForm1::R1Click(QObject*) {
   PrinterDialog dialog(ListDestinations(), chosenPrinter_, this);
   if (dialog.exec() == QDialog::Accepted) ChoosePrinter(dialog.Choice());
+}
+
+void TForm1::L1Click(QObject*) {
+  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
+                     PrinterToUse(chosenPrinter_), nullptr};
+  // The list's jobs on the printer in use, with the feed and type kept for
+  // it, each job followed by the list window itself.
+  setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
+    AddStoredMedia(CalibrationFrom(settings)(printer), followUp.jobOptions);
+    return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{printer, {}}, std::move(followUp)));
+  };
+  ListWindow window(std::move(setup), this);
+  window.exec();
+  ShowPrinterInUse();
 }
 
 void TForm1::ChoosePrinter(std::string printer) {
