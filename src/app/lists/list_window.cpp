@@ -46,7 +46,8 @@ QString RowFault(const ListRow& row) {
       field ? Chinese("“") + QString::fromStdString(Excerpt(FromTexts(row.fields.*field->member))) + Chinese("”")
             : QString();
   QString fault;
-  switch (refusal.fault) {
+  const bool empty = field && (row.fields.*field->member).empty();
+  switch (empty ? Refusal::Fault::Empty : refusal.fault) {
     case Refusal::Fault::Empty: fault = Chinese("为空"); break;
     case Refusal::Fault::NotANumber: fault = value + Chinese("不是数字"); break;
     case Refusal::Fault::OutOfRange: fault = value + Chinese("超出范围"); break;
