@@ -203,15 +203,15 @@ void MakeMenu(TForm1& form) {
   form.R1 = new QAction(QString::fromUtf8("打印机(&R)…"), &form);
   form.R1->setObjectName("R1");
   form.MainMenu1->addAction(form.R1);
-  form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
-  form.L1->setObjectName("L1");
-  form.MainMenu1->addAction(form.L1);
   form.O1 = form.MainMenu1->addMenu(QString::fromUtf8("选项(&O)"));
   form.O1->setObjectName("O1");
   form.D1 = form.O1->addAction(QString::fromUtf8("打印提示行(&N)"));
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
+  form.L1->setObjectName("L1");
+  form.MainMenu1->addAction(form.L1);
 }
 
 void MakeStatusBar(TForm1& form) {

@@ -318,6 +318,8 @@ QString ListWindow::JobHead(const Job& job) const {
 }
 
 void ListWindow::Step() {
+  // Escape and closing the box cancel too, not only its button.
+  if (Progress && Progress->wasCanceled()) cancelled_ = true;
   if (cancelled_) return Finish(Chinese("已取消：其余的行仍勾选，可以再打"));
   if (current_ == jobs_.size()) return Finish(Chinese("全部作业已打印"));
   if (Progress)
@@ -378,6 +380,7 @@ void ListWindow::Poll() {
     poll_.stop();
     return JobOver(outcome.completed, Chinese("作业 ") + id + " " + state);
   }
+  if (Progress && Progress->wasCanceled()) cancelled_ = true;
   // Left to the scheduler on cancelling; its rows stay checked, as it may
   // not print.
   if (cancelled_) {
