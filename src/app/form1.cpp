@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "app/calibration/calibration_dialog.h"
+#include "app/lists/list_window.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
@@ -209,6 +210,9 @@ void MakeMenu(TForm1& form) {
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
+  form.L1->setObjectName("L1");
+  form.MainMenu1->addAction(form.L1);
 }
 
 void MakeStatusBar(TForm1& form) {
@@ -345,6 +349,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(X1, &QAction::triggered, this, &TForm1::X1Click);
   Bind(R1, &QAction::triggered, this, &TForm1::R1Click);
   Bind(C1, &QAction::triggered, this, &TForm1::C1Click);
+  Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -402,6 +407,20 @@ void TForm1::C1Click(QObject*) {
   // Whatever was stored, the preview shows the printer as it is now.
   dialog.exec();
   Preview1->Schedule();
+}
+
+void TForm1::L1Click(QObject*) {
+  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
+                     PrinterToUse(chosenPrinter_), nullptr};
+  // The list's jobs on the printer in use, with the feed and type kept for
+  // it, each job followed by the list window itself.
+  setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
+    AddStoredMedia(CalibrationFrom(settings)(printer), followUp.jobOptions);
+    return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{printer, {}}, std::move(followUp)));
+  };
+  ListWindow window(std::move(setup), this);
+  window.exec();
+  ShowPrinterInUse();
 }
 
 void TForm1::ChoosePrinter(std::string printer) {

@@ -44,6 +44,7 @@ class TForm1 : public Form {
   QAction* N1;
   QAction* X1;
   QAction* R1;
+  QAction* L1;  // prints an address list
   QAction* V1;  // shows or hides the preview
   QAction* C1;  // calibrates the printer in use
   // The options menu and its toggle for the notice line.
@@ -88,6 +89,7 @@ class TForm1 : public Form {
   void N1Click(QObject* sender);
   void R1Click(QObject* sender);
   void C1Click(QObject* sender);
+  void L1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
   void BtnPrintClick(QObject* sender);
   void BtnExitClick(QObject* sender);

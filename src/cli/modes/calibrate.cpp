@@ -2,7 +2,9 @@
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
-#include "cli/modes/printer_in_use.h"
+#include "core/base/build_info.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/printing/printer_in_use.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
 

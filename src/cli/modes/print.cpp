@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
-#include "cli/modes/printer_in_use.h"
 #include "core/base/exception.h"
+#include "core/printing/job_split.h"
+#include "core/printing/printer_in_use.h"
 #include "platform/media/media_choice.h"
 
 namespace quillora {
@@ -63,8 +65,7 @@ std::string Printed(bool testPage, std::size_t count) {
 
 // The queue's job name stays English, the same for every user of the printer.
 std::string JobName(bool testPage, std::size_t count) {
-  return "quillora: " +
-         (testPage ? std::string("test page") : std::to_string(count) + (count == 1 ? " envelope" : " envelopes"));
+  return testPage ? std::string("quillora: test page") : EnvelopesJobName(count);
 }
 
 // The feed and type stored for the printer go with its jobs unless -O
@@ -93,8 +94,8 @@ std::string MediumOfJob(const SheetSize& sheet, const SheetMedia& media) {
 std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages) {
   const Options& options = context.options;
   const std::size_t count = pages.count;
-  const std::size_t perJob = options.perJob > 0 ? options.perJob : std::max<std::size_t>(count, 1);
-  const std::size_t jobs = (count + perJob - 1) / perJob;
+  const std::vector<std::size_t> jobSizes = SplitIntoJobs(count, options.perJob);
+  const std::size_t jobs = jobSizes.size();
   const std::string printed = Printed(options.testPage, count);
   std::string submitted;
   PrintOutput output = options.output;
@@ -127,7 +128,7 @@ std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages
   ProgressLine progress(context.io, context.diagnostics, count, options.progress);
   std::size_t done = 0, lastRow = 0;
   for (std::size_t job = 1; job <= jobs; ++job) {
-    inJob = std::min(perJob, count - done);
+    inJob = jobSizes[job - 1];
     output.followUp.jobName = JobName(options.testPage, inJob);
     submitted.clear();
     // The job's rows, from its first page on.

@@ -1,5 +1,7 @@
 #include "core/printing/printer.h"
 
+#include <utility>
+
 #include "core/base/exception.h"
 #include "core/base/message.h"
 
@@ -27,9 +29,9 @@ TPrinter* Printer() {
   return slot.printer.get();
 }
 
-void SetPrinterFactory(PrinterFactory factory) {
+PrinterFactory SetPrinterFactory(PrinterFactory factory) {
   ReleasePrinter();
-  Slot().factory = std::move(factory);
+  return std::exchange(Slot().factory, std::move(factory));
 }
 
 void ReleasePrinter() {

@@ -91,8 +91,9 @@ using PrinterFactory = std::function<std::unique_ptr<TPrinter>()>;
 TPrinter* Printer();
 
 // Chooses how the printer object is made; the front end calls it once at
-// start, tests install their stand-ins. Drops any existing object.
-void SetPrinterFactory(PrinterFactory factory);
+// start, tests install their stand-ins. Drops any existing object; gives
+// the factory it replaces.
+PrinterFactory SetPrinterFactory(PrinterFactory factory);
 
 // Destroys the printer object (ending an open job); the next Printer() call
 // makes a new one. The front end calls it before its toolkit shuts down.

@@ -8,13 +8,16 @@
 namespace quillora {
 
 // The application-wide printer object made by factory, released (its open
-// job ended) when this goes.
+// job ended) when this goes; the factory installed before is put back.
 class PrinterInUse {
  public:
-  explicit PrinterInUse(PrinterFactory factory) { SetPrinterFactory(std::move(factory)); }
-  ~PrinterInUse() { ReleasePrinter(); }
+  explicit PrinterInUse(PrinterFactory factory) : previous_(SetPrinterFactory(std::move(factory))) {}
+  ~PrinterInUse() { SetPrinterFactory(std::move(previous_)); }
   PrinterInUse(const PrinterInUse&) = delete;
   PrinterInUse& operator=(const PrinterInUse&) = delete;
+
+ private:
+  PrinterFactory previous_;
 };
 
 // The name of the destination that factory's printer prints on, as jobs

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/lists/list_rows.h"
+#include "core/printing/printer.h"
+#include "platform/output/job_follow_up.h"
+
+namespace quillora {
+
+class PreviewView;
+
+// What the list window prints with: the main window's envelope as the
+// template, its notice choice, its printer in use and where that printer's
+// calibration is kept.
+struct ListTemplate {
+  EnvelopeFields fields;
+  NoticeLine notice = NoticeLine::kPrinted;
+  std::string settingsFile;
+  std::string printer;  // empty when there is none
+  // A printer object on that printer whose jobs report through followUp.
+  std::function<std::unique_ptr<TPrinter>(JobFollowUp followUp)> newPrinter;
+};
+
+// An address list in a table, its rows on the main window's envelope: the
+// recognised columns named, bad rows marked with their line and why; the
+// checked rows print in jobs of the chosen size, one after another, each
+// waited for before the next is sent (a feeder holds one job). Printing is
+// stepped from the event loop, not a thread: the printer object is the
+// application's one and Qt's painting of it belongs to the window's thread.
+class ListWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  ListWindow(ListTemplate setup, QWidget* owner);
+  ~ListWindow() override;
+
+  // Reads the list; a list that cannot be read is said in a box and the
+  // table keeps what it held.
+  bool Open(const QString& path);
+  // The numbers of the checked rows, in list order.
+  std::vector<std::size_t> CheckedRows() const;
+  // Checks the printable rows that ranges names and unchecks the others;
+  // why not, when the text names no ranges.
+  std::optional<QString> CheckRanges(const QString& text);
+  // Prints the checked rows; nothing while a run is under way.
+  void PrintChecked();
+  bool Printing() const { return running_; }
+
+  QPushButton* BtnOpen;
+  QLabel* FileLabel;
+  QTableWidget* Table;
+  QLineEdit* RangeEdit;
+  QPushButton* BtnRange;
+  QLabel* RangeNote;
+  PreviewView* Preview;
+  QSpinBox* PerJob;
+  QPushButton* BtnPrint;
+  QPushButton* BtnClose;
+  QLabel* Outcome;
+  QProgressDialog* Progress = nullptr;  // while printing
+
+ signals:
+  // A job of the run has its outcome (1 for the first).
+  void jobDone(int job);
+  void runFinished();
+
+ private:
+  struct Job {
+    std::vector<std::size_t> rows;  // indices into rows_
+    int id = 0;                     // the scheduler's; 0 before it is sent
+    std::string queue;
+  };
+
+  void ShowRows();
+  void ShowPreview();
+  void Step();
+  void SendJob(Job& job);
+  void Poll();
+  // The job is over: its rows unchecked when it printed.
+  void JobOver(bool printed, const QString& outcome);
+  void Finish(const QString& why);
+  QString JobHead(const Job& job) const;
+  void SetChecked(std::size_t row, bool checked);
+
+  const ListTemplate setup_;
+  ListRows rows_;
+  std::vector<Job> jobs_;
+  std::size_t current_ = 0;
+  bool running_ = false, cancelled_ = false;
+  QStringList outcomes_;
+  QTimer step_, poll_;
+};
+
+}  // namespace quillora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/envelope/envelope_page.h"
+#include "core/lists/address_list.h"
+
+namespace quillora {
+
+// One row of an address list laid out on a template: its page, or why it
+// cannot print.
+struct ListRow {
+  std::size_t line = 0;  // the row's number in its list
+  std::vector<Texts> values;
+  EnvelopeFields fields;
+  std::optional<EnvelopePage> page;
+  std::optional<Refusal> refusal;
+  // Laid out, but on another size than the list's first good row: one list
+  // prints on one size.
+  bool otherSize = false;
+
+  bool printable() const { return page && !otherSize; }
+};
+
+struct ListRows {
+  std::vector<const FieldKey*> columns;  // into kFieldKeys
+  std::vector<ListRow> rows;
+};
+
+// Every row of the list, each on base with its values in place; the list's
+// own fault (a bad byte, a broken file) when it cannot be read to its end.
+std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
+                                                        NoticeLine notice);
+
+}  // namespace quillora
