@@ -57,14 +57,7 @@ QString Describe(const ItemWarning& warning) {
 // the metrics of the face at the job's em size, as the page painter has it.
 std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmShift& shift) {
   std::map<std::string_view, MmRect> cells;
-  int emPixels = 1;
-  for (const PageStep& step : page.steps) {
-    if (const auto* height = std::get_if<FontHeight>(&step)) {
-      emPixels = std::abs(HeightToPixels(height->millimetres, kJobDpi));
-      continue;
-    }
-    const auto& item = std::get<TextItem>(step);
-    const QFontMetricsF metrics(EnvelopeFont(emPixels));
+  ForEachJobText(page, [&](const TextItem& item, const QFontMetricsF& metrics) {
     const QPointF corner(MillimetresToPixels(item.x, shift.right, kJobDpi, 0),
                          MillimetresToPixels(item.y, shift.down, kJobDpi, 0));
     const QRectF cell = TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
@@ -82,7 +75,7 @@ std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmS
       r.width = right - r.left;
       r.height = bottom - r.top;
     }
-  }
+  });
   return cells;
 }
 

@@ -24,13 +24,7 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page) {
   const EnvelopeFace& face = EnvelopeFace::Chosen();
   const MmRect& envelope = page.outline.envelope;
   std::vector<ItemWarning> warnings;
-  int emPixels = 1;
-  for (const PageStep& step : page.steps) {
-    if (const auto* height = std::get_if<FontHeight>(&step)) {
-      emPixels = std::abs(HeightToPixels(height->millimetres, kJobDpi));
-      continue;
-    }
-    const auto& item = std::get<TextItem>(step);
+  ForEachJobText(page, [&](const TextItem& item, const QFontMetricsF& metrics) {
     const QString text = QString::fromStdString(FromTexts(item.text));
     std::set<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
@@ -42,16 +36,15 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page) {
     // each blank into the box as a line at its origin.
     qsizetype inked = text.size();
     while (inked > 0 && text.at(inked - 1).isSpace()) --inked;
-    const QFontMetricsF metrics(EnvelopeFont(emPixels));
     const QRectF ink = metrics.tightBoundingRect(text.left(inked));
-    if (ink.isEmpty()) continue;
+    if (ink.isEmpty()) return;
     const double left = MillimetresToPixels(item.x, 0, kJobDpi, 0);
     const double top = MillimetresToPixels(item.y, 0, kJobDpi, 0);
     const double pastRight = ToMm(left + ink.right()) - (envelope.left + envelope.width);
     const double pastBottom = ToMm(top + metrics.ascent() + ink.bottom()) - (envelope.top + envelope.height);
     if (pastRight >= kLeewayMm) warnings.push_back({ItemWarning::Kind::PastRightEdge, item.field, 0, pastRight});
     if (pastBottom >= kLeewayMm) warnings.push_back({ItemWarning::Kind::PastBottomEdge, item.field, 0, pastBottom});
-  }
+  });
   return warnings;
 }
 

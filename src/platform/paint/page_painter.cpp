@@ -37,6 +37,18 @@ void TextPainter::Draw(QPointF corner, const Texts& text) {
   painter_.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), drawn);
 }
 
+void ForEachJobText(const EnvelopePage& page,
+                    const std::function<void(const TextItem& item, const QFontMetricsF& metrics)>& visit) {
+  int emPixels = 1;
+  for (const PageStep& step : page.steps) {
+    if (const auto* height = std::get_if<FontHeight>(&step)) {
+      emPixels = std::abs(HeightToPixels(height->millimetres, kJobDpi));
+    } else {
+      visit(std::get<TextItem>(step), QFontMetricsF(EnvelopeFont(emPixels)));
+    }
+  }
+}
+
 void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution resolution, MmShift shift) {
   if (page.testMarks) {
     painter.save();

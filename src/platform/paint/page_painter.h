@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <functional>
 
 #include "core/envelope/envelope_page.h"
 #include "core/text/texts.h"
@@ -19,6 +20,11 @@ QFont EnvelopeFont(int emPixels);
 // The white cell behind a drawn text: its advance across, ascent and
 // descent down, from its top-left corner.
 QRectF TextCell(const QFontMetricsF& metrics, QPointF corner, const QString& text);
+
+// Each text of the page with the face's metrics at the em size the job
+// draws it in (kJobDpi), for measuring it as printed.
+void ForEachJobText(const EnvelopePage& page,
+                    const std::function<void(const TextItem& item, const QFontMetricsF& metrics)>& visit);
 
 // Draws texts as every output shows them: the face, the em size and the
 // white cell behind each text are decided here and nowhere else.
