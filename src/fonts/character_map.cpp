@@ -93,13 +93,16 @@ std::vector<CharacterMap> SplitSharedGlyphs(const CharacterMap& map, std::size_t
   for (CharacterMap& part : parts) std::sort(part.begin(), part.end());
   // Qt draws a tab that a face lacks with its space glyph, which would then
   // read back as the tab; a glyph no code point reaches keeps them apart.
-  if (!parts.empty() && (parts[0].empty() || parts[0].front().first > kTab)) {
+  if (parts.empty()) return parts;
+  const auto tab = std::lower_bound(parts[0].begin(), parts[0].end(), kTab,
+                                    [](const auto& entry, char32_t c) { return entry.first < c; });
+  if (tab == parts[0].end() || tab->first != kTab) {
     std::vector<std::uint32_t> glyphs;
     for (const auto& entry : map) glyphs.push_back(entry.second);
     std::sort(glyphs.begin(), glyphs.end());
     std::uint32_t unused = 1;
     for (const std::uint32_t glyph : glyphs) unused += glyph == unused ? 1 : 0;
-    parts[0].insert(parts[0].begin(), {kTab, unused});
+    parts[0].insert(tab, {kTab, unused});
   }
   return parts;
 }

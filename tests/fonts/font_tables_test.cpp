@@ -136,6 +136,8 @@ TEST(CharacterMap, SplitsSharedGlyphsIntoParts) {
       {"more than the parts", {{0x09, 3}, {0x20, 3}, {0xA0, 3}}, 2, {{{0x09, 1}, {0x20, 3}}, {{0xA0, 3}}}},
       {"a tab of its own", {{0x09, 2}, {0x41, 1}, {0x42, 3}}, 8, {{{0x09, 2}, {0x41, 1}, {0x42, 3}}}},
       {"nothing shared", {{0x41, 1}, {0x42, 2}}, 8, {{{0x09, 3}, {0x41, 1}, {0x42, 2}}}},
+      // Below the tab in code order: the tab still goes in, in its place.
+      {"controls before the tab", {{0x07, 2}, {0x0C, 1}, {0x41, 4}}, 8, {{{0x07, 2}, {0x09, 3}, {0x0C, 1}, {0x41, 4}}}},
       {"empty", {}, 8, {}},
   };
   for (const auto& c : cases) {
