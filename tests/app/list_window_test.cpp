@@ -1,6 +1,7 @@
 // The list window printing an address list job by job to a private CUPS
 // scheduler, and marking the rows it cannot print.
 #include <QSignalSpy>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -104,6 +105,27 @@ TEST_F(ListWindowTest, CancellingAfterTheFirstJobLeavesTheRestCheckedForASecondT
   const auto all = cups.WaitForCompletedJobs(2);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(ReadPdfText(cups.SpooledDocument(all[1].id)).size(), kRows - 10);
+}
+
+// A job that waits on a paused printer is cancelled with the run, so that a
+// second try, which prints its rows, does not print them twice.
+TEST_F(ListWindowTest, CancellingWhileAJobWaitsCancelsThatJob) {
+  cups.Pause(kQueue);
+  ASSERT_TRUE(window->Open(QString::fromStdString(NamesList())));
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, window.get(), [this] {
+    if (!cups.Jobs().empty() && window->Progress) {
+      QTest::mouseClick(window->Progress->findChild<QPushButton*>(), Qt::LeftButton);
+    }
+  });
+  watch.start(50);
+  PrintAndWait();
+  watch.stop();
+  EXPECT_EQ(window->CheckedRows().size(), kRows);
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, 7) << "job state";  // cancelled
+  EXPECT_TRUE(window->Outcome->text().contains(QString::fromUtf8("已取消"))) << window->Outcome->text().toStdString();
 }
 
 TEST_F(ListWindowTest, BadRowsAreMarkedWithTheirLineAndReasonAndNeverChecked) {

@@ -381,10 +381,11 @@ void ListWindow::Poll() {
     return JobOver(outcome.completed, Chinese("作业 ") + id + " " + state);
   }
   if (Progress && Progress->wasCanceled()) cancelled_ = true;
-  // Left to the scheduler on cancelling; its rows stay checked, as it may
-  // not print.
+  // A job still waiting or printing is cancelled with the run, so that its
+  // rows, left checked, are not printed twice by a second try.
   if (cancelled_) {
     poll_.stop();
+    if (CancelJob(job.id)) return JobOver(false, Chinese("作业 ") + id + Chinese(" 已取消"));
     return JobOver(false, Chinese("作业 ") + id + " " + state + Chinese("，不再等待；请查看打印机"));
   }
   if (Progress)

@@ -78,6 +78,20 @@ JobOutcome AskOnce(const SchedulerLink& link, int job) {
 
 }  // namespace
 
+bool CancelJob(int job) {
+  try {
+    const SchedulerLink link(Clock::now() + std::chrono::seconds(5));
+    ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
+    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 JobOutcome AskJob(int job) { return AskOnce(SchedulerLink(Clock::now() + std::chrono::seconds(5)), job); }
 
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {

@@ -23,6 +23,10 @@ struct JobOutcome {
 // Exception when the scheduler cannot be asked or does not answer in 5 s.
 JobOutcome AskJob(int job);
 
+// Asks the scheduler to cancel job; false when it did not (the job is done
+// already, or the scheduler cannot be asked).
+bool CancelJob(int job);
+
 // Asks the scheduler about job until it is finished with it, for at most
 // limit. Throws Exception when the scheduler cannot be asked.
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit);
