@@ -102,7 +102,10 @@ std::string Variations(FontBytes cmap) {
     if (Read16(cmap, record) != 0 || Read16(cmap, record + 2) != 5 || offset >= cmap.size()) continue;
     const FontBytes rest = cmap.subspan(offset);
     const std::size_t length = Read32(rest, 2);
-    if (Read16(rest, 0) == 14 && length <= rest.size()) return TextOf(rest.first(length));
+    // The header and every selector record within the table's length.
+    if (Read16(rest, 0) == 14 && length <= rest.size() && length >= 10 && Read32(rest, 6) <= (length - 10) / 11) {
+      return TextOf(rest.first(length));
+    }
   }
   return {};
 }

@@ -129,7 +129,11 @@ std::string WriteCmap(const CharacterMap& map, FontBytes original) {
 
   std::string variations;
   for (const Subtable& table : Subtables(original)) {
-    if (table.platform == 0 && table.encoding == 5 && Read16(table.bytes, 0) == 14) {
+    // Only a table whose header and selector records it holds: a shorter one
+    // would take its length from whatever follows it in the table we write.
+    const std::size_t size = table.bytes.size();
+    if (table.platform == 0 && table.encoding == 5 && Read16(table.bytes, 0) == 14 && size >= 10 &&
+        Read32(table.bytes, 6) <= (size - 10) / 11) {
       variations.assign(reinterpret_cast<const char*>(table.bytes.data()), table.bytes.size());
       break;
     }
