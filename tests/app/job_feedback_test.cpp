@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/window_test.h"
+#include "app/queue_window_test.h"
 #include "core/settings/settings.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
@@ -19,21 +19,16 @@ namespace {
 
 constexpr char kQueue[] = "envelopes";
 
-class JobFeedbackTest : public WindowTest {
+class JobFeedbackTest : public QueueWindowTest {
  protected:
   void SetUp() override {
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
   }
-  void TearDown() override {
-    WindowTest::TearDown();
-    SetPrinterFactory(nullptr);
-  }
 
-  // A shown window that prints as the program's does.
+  // A printing window holding the standard envelope.
   ObservedForm* ShowPrintingForm() {
-    ObservedForm* form = ShowForm();
-    SetPrinterFactory([form] { return form->NewPrinter(); });
+    ObservedForm* form = QueueWindowTest::ShowPrintingForm();
     WriteFields(*form, StandardEnvelope());
     return form;
   }
@@ -58,8 +53,6 @@ class JobFeedbackTest : public WindowTest {
     return std::count_if(words.begin(), words.end(),
                          [](const PdfWord& word) { return word.text.find("免费下载") != std::string::npos; });
   }
-
-  PrivateCups cups;
 };
 
 // A queue that knows no sizes takes the sheet as it is; CUPS's generic

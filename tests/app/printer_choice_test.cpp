@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "app/printer_dialog.h"
-#include "app/window_test.h"
+#include "app/queue_window_test.h"
 #include "core/settings/settings.h"
 #include "platform/output/destinations.h"
 #include "support/envelopes.h"
@@ -74,23 +74,12 @@ TEST(WindowPrinterSetting, KeptInASectionOfItsOwnLeavingConfigAsItWas) {
   EXPECT_EQ(ReadSettings(path)->fields, StandardEnvelope());
 }
 
-class PrinterChoiceTest : public WindowTest {
+class PrinterChoiceTest : public QueueWindowTest {
  protected:
   void SetUp() override {
     for (const char* queue : {"envelopes", "other", "stopped"}) cups.AddQueue(queue);
     cups.SetDefault("envelopes");
     cups.Pause("stopped");
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    SetPrinterFactory(nullptr);
-  }
-
-  // A shown window that prints as the program's does.
-  ObservedForm* ShowPrintingForm() {
-    ObservedForm* form = ShowForm();
-    SetPrinterFactory([form] { return form->NewPrinter(); });
-    return form;
   }
 
   // Opens the printer dialog from the menu and lets `act` work it.
@@ -108,8 +97,6 @@ class PrinterChoiceTest : public WindowTest {
     });
     form.R1->trigger();
   }
-
-  PrivateCups cups;
 };
 
 QString Status(const TForm1& form) { return form.StatusPrinter->text(); }

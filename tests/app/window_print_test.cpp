@@ -2,7 +2,7 @@
 // scheduler, and to a PDF file compared with quillora-print's.
 #include <filesystem>
 
-#include "app/window_test.h"
+#include "app/queue_window_test.h"
 #include "core/settings/settings.h"
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
@@ -16,27 +16,20 @@ namespace {
 constexpr char kQueue[] = "envelopes";
 constexpr double kMmPerPoint = 25.4 / 72;
 
-class WindowPrintTest : public WindowTest {
+class WindowPrintTest : public QueueWindowTest {
  protected:
   void SetUp() override {
     cups.AddQueue(kQueue);
     cups.SetDefault(kQueue);
   }
-  void TearDown() override {
-    WindowTest::TearDown();
-    SetPrinterFactory(nullptr);
-  }
 
   static void InstallPrinter(const QtPrinterOptions& options = {}) {
     SetPrinterFactory([options] { return std::make_unique<QtPrinter>(options); });
   }
-
-  PrivateCups cups;
 };
 
 TEST_F(WindowPrintTest, PrintButtonSendsOneEnvelopeToTheDefaultDestinationAsItIsAtEachPrint) {
-  ObservedForm* form = ShowForm();
-  SetPrinterFactory([form] { return form->NewPrinter(); });
+  ObservedForm* form = ShowPrintingForm();
   WriteFields(*form, StandardEnvelope());
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());

@@ -6,9 +6,8 @@
 
 #include "core/base/exception.h"
 #include "core/settings/profile_file.h"
-#include "core/settings/window_notice.h"
-#include "core/settings/window_preview.h"
 #include "core/settings/window_printer.h"
+#include "core/settings/window_toggle.h"
 #include "core/text/texts.h"
 
 namespace quillora {
@@ -56,8 +55,8 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
   stored.position = {ParseProfileInteger(ini.ReadString(kSettingsSection, "FormLeft", "")),
                      ParseProfileInteger(ini.ReadString(kSettingsSection, "FormTop", ""))};
   stored.windowPrinter = ReadChosenPrinter(ini);
-  stored.previewShown = ReadPreviewShown(ini);
-  stored.noticeLine = ReadNoticeLinePrinted(ini);
+  stored.previewShown = ReadWindowToggle(ini, kPreviewKey);
+  stored.noticeLine = ReadWindowToggle(ini, kNoticeLineKey);
   return stored;
 }
 
@@ -92,8 +91,8 @@ void SaveSettings(const std::string& path, const EnvelopeFields& fields, int lef
   ini.WriteInteger(kSettingsSection, "FormLeft", left);
   ini.WriteInteger(kSettingsSection, "FormTop", top);
   if (window.printer) WriteChosenPrinter(ini, *window.printer);
-  if (window.previewShown) WritePreviewShown(ini, *window.previewShown);
-  if (window.noticeLine) WriteNoticeLinePrinted(ini, *window.noticeLine);
+  if (window.previewShown) WriteWindowToggle(ini, kPreviewKey, *window.previewShown);
+  if (window.noticeLine) WriteWindowToggle(ini, kNoticeLineKey, *window.noticeLine);
   ini.Save();
 }
 
@@ -119,8 +118,8 @@ std::vector<std::string> SaveChangedSettings(const std::string& path, const std:
   }
   // A toggle has two values: one changed here cannot have been changed to
   // another one elsewhere.
-  if (toggles.previewShown != asRead.previewShown) WritePreviewShown(ini, toggles.previewShown);
-  if (toggles.noticeLine != asRead.noticeLine) WriteNoticeLinePrinted(ini, toggles.noticeLine);
+  if (toggles.previewShown != asRead.previewShown) WriteWindowToggle(ini, kPreviewKey, toggles.previewShown);
+  if (toggles.noticeLine != asRead.noticeLine) WriteWindowToggle(ini, kNoticeLineKey, toggles.noticeLine);
   ini.Save();
   return overridden;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/settings/profile_file.h"
+
+namespace quillora {
+
+// The window's on-or-off choices, in the window's own section.
+inline constexpr std::string_view kPreviewKey = "Preview";        // the preview shown
+inline constexpr std::string_view kNoticeLineKey = "NoticeLine";  // the notice line printed
+
+// On unless the file says 0: a file from before the choice has it on.
+bool ReadWindowToggle(const ProfileFile& file, std::string_view key);
+
+// Keeps the choice; on, as by default, adds nothing to a file that never
+// had the key.
+void WriteWindowToggle(ProfileFile& file, std::string_view key, bool on);
+
+}  // namespace quillora
