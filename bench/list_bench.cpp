@@ -195,9 +195,8 @@ struct Measured {
   double peakMegabytes = 0;
 };
 
-// Runs a program with its output in a log file and measures it from start to
-// exit; its peak resident memory comes from wait4.
-Measured Measure(const std::vector<std::string>& argv, const fs::path& log) {
+// Starts a program with its output in a log file and waits for it to exit.
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -206,26 +205,58 @@ Measured Measure(const std::vector<std::string>& argv, const fs::path& log) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-
-  const auto start = Clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
+  return pid;
+}
+
+int Wait(pid_t pid, rusage* usage) {
   int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0) {
+  while (wait4(pid, &status, 0, usage) < 0) {
     if (errno != EINTR) throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return status;
+}
 
+// The measuring process (list_bench --measure RESULT LOG PROGRAM ARGS...):
+// runs the program, and writes its exit status, wall time, CPU time and
+// peak memory to RESULT.
+int MeasureMode(const fs::path& result, const fs::path& log, const std::vector<std::string>& argv) {
+  const auto start = Clock::now();
+  rusage usage{};
+  const int status = Wait(Spawn(argv, log), &usage);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  std::ofstream(result) << status << ' ' << seconds << ' ' << toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime)
+                        << ' ' << usage.ru_maxrss / 1024.0 << '\n';
+  return 0;
+}
+
+// Runs a program with its output in a log file and measures it from start to
+// exit. It is started from a fresh measuring process: the peak memory wait4
+// gives counts that of the process the program was started from, and this
+// one holds the generated lists.
+Measured Measure(const std::vector<std::string>& argv, const fs::path& log) {
+  const fs::path result = log.string() + ".measured";
+  std::vector<std::string> measurer = {"/proc/self/exe", "--measure", result, log};
+  measurer.insert(measurer.end(), argv.begin(), argv.end());
+  fs::remove(result);
+  const int measured = Wait(Spawn(measurer, log.string() + ".measurer"), nullptr);
+  int status = -1;
+  Measured m;
+  std::ifstream in(result);
+  if (!WIFEXITED(measured) || WEXITSTATUS(measured) != 0 ||
+      !(in >> status >> m.seconds >> m.cpuSeconds >> m.peakMegabytes)) {
+    throw std::runtime_error("cannot measure " + argv[0]);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     throw std::runtime_error(argv[0] + " failed (status " + std::to_string(status) + "):\n" + output);
   }
-  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return {seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
+  return m;
 }
 
 int PageCount(const fs::path& pdf) {
@@ -321,6 +352,9 @@ int Run(int count, int runs) {
   quillora::SaveSettings(settings.string(), quillora::test::StandardEnvelope(), 0, 0);
   std::printf("rows: %d, runs: %d each\n", count, runs);
 
+  // Once unmeasured, so that the first list measured does not also pay for
+  // the font caches and the page cache filled.
+  Measure({QUILLORA_PRINT_EXE, "--csv", list, "--pdf", pdf, settings}, log);
   std::vector<Measured> measured;
   for (int i = 0; i < runs; ++i) {
     fs::remove(pdf);
@@ -388,6 +422,14 @@ int Run(int count, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 4 && std::string(argv[1]) == "--measure") {
+    try {
+      return MeasureMode(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "list_bench --measure: %s\n", e.what());
+      return 1;
+    }
+  }
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   if (count < 1 || runs < 1) {

@@ -562,6 +562,14 @@ wait until the scheduler says it is printed</source>
         <translation>无法复制电子表格：%1</translation>
     </message>
     <message>
+        <source>cannot keep the spreadsheet&apos;s shared strings: %1</source>
+        <translation>无法保存电子表格的共享字符串：%1</translation>
+    </message>
+    <message>
+        <source>cannot read the spreadsheet&apos;s shared strings: %1</source>
+        <translation>无法读取电子表格的共享字符串：%1</translation>
+    </message>
+    <message>
         <source>%1, the printer&apos;s own size for the sheet</source>
         <translation>%1，打印机自有的与该纸张相同的尺寸</translation>
     </message>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -31,7 +32,7 @@ using lists::Stop;
 constexpr std::size_t kMaxColumn = 16384;
 // Qt's reader holds a whole text or tag until it ends; no cell needs more.
 constexpr std::size_t kXmlPieceBytes = std::size_t{1} << 20;
-// Shared strings are held for the whole sheet: this bounds them, each
+// Shared strings are kept for the whole sheet: this bounds them, each
 // string's bookkeeping included.
 constexpr std::size_t kSharedStringsBytes = std::size_t{64} << 20;
 
@@ -211,30 +212,75 @@ XlsxStyles ReadStyles(zip_t* zip, std::size_t limit) {
   return styles;
 }
 
-std::vector<std::string> ReadSharedStrings(zip_t* zip, std::size_t limit, std::size_t valueBytes) {
-  std::vector<std::string> strings;
-  if (zip_name_locate(zip, "xl/sharedStrings.xml", 0) < 0) return strings;
+// The workbook's shared strings, which are most of a list's text: kept in a
+// scratch file, with only where each ends in memory.
+class SharedStrings {
+ public:
+  SharedStrings() = default;
+  explicit SharedStrings(const std::string& folder) : file_(std::in_place, folder) {}
+
+  void Add(const std::string& text) {
+    held_ += text.size() + sizeof(std::uint32_t);
+    if (held_ > kSharedStringsBytes) Fail(0, 0, Message("the spreadsheet's shared strings take more than 64 MB"));
+    pending_ += text;
+    ends_.push_back(static_cast<std::uint32_t>(written_ + pending_.size()));
+    if (pending_.size() >= 64 * 1024) Flush();
+  }
+  void Flush() {
+    for (std::size_t done = 0; done < pending_.size();) {
+      const ssize_t n =
+          ::pwrite(file_->fd(), pending_.data() + done, pending_.size() - done, static_cast<off_t>(written_ + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail(0, 0, Message("cannot keep the spreadsheet's shared strings: %1", {lists::Reason(errno)}));
+      done += static_cast<std::size_t>(n);
+    }
+    written_ += pending_.size();
+    pending_.clear();
+  }
+
+  std::size_t size() const { return ends_.size(); }
+  std::string At(std::size_t index, std::size_t line, std::size_t column) const {
+    const std::size_t start = index == 0 ? 0 : ends_[index - 1];
+    std::string text(ends_[index] - start, '\0');
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::pread(file_->fd(), text.data() + done, text.size() - done, static_cast<off_t>(start + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        Fail(line, column, Message("cannot read the spreadsheet's shared strings: %1", {lists::Reason(errno)}));
+      done += static_cast<std::size_t>(n);
+    }
+    return text;
+  }
+
+ private:
+  std::optional<ScratchFile> file_;
+  std::vector<std::uint32_t> ends_;
+  std::string pending_;
+  std::size_t written_ = 0, held_ = 0;
+};
+
+SharedStrings ReadSharedStrings(zip_t* zip, std::size_t limit, std::size_t valueBytes) {
+  if (zip_name_locate(zip, "xl/sharedStrings.xml", 0) < 0) return {};
+  SharedStrings strings(TemporaryFolder());
   XmlPart part(zip, "xl/sharedStrings.xml", limit);
-  std::size_t held = 0;
-  int phonetic = 0, inText = 0;
+  std::string text;
+  int item = 0, phonetic = 0, inText = 0;
   for (auto token = part.Next(); token != QXmlStreamReader::EndDocument; token = part.Next()) {
     const QStringView name = part.xml().name();
     if (token == QXmlStreamReader::StartElement) {
-      if (name == u"si") strings.emplace_back();
+      if (name == u"si" && item++ == 0) text.clear();
       if (name == u"rPh") ++phonetic;  // a reading guide, not shown in the cell
       if (name == u"t") ++inText;
     } else if (token == QXmlStreamReader::EndElement) {
       if (name == u"rPh") --phonetic;
       if (name == u"t") --inText;
-      if (name == u"si") {
-        held += strings.back().size() + sizeof(std::string);
-        if (held > kSharedStringsBytes) Fail(0, 0, Message("the spreadsheet's shared strings take more than 64 MB"));
-      }
-    } else if (token == QXmlStreamReader::Characters && inText > 0 && phonetic == 0 && !strings.empty()) {
+      if (name == u"si" && item-- == 1) strings.Add(text);
+    } else if (token == QXmlStreamReader::Characters && inText > 0 && phonetic == 0 && item > 0) {
       // One byte past the limit is enough to refuse it where it is used.
-      if (strings.back().size() <= valueBytes) AppendText(strings.back(), part.xml().text());
+      if (text.size() <= valueBytes) AppendText(text, part.xml().text());
     }
   }
+  strings.Flush();
   return strings;
 }
 
@@ -396,7 +442,7 @@ class SheetRecords : public lists::RecordReader {
       if (type == "s") {
         const auto index = Whole(stored);
         if (!index || *index >= strings_.size()) Fail(row_, column, Message("the cell names no shared string"));
-        Put(record, maxKept, column, strings_[*index], false);
+        Put(record, maxKept, column, strings_.At(*index, row_, column), false);
       } else if (type == "inlineStr") {
         Put(record, maxKept, column, inline_, false);
       } else if (type == "str") {
@@ -517,7 +563,7 @@ class SheetRecords : public lists::RecordReader {
   AddressListLimits limits_;
   std::string part_, sheet_;
   bool found_ = false;
-  std::vector<std::string> strings_;
+  SharedStrings strings_;
   XlsxStyles styles_;
   std::optional<XmlPart> xml_;
   std::string* current_ = nullptr;

@@ -109,6 +109,45 @@ TEST(Spreadsheet, RefusalsArePlacedBySheetAndCell) {
             "list: the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet");
 }
 
+// Excel writes a name's reading guide and its formatted runs into the shared
+// strings; only the runs show. Enough strings that they are kept in pieces.
+TEST(Spreadsheet, SharedStringsReadBackAsTheCellsShow) {
+  Rows rows = {{"Name1", "Addr1"}};
+  for (int i = 0; i < 4000; ++i)
+    rows.push_back({"收件人" + std::to_string(i), "北京市海淀区中关村大街" + std::to_string(i) + "号"});
+  test::ZipParts parts = test::Xlsx(rows);
+  const Read read = ReadSheet(Bytes(parts));
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.rows.size(), rows.size() - 1);
+  for (std::size_t i = 0; i < read.rows.size(); ++i) ASSERT_EQ(read.rows[i].second, rows[i + 1]) << "row " << i + 2;
+
+  for (auto& [name, part] : parts) {
+    if (name == "xl/sharedStrings.xml") {
+      part =
+          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Name1</t></si>"
+          "<si><r><t>张</t></r><r><rPr><b/></rPr><t>三</t></r><rPh sb=\"0\" eb=\"2\"><t>zhang san</t></rPh></si>"
+          "</sst>";
+    }
+    if (name == "xl/worksheets/sheet1.xml") {
+      part =
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"
+          "</sheetData></worksheet>";
+    }
+  }
+  const Read guided = ReadSheet(Bytes(parts));
+  EXPECT_EQ(guided.error, "");
+  ASSERT_EQ(guided.rows.size(), 1u);
+  EXPECT_EQ(guided.rows[0].second, std::vector<std::string>{"张三"});
+
+  for (auto& [name, part] : parts) {
+    if (name == "xl/worksheets/sheet1.xml") {
+      part.insert(part.find("</sheetData>"), "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c></row>");
+    }
+  }
+  EXPECT_EQ(ReadSheet(Bytes(parts)).error, "list:Sheet1:A3: the cell names no shared string");
+}
+
 // A part that unpacks to far more than the list may hold is refused as it
 // is read: a few kilobytes of archive, bounded memory.
 TEST(Spreadsheet, UnpackingIsBounded) {
