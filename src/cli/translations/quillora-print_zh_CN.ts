@@ -558,6 +558,34 @@ wait until the scheduler says it is printed</source>
         <translation>无法读取电子表格：%1</translation>
     </message>
     <message>
+        <source>The calibration in %1 [%2] %3 is not a number of millimetres: %4</source>
+        <translation>%1 [%2] 中的校准值 %3 不是毫米数：%4</translation>
+    </message>
+    <message>
+        <source>The calibration in %1 [%2] %3 moves everything off the sheet: %4</source>
+        <translation>%1 [%2] 中的校准值 %3 会把所有内容移出纸张：%4</translation>
+    </message>
+    <message>
+        <source>The calibration in %1 [%2] %3 is neither 0 nor 180: %4</source>
+        <translation>%1 [%2] 中的校准值 %3 既不是 0 也不是 180：%4</translation>
+    </message>
+    <message>
+        <source>A shift of %1 mm moves everything off the sheet</source>
+        <translation>%1 毫米的偏移会把所有内容移出纸张</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s calibration moves &quot;%1&quot; off the sheet, to %2 x %3 mm</source>
+        <translation>打印机的校准会把“%1”移出纸张，移到 %2 x %3 毫米处</translation>
+    </message>
+    <message>
+        <source>iconv cannot convert %1 to %2</source>
+        <translation>iconv 无法从 %1 转换为 %2</translation>
+    </message>
+    <message>
         <source>cannot copy the spreadsheet: %1</source>
         <translation>无法复制电子表格：%1</translation>
     </message>

@@ -156,7 +156,8 @@ void ReplacementFile::FollowLink(const std::string& name, const struct stat& lin
 
 void ReplacementFile::CheckReplaceable(const struct stat& old) const {
   // Never put a regular file in the place of a device, a FIFO or a folder.
-  if (!S_ISREG(old.st_mode)) throw FileWriteError(FileWriteError::Kind::kNotRegularFile, path_, "not a regular file");
+  if (!S_ISREG(old.st_mode))
+    throw FileWriteError(FileWriteError::Kind::kNotRegularFile, path_, Message("not a regular file"));
   if (::faccessat(folderFd_.get(), name_.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno);
 }
 

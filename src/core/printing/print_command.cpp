@@ -1,6 +1,7 @@
 #include "core/printing/print_command.h"
 
 #include "core/base/build_info.h"
+#include "core/base/message.h"
 #include "core/envelope/test_page.h"
 #include "core/printing/my_printer.h"
 #include "core/printing/print_job.h"
@@ -45,9 +46,8 @@ std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page
     if (!item) continue;
     if (off(item->x, shiftRight, across) || off(item->y, shiftDown, down)) {
       const double x = item->x + shiftRight, y = item->y + shiftDown;
-      return CalibrationRefusal{"The printer's calibration moves \"" + Excerpt(FromTexts(item->text)) +
-                                    "\" off the sheet, to " + FormatMillimetres(x) + " x " + FormatMillimetres(y) +
-                                    " mm",
+      return CalibrationRefusal{Message("The printer's calibration moves \"%1\" off the sheet, to %2 x %3 mm",
+                                        {Excerpt(FromTexts(item->text)), FormatMillimetres(x), FormatMillimetres(y)}),
                                 item->text, x, y};
     }
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 #include "core/settings/profile_file.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
@@ -19,11 +20,6 @@ constexpr std::string_view kTurn = "Turn";
 constexpr std::string_view kMediaSource = "MediaSource";
 constexpr std::string_view kMediaType = "MediaType";
 
-std::string Where(const std::string& file, const std::string& section, std::string_view key) {
-  return "The calibration in " + Excerpt(file, kNameChars) + " [" + Excerpt(section, kNameChars) + "] " +
-         std::string(key);
-}
-
 // Written with a full stop whatever the user's locale, so the file reads the
 // same everywhere; plain decimals only, and no shift longer than any sheet.
 double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
@@ -32,10 +28,12 @@ double ReadMillimetres(const ProfileFile& ini, const std::string& file, const st
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    throw CalibrationUnreadable(Where(file, section, key) + " is not a number of millimetres: " + Excerpt(text));
+    throw CalibrationUnreadable(Message("The calibration in %1 [%2] %3 is not a number of millimetres: %4",
+                                        {Excerpt(file, kNameChars), Excerpt(section, kNameChars), key, Excerpt(text)}));
   }
   if (std::fabs(value) > kMaxShiftMillimetres) {
-    throw CalibrationUnreadable(Where(file, section, key) + " moves everything off the sheet: " + Excerpt(text));
+    throw CalibrationUnreadable(Message("The calibration in %1 [%2] %3 moves everything off the sheet: %4",
+                                        {Excerpt(file, kNameChars), Excerpt(section, kNameChars), key, Excerpt(text)}));
   }
   return value;
 }
@@ -86,7 +84,9 @@ PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::s
   calibration.shiftDown = ReadMillimetres(ini, settingsFile, section, kShiftDown);
   const std::string turn = ini.ReadString(section, kTurn, "0");
   if (turn != "0" && turn != "180") {
-    throw CalibrationUnreadable(Where(settingsFile, section, kTurn) + " is neither 0 nor 180: " + Excerpt(turn));
+    throw CalibrationUnreadable(
+        Message("The calibration in %1 [%2] %3 is neither 0 nor 180: %4",
+                {Excerpt(settingsFile, kNameChars), Excerpt(section, kNameChars), kTurn, Excerpt(turn)}));
   }
   calibration.turn = turn == "180";
   calibration.mediaSource = ini.ReadString(section, kMediaSource, "");
@@ -98,7 +98,8 @@ void WriteCalibration(const std::string& settingsFile, const std::string& printe
                       const PrinterCalibration& calibration) {
   for (const double shift : {calibration.shiftRight, calibration.shiftDown}) {
     if (!std::isfinite(shift) || std::fabs(shift) > kMaxShiftMillimetres) {
-      throw CalibrationUnreadable("A shift of " + FormatMillimetres(shift) + " mm moves everything off the sheet");
+      throw CalibrationUnreadable(
+          Message("A shift of %1 mm moves everything off the sheet", {FormatMillimetres(shift)}));
     }
   }
   ProfileFile ini(settingsFile);

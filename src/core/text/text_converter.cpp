@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/exception.h"
+#include "core/base/message.h"
 
 namespace quillora {
 namespace {
@@ -14,7 +15,7 @@ const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
 
 TextConverter::TextConverter(const std::string& to, const std::string& from)
     : cd_(::iconv_open(to.c_str(), from.c_str())) {
-  if (cd_ == kClosed) throw Exception("iconv cannot convert " + from + " to " + to);
+  if (cd_ == kClosed) throw Exception(Message("iconv cannot convert %1 to %2", {from, to}));
 }
 
 std::optional<TextConverter> TextConverter::IfAvailable(const std::string& to, const std::string& from) {
