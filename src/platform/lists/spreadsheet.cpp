@@ -81,6 +81,17 @@ class XmlPart {
       if (token == QXmlStreamReader::StartElement && xml_.name() == name) return true;
     }
   }
+  // The same, within the element named container; false at its end.
+  bool ToWithin(QStringView name, QStringView container) {
+    for (;;) {
+      const auto token = Next();
+      if (token == QXmlStreamReader::EndDocument ||
+          (token == QXmlStreamReader::EndElement && xml_.name() == container)) {
+        return false;
+      }
+      if (token == QXmlStreamReader::StartElement && xml_.name() == name) return true;
+    }
+  }
   // Past the end of the element just started.
   void Skip() {
     for (int depth = 1; depth > 0;) {
@@ -395,14 +406,9 @@ class SheetRecords : public lists::RecordReader {
 
   bool XlsxRow(Record& record, std::size_t maxKept) {
     XmlPart& xml = *xml_;
-    for (;;) {
-      const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument ||
-          (token == QXmlStreamReader::EndElement && xml.xml().name() == u"sheetData")) {
-        ended_ = true;
-        return false;
-      }
-      if (token == QXmlStreamReader::StartElement && xml.xml().name() == u"row") break;
+    if (!xml.ToWithin(u"row", u"sheetData")) {
+      ended_ = true;
+      return false;
     }
     const auto number = Whole(xml.Attribute(u"r"));
     if (number && *number <= row_) Fail(row_, 0, Message("the sheet's rows are out of order"));
@@ -505,14 +511,9 @@ class SheetRecords : public lists::RecordReader {
 
   bool OdsRow(Record& record, std::size_t maxKept) {
     XmlPart& xml = *xml_;
-    for (;;) {
-      const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument ||
-          (token == QXmlStreamReader::EndElement && xml.xml().name() == u"table")) {
-        ended_ = true;
-        return false;
-      }
-      if (token == QXmlStreamReader::StartElement && xml.xml().name() == u"table-row") break;
+    if (!xml.ToWithin(u"table-row", u"table")) {
+      ended_ = true;
+      return false;
     }
     const std::size_t rows = std::max<std::size_t>(Whole(xml.Attribute(u"number-rows-repeated")).value_or(1), 1);
     Clear(record);
