@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/preview/dock_place.h"
 #include "core/base/exception.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/cups_queue.h"
@@ -89,21 +90,16 @@ void PreviewDock::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && event->spontaneous() && onClosed) onClosed();
 }
 
-// Beside the window's right edge when first shown, then moved with it.
+// Beside the window when first shown, then moved with it.
 bool PreviewDock::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && isFloating()) {
     if (event->type() == QEvent::Show && !windowPlace_) {
       const QRect frame = window_->frameGeometry();
-      resize(width(), std::max(frame.height(), view_->sizeHint().height()));
-      // Right of the window, else left of it, else where the screen holds it.
-      const QRect screen = window_->screen()->availableGeometry();
-      int left = frame.right() + 1;
-      if (left + frameGeometry().width() > screen.right() + 1) {
-        left = frame.left() - frameGeometry().width() >= screen.left()
-                   ? frame.left() - frameGeometry().width()
-                   : std::max(screen.left(), screen.right() + 1 - frameGeometry().width());
-      }
-      move(left, frame.top());
+      const QSize decoration = frameGeometry().size() - size();
+      const QSize preferred = QSize(width(), std::max(frame.height(), view_->sizeHint().height())) + decoration;
+      const QRect place = PlaceBeside(frame, preferred, preferred / 2, window_->screen()->availableGeometry());
+      move(place.topLeft());
+      resize(place.size() - decoration);
       windowPlace_ = window_->pos();
     } else if (event->type() == QEvent::Move && windowPlace_) {
       move(pos() + window_->pos() - *windowPlace_);
