@@ -27,26 +27,24 @@ build/bench/list_bench "$count" "$runs" | tee "$out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 set -e
 
+median() { sed -n "s/^$1: *median \([0-9.]*\) s.*/\1/p" "$out"; }
+peak() { sed -n "s/^$1:.*peak \([0-9.]*\) MB.*/\1/p" "$out"; }
 status=0
+# over WHAT VALUE LIMIT UNIT: a miss is said and remembered.
+over() {
+  awk -v v="$2" -v limit="$3" 'BEGIN { exit !(v > limit) }' || return 0
+  echo "over target: $1 $2 $4 > $3 $4"
+  status=1
+}
 for output in pdf cups xlsx ods; do
-  median=$(sed -n "s/^$output: *median \([0-9.]*\) s.*/\1/p" "$out")
-  peak=$(sed -n "s/^$output:.*peak \([0-9.]*\) MB.*/\1/p" "$out")
-  awk -v v="$median" -v max="$max_s" 'BEGIN { exit !(v < max) }' ||
-    { echo "over target: $output median $median s >= $max_s s"; status=1; }
-  awk -v v="$peak" -v max="$max_mb" 'BEGIN { exit !(v < max) }' ||
-    { echo "over target: $output peak $peak MB >= $max_mb MB"; status=1; }
+  over "$output median" "$(median $output)" "$max_s" s
+  over "$output peak" "$(peak $output)" "$max_mb" MB
 done
 # A spreadsheet within the CSV list's time and memory, give or take the
 # spread of repeated runs of one command (10% of the time, 5% of the memory).
-csv_median=$(sed -n "s/^pdf: *median \([0-9.]*\) s.*/\1/p" "$out")
-csv_peak=$(sed -n "s/^pdf:.*peak \([0-9.]*\) MB.*/\1/p" "$out")
 for output in xlsx ods; do
-  median=$(sed -n "s/^$output: *median \([0-9.]*\) s.*/\1/p" "$out")
-  peak=$(sed -n "s/^$output:.*peak \([0-9.]*\) MB.*/\1/p" "$out")
-  awk -v v="$median" -v csv="$csv_median" 'BEGIN { exit !(v <= csv * 1.10) }' ||
-    { echo "over the CSV list: $output median $median s > $csv_median s"; status=1; }
-  awk -v v="$peak" -v csv="$csv_peak" 'BEGIN { exit !(v <= csv * 1.05) }' ||
-    { echo "over the CSV list: $output peak $peak MB > $csv_peak MB"; status=1; }
+  over "$output median (the CSV list's, and 10%)" "$(median $output)" "$(awk -v v="$(median pdf)" 'BEGIN { print v * 1.10 }')" s
+  over "$output peak (the CSV list's, and 5%)" "$(peak $output)" "$(awk -v v="$(peak pdf)" 'BEGIN { print v * 1.05 }')" MB
 done
 [ "$status" -eq 0 ] && echo "within targets: < $max_s s for $count envelopes, < $max_mb MB, spreadsheets as the CSV list"
 exit "$status"
