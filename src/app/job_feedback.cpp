@@ -1,6 +1,5 @@
 #include "app/job_feedback.h"
 
-#include "core/base/exception.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
@@ -147,15 +146,18 @@ void JobFeedback::End(bool failed) {
 }
 
 void JobFeedback::Poll() {
-  try {
-    const JobOutcome outcome = AskJob(job_);
-    state_ = StateText(outcome);
-    if (outcome.finished) poll_.stop();
-  } catch (const Exception&) {
-    state_ = Chinese("打印服务无法说明作业的状态");
-    poll_.stop();
-  }
-  Show();
+  const int job = job_;
+  question_.Ask(job, [this, job](const std::optional<JobOutcome>& outcome) {
+    if (job != job_) return;  // a Print since
+    if (!outcome) {
+      state_ = Chinese("打印服务无法说明作业的状态");
+      poll_.stop();
+    } else {
+      state_ = StateText(*outcome);
+      if (outcome->finished) poll_.stop();
+    }
+    Show();
+  });
 }
 
 void JobFeedback::Show() {

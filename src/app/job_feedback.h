@@ -13,6 +13,7 @@
 #include "platform/output/destinations.h"
 #include "platform/output/job_follow_up.h"
 #include "platform/output/job_outcome.h"
+#include "platform/output/job_question.h"
 
 namespace quillora {
 
@@ -50,6 +51,7 @@ class JobFeedback : public QObject {
 
   QPointer<StatusLine> line_;
   QTimer poll_;
+  JobQuestion question_;
   QStringList queue_;  // before the job is sent
   std::string jobId_;
   int job_ = 0;

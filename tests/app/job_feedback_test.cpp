@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "app/queue_window_test.h"
@@ -121,6 +123,28 @@ TEST_F(JobFeedbackTest, AHeldJobIsFollowedUntilSomeoneCancelsItAndARejectingQueu
   EXPECT_TRUE(Line(*form).starts_with(
       "打印机 envelopes 已暂停，作业要等它恢复后才打印；打印机 envelopes 拒绝作业；未能打印；纸张"))
       << Line(*form);
+}
+
+// A scheduler that stops answering leaves the window working: the job's
+// state is asked off the window's thread, and followed again once it answers.
+TEST_F(JobFeedbackTest, TheWindowKeepsWorkingWhileTheSchedulerDoesNotAnswer) {
+  cups.Pause(kQueue);
+  ObservedForm* form = ShowPrintingForm();
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  LineOnceItSays(*form, "等待打印");
+  ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
+  // A question waits up to 5 s for a scheduler; asked on the window's
+  // thread, every 300 ms, it would leave these ticks next to none.
+  int ticks = 0;
+  QTimer tick;
+  tick.setInterval(50);
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start();
+  QTest::qWait(2000);
+  ::kill(cups.Pid(), SIGCONT);
+  EXPECT_GE(ticks, 20);
+  ASSERT_EQ(cupsCancelJob2(CUPS_HTTP_DEFAULT, kQueue, cups.Jobs().at(0).id, 0), IPP_STATUS_OK) << cupsLastErrorString();
+  LineOnceItSays(*form, "已取消");
 }
 
 // The window measures with quillora-print's check, and says the same.

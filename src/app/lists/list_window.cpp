@@ -363,15 +363,22 @@ void ListWindow::SendJob(Job& job) {
 }
 
 void ListWindow::Poll() {
+  const std::size_t current = current_;
+  const int id = jobs_[current].id;
+  question_.Ask(id, [this, current, id](const std::optional<JobOutcome>& outcome) {
+    // Not when the run has ended, or moved on, since it was asked.
+    if (running_ && current == current_ && current < jobs_.size() && jobs_[current].id == id) Answered(outcome);
+  });
+}
+
+void ListWindow::Answered(const std::optional<JobOutcome>& answer) {
   const Job& job = jobs_[current_];
   const QString id = QString::fromStdString(job.queue) + "-" + QString::number(job.id);
-  JobOutcome outcome;
-  try {
-    outcome = AskJob(job.id);
-  } catch (const Exception&) {
+  if (!answer) {
     poll_.stop();
     return JobOver(false, Chinese("作业 ") + id + Chinese(" 的状态无法得知，其行仍勾选"));
   }
+  const JobOutcome& outcome = *answer;
   QString state = OutcomeText(outcome);
   if (!outcome.completed && !outcome.reasons.empty()) {
     state += Chinese("（") + QString::fromStdString(outcome.reasons) + Chinese("）");

@@ -19,6 +19,7 @@
 #include "core/lists/list_rows.h"
 #include "core/printing/printer.h"
 #include "platform/output/job_follow_up.h"
+#include "platform/output/job_question.h"
 
 namespace quillora {
 
@@ -91,6 +92,7 @@ class ListWindow : public QDialog {
   void Step();
   void SendJob(Job& job);
   void Poll();
+  void Answered(const std::optional<JobOutcome>& outcome);
   // The job is over: its rows unchecked when it printed.
   void JobOver(bool printed, const QString& outcome);
   void Finish(const QString& why);
@@ -104,6 +106,7 @@ class ListWindow : public QDialog {
   bool running_ = false, cancelled_ = false;
   QStringList outcomes_;
   QTimer step_, poll_;
+  JobQuestion question_;
 };
 
 }  // namespace quillora
