@@ -72,11 +72,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
     inspect(std::get<EnvelopePage>(layout), settingsName);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
-  auto spreadsheet = OpenSpreadsheet(csvFile, list.sheet);
-  if (!spreadsheet && !list.sheet.empty()) {
-    return listName + ": " + Utf8(QCoreApplication::translate("quillora-print", "--sheet goes with a spreadsheet"));
-  }
-  auto opened = spreadsheet ? std::move(*spreadsheet) : AddressListReader::OpenFile(csvFile);
+  auto opened = OpenAddressList(csvFile, list.sheet);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(listName, *error);
   Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, {listName, list.sheet, list.rows},
                       fields);

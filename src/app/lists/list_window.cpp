@@ -175,8 +175,7 @@ bool ListWindow::Open(const QString& path) {
     return false;
   };
   try {
-    auto spreadsheet = OpenSpreadsheet(file, {});
-    auto opened = spreadsheet ? std::move(*spreadsheet) : AddressListReader::OpenFile(file);
+    auto opened = OpenAddressList(file, {});
     if (const auto* error = std::get_if<AddressListError>(&opened)) return refuse(*error);
     auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice);
     if (const auto* error = std::get_if<AddressListError>(&laid)) return refuse(*error);

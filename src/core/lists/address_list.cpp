@@ -294,17 +294,18 @@ std::string DescribePlace(const std::string& file, const std::string& sheet, std
 
 std::variant<AddressListReader, AddressListError> AddressListReader::FromBytes(std::string_view bytes,
                                                                                AddressListLimits limits) {
-  auto state = std::make_unique<State>();
-  state->limits = limits;
-  state->source = std::make_unique<lists::MemorySource>(bytes);
-  return Start(std::move(state));
+  return FromSource(std::make_unique<lists::MemorySource>(bytes), limits);
 }
 
 std::variant<AddressListReader, AddressListError> AddressListReader::OpenFile(const std::string& path,
                                                                               AddressListLimits limits) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return AddressListError{0, 0, Message("cannot read the address list: %1", {Reason(errno)})};
-  auto source = std::make_unique<lists::FileSource>(std::move(fd));
+  return FromSource(std::make_unique<lists::FileSource>(std::move(fd)), limits);
+}
+
+std::variant<AddressListReader, AddressListError> AddressListReader::FromSource(std::unique_ptr<lists::Source> source,
+                                                                                AddressListLimits limits) {
   auto state = std::make_unique<State>();
   state->limits = limits;
   state->source = std::move(source);

@@ -45,7 +45,8 @@ std::string DescribePlace(const std::string& file, const std::string& sheet, std
 
 namespace lists {
 class RecordReader;
-}
+class Source;
+}  // namespace lists
 
 // Reads a list in two passes without holding it: the first checks all of it
 // and counts its rows, the second yields one row at a time. A file is read
@@ -64,6 +65,9 @@ class AddressListReader {
   // Raises Exception when the list's copy cannot be made.
   static std::variant<AddressListReader, AddressListError> OpenFile(const std::string& path,
                                                                     AddressListLimits limits = {});
+  // A list from a source of its bytes, at their start.
+  static std::variant<AddressListReader, AddressListError> FromSource(std::unique_ptr<lists::Source> source,
+                                                                      AddressListLimits limits = {});
   // A spreadsheet's sheet, read by records.
   static std::variant<AddressListReader, AddressListError> FromRecords(std::unique_ptr<lists::RecordReader> records,
                                                                        std::string sheet,

@@ -24,11 +24,17 @@ bool MemorySource::Rewind() {
 }
 
 ssize_t FileSource::Read(char* buffer, std::size_t size) {
-  const int from = replaying_ ? spool_.fd() : fd_.get();
   ssize_t n;
-  do n = ::read(from, buffer, size);
+  if (replaying_) {
+    do n = ::read(spool_.fd(), buffer, size);
+    while (n < 0 && errno == EINTR);
+    if (n != 0 || ended_) return n;
+    replaying_ = false;  // the copy is at its end, where the file goes on
+  }
+  do n = ::read(fd_.get(), buffer, size);
   while (n < 0 && errno == EINTR);
-  if (n > 0 && !replaying_) {
+  if (n == 0) ended_ = true;
+  if (n > 0) {
     for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
       const ssize_t w = ::write(spool_.fd(), buffer + done, static_cast<std::size_t>(n) - done);
       if (w < 0 && errno == EINTR) continue;

@@ -36,18 +36,22 @@ class MemorySource : public Source {
 
 // An open file, a pipe too, read once: what passes is kept in a scratch
 // file for the passes after the first, so that they see exactly the list
-// the first pass checked, whatever is written to the file meanwhile.
+// the first pass checked, whatever is written to the file meanwhile. A
+// pass rewound before the end goes on in the file past what was kept.
 class FileSource : public Source {
  public:
   // Raises Exception when the copy cannot be made.
   explicit FileSource(UniqueFd fd) : fd_(std::move(fd)), spool_(TemporaryFolder()) {}
   ssize_t Read(char* buffer, std::size_t size) override;
   bool Rewind() override;
+  // The copy of what has been read so far.
+  const ScratchFile& copy() const { return spool_; }
 
  private:
   UniqueFd fd_;
   ScratchFile spool_;
   bool replaying_ = false;
+  bool ended_ = false;  // the file read to its end
 };
 
 // What errno says of a failure, for a message.

@@ -300,7 +300,7 @@ enum class Kind { kXlsx, kOds };
 // The rows of one sheet, read again from the archive at each pass.
 class SheetRecords : public lists::RecordReader {
  public:
-  SheetRecords(Zip zip, std::optional<ScratchFile> copy, Kind kind, AddressListLimits limits)
+  SheetRecords(Zip zip, std::unique_ptr<lists::FileSource> copy, Kind kind, AddressListLimits limits)
       : copy_(std::move(copy)), zip_(std::move(zip)), kind_(kind), limits_(limits) {}
 
   // Chooses the sheet; its name for the places of messages.
@@ -558,7 +558,7 @@ class SheetRecords : public lists::RecordReader {
     return true;
   }
 
-  std::optional<ScratchFile> copy_;  // the list as it was read, which zip_ reads
+  std::unique_ptr<lists::FileSource> copy_;  // holds the list as it was read, which zip_ reads
   Zip zip_;
   Kind kind_;
   AddressListLimits limits_;
@@ -575,9 +575,8 @@ class SheetRecords : public lists::RecordReader {
   std::size_t spent_ = 0;
 };
 
-std::optional<std::variant<AddressListReader, AddressListError>> Open(Zip zip, std::optional<ScratchFile> copy,
-                                                                      const std::string& sheet,
-                                                                      AddressListLimits limits) {
+std::variant<AddressListReader, AddressListError> Open(Zip zip, std::unique_ptr<lists::FileSource> copy,
+                                                       const std::string& sheet, AddressListLimits limits) {
   Kind kind;
   if (zip_name_locate(zip.get(), "xl/workbook.xml", 0) >= 0) {
     kind = Kind::kXlsx;
@@ -615,44 +614,44 @@ std::optional<std::variant<AddressListReader, AddressListError>> SpreadsheetFrom
     return AddressListError{0, 0, Message("cannot read the spreadsheet: %1", {reason})};
   }
   zip_error_fini(&error);
-  return Open(Zip(zip), std::nullopt, sheet, limits);
+  return Open(Zip(zip), nullptr, sheet, limits);
 }
 
-std::optional<std::variant<AddressListReader, AddressListError>> OpenSpreadsheet(const std::string& path,
-                                                                                 const std::string& sheet,
-                                                                                 AddressListLimits limits) {
+std::variant<AddressListReader, AddressListError> OpenAddressList(const std::string& path, const std::string& sheet,
+                                                                  AddressListLimits limits) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::nullopt;  // the list reader says why
-  char start[4] = {};
-  ssize_t got;
-  do got = ::read(fd.get(), start, sizeof start);
-  while (got < 0 && errno == EINTR);
-  if (got < 0 || !IsZip(std::string_view(start, static_cast<std::size_t>(got)))) return std::nullopt;
-
-  // Read once, into a copy of our own, so that every pass reads the list checked.
-  ScratchFile copy(TemporaryFolder());
-  if (::write(copy.fd(), start, static_cast<std::size_t>(got)) != got) {
-    return AddressListError{0, 0, Message("cannot copy the spreadsheet: %1", {lists::Reason(errno)})};
+  if (!fd) return AddressListError{0, 0, Message("cannot read the address list: %1", {lists::Reason(errno)})};
+  // Opened once and read once, a pipe too: the reader that takes the list
+  // reads on from the copy of its first bytes.
+  auto source = std::make_unique<lists::FileSource>(std::move(fd));
+  char start[4];
+  std::size_t got = 0;
+  while (got < sizeof start) {
+    const ssize_t n = source->Read(start + got, sizeof start - got);
+    if (n < 0) return AddressListError{0, 0, Message("cannot read the address list: %1", {lists::Reason(errno)})};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::size_t total = static_cast<std::size_t>(got);
+  if (!IsZip(std::string_view(start, got))) {
+    if (!sheet.empty()) return AddressListError{0, 0, Message("--sheet goes with a spreadsheet")};
+    if (!source->Rewind())
+      return AddressListError{0, 0, Message("cannot read the list again: %1", {lists::Reason(errno)})};
+    return AddressListReader::FromSource(std::move(source), limits);
+  }
+
+  // libzip reads the copy, so every pass reads the list checked.
+  std::size_t total = got;
   for (char buffer[64 * 1024];;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = source->Read(buffer, sizeof buffer);
     if (n < 0) return AddressListError{0, 0, Message("cannot read the address list: %1", {lists::Reason(errno)})};
     if (n == 0) break;
     total += static_cast<std::size_t>(n);
     if (total > limits.listBytes) {
       return AddressListError{0, 0, Message("the list is larger than %1 bytes", {std::to_string(limits.listBytes)})};
     }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(copy.fd(), buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return AddressListError{0, 0, Message("cannot copy the spreadsheet: %1", {lists::Reason(errno)})};
-      done += w;
-    }
   }
   int zipError = 0;
-  zip_t* zip = zip_open(copy.path().c_str(), ZIP_RDONLY, &zipError);
+  zip_t* zip = zip_open(source->copy().path().c_str(), ZIP_RDONLY, &zipError);
   if (!zip) {
     zip_error_t error;
     zip_error_init_with_code(&error, zipError);
@@ -660,7 +659,7 @@ std::optional<std::variant<AddressListReader, AddressListError>> OpenSpreadsheet
     zip_error_fini(&error);
     return AddressListError{0, 0, Message("cannot read the spreadsheet: %1", {reason})};
   }
-  return Open(Zip(zip), std::move(copy), sheet, limits);
+  return Open(Zip(zip), std::move(source), sheet, limits);
 }
 
 }  // namespace quillora

@@ -1,6 +1,7 @@
 #include "platform/lists/spreadsheet.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "core/text/texts.h"
@@ -146,6 +147,46 @@ TEST(Spreadsheet, SharedStringsReadBackAsTheCellsShow) {
     }
   }
   EXPECT_EQ(ReadSheet(Bytes(parts)).error, "list:Sheet1:A3: the cell names no shared string");
+}
+
+// A list is opened and read once, whatever it is: a pipe keeps its first
+// bytes, and --sheet asks for a spreadsheet.
+TEST(Spreadsheet, AnyListIsOpenedOnceAndAPipeKeepsItsStart) {
+  const std::string csv = "Name1,Postcode1\n张三,100080\n";
+  const std::string xlsx = Bytes(test::Xlsx({{"Name1", "Postcode1"}, {"张三", "100080"}}));
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string sheet;
+    std::string error;
+  } cases[] = {
+      {"a CSV list", csv, "", ""},
+      {"a spreadsheet", xlsx, "", ""},
+      {"a sheet of a CSV list", csv, "Sheet1", "--sheet goes with a spreadsheet"},
+      {"a list shorter than a zip signature, read whole", "Na", "", "'Na' names no field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_LT(c.bytes.size(), 65536u);  // the pipe holds it all
+    ASSERT_EQ(::write(ends[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+    ::close(ends[1]);
+    auto opened = OpenAddressList("/dev/fd/" + std::to_string(ends[0]), c.sheet);
+    ::close(ends[0]);
+    if (const auto* error = std::get_if<AddressListError>(&opened)) {
+      EXPECT_EQ(error->message, c.error);
+      continue;
+    }
+    EXPECT_EQ(c.error, "");
+    auto& reader = std::get<AddressListReader>(opened);
+    AddressList::Row row;
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(FromTexts(row.values.at(0)), "张三");
+    EXPECT_EQ(FromTexts(row.values.at(1)), "100080");
+  }
+  EXPECT_EQ(std::get<AddressListError>(OpenAddressList("/nonexistent/list.csv", "")).message,
+            "cannot read the address list: No such file or directory");
 }
 
 // A part that unpacks to far more than the list may hold is refused as it
