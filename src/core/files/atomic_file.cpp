@@ -211,13 +211,12 @@ void ReplacementFile::Stage() {
   if (!fd_) Fail(EBADF);
   if (::fsync(fd_.get()) != 0) Fail(errno);
   staged_ = true;
-  folderFd_ = UniqueFd();
 }
 
 void ReplacementFile::Park() {
   if (!fd_ && !tempName_.empty()) return;
   if (!staged_) Stage();
-  if (Folder() < 0) Fail(EBADF);
+  if (Folder() < 0) Fail(errno);
   if (tempName_.empty()) {
     // An unnamed file cannot be renamed over the target: it gets a name first.
     std::mt19937 random(std::random_device{}());
@@ -232,12 +231,12 @@ void ReplacementFile::Park() {
     if (tempName_.empty()) Fail(EEXIST);
   }
   if (::close(fd_.Release()) != 0) Fail(errno);
-  folderFd_ = UniqueFd();
 }
 
 void ReplacementFile::Commit() {
   if (fd_) Park();
-  if (tempName_.empty() || Folder() < 0) Fail(EBADF);
+  if (tempName_.empty()) Fail(EBADF);
+  if (Folder() < 0) Fail(errno);
   if (::renameat(folderFd_.get(), tempName_.c_str(), folderFd_.get(), name_.c_str()) != 0) Fail(errno);
   tempName_.clear();
 
@@ -283,12 +282,19 @@ void ReplacementSeries::Add(const std::string& path, std::string_view content) {
   } else {
     file.Stage();
   }
+  file.ReleaseFolder();
 }
 
 void ReplacementSeries::Commit() {
   // Every name first: what can fail on a full disk fails before any file is replaced.
-  for (ReplacementFile& file : files_) file.Park();
-  for (ReplacementFile& file : files_) file.Commit();
+  for (ReplacementFile& file : files_) {
+    file.Park();
+    file.ReleaseFolder();
+  }
+  for (ReplacementFile& file : files_) {
+    file.Commit();
+    file.ReleaseFolder();
+  }
   files_.clear();
 }
 

@@ -59,12 +59,14 @@ class ReplacementFile {
 
   // Writes all of data or raises.
   void Write(std::string_view data);
-  // Flushes the content to disk and lets go of the folder; the old file
-  // stays in place until Commit. No more writes after it.
+  // Flushes the content to disk; the old file stays in place until Commit.
+  // No more writes after it.
   void Stage();
-  // Stages, and gives the temporary its hidden name and closes it, so that
-  // it holds no descriptor until Commit.
+  // Stages, and gives the temporary its hidden name and closes it.
   void Park();
+  // Lets go of the folder, opened again by its path for Commit, so that a
+  // file waiting in a series holds one descriptor at the most.
+  void ReleaseFolder() { folderFd_ = UniqueFd(); }
   // Flushes the content to disk and puts it in place of the file.
   void Commit();
 
@@ -80,7 +82,7 @@ class ReplacementFile {
   void CheckReplaceable(const struct stat& old) const;
   void OpenTemporary();
   void RemoveStaleTemporaries() const;
-  // The target's folder, opened again after Stage closed it.
+  // The target's folder, opened again after ReleaseFolder.
   int Folder();
 
   std::string path_;    // as given, for messages

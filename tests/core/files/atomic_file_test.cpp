@@ -223,6 +223,21 @@ TEST(ReplacementFile, WithRootToMakeLinksOfOtherUsersFollowsInASharedFolderOnlyO
   }
 }
 
+// What was checked is what is written: a folder swapped for a link while the
+// content is written does not send the file where the link points.
+TEST(ReplacementFile, GoesIntoTheFolderItCheckedThoughItsPathChangesMeanwhile) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path("checked"));
+  std::filesystem::create_directory(folder.Path("elsewhere"));
+  ReplacementFile file(folder.Path("checked/QLR0.ini"));
+  file.Write("new");
+  std::filesystem::rename(folder.Path("checked"), folder.Path("moved"));
+  std::filesystem::create_directory_symlink(folder.Path("elsewhere"), folder.Path("checked"));
+  file.Commit();
+  EXPECT_EQ(ReadFile(folder.Path("moved/QLR0.ini")), "new");
+  EXPECT_TRUE(Names(folder.Path("elsewhere")).empty());
+}
+
 TEST(ReplacementFile, WrittenByNameOrDescriptorAndInvisibleUntilCommitted) {
   TempFolder folder;
   const std::string path = folder.Path("out.pdf");
