@@ -142,6 +142,7 @@ TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {
       EXPECT_TRUE(dialog.isVisible());
       EXPECT_TRUE(dialog.LabelReason->text().contains(Utf8(c.reason))) << dialog.LabelReason->text().toStdString();
       EXPECT_TRUE(dialog.LabelReason->text().endsWith(Utf8("校准未保存。")));
+      EXPECT_TRUE(dialog.LabelReason->isVisible());  // not only set, shown
     });
     EXPECT_EQ(ReadFile(settings), before);
   }

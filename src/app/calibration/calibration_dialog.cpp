@@ -154,7 +154,7 @@ std::optional<PrinterCalibration> CalibrationDialog::Typed(QString& reason) cons
   return calibration;
 }
 
-void CalibrationDialog::Refuse(const QString& reason) { LabelReason->setText(reason + Chinese("校准未保存。")); }
+void CalibrationDialog::Refuse(const QString& reason) { Say(LabelReason, reason + Chinese("校准未保存。")); }
 
 void CalibrationDialog::accept() {
   Application::Guard([this] {
