@@ -104,17 +104,19 @@ void WriteExactBoxes(int fd, double width, double height) {
       const std::size_t end = box == std::string::npos ? box : object.find(']', box);
       if (dictionary == std::string::npos || dictionary > 16 || end == std::string::npos) continue;
       double numbers[4] = {};
+      std::size_t found = 0;
       const char* read = object.data() + box + old.size();
       for (double& number : numbers) {
         while (*read == ' ') ++read;
         const auto [next, error] = std::from_chars(read, object.data() + end, number);
         if (error != std::errc()) break;
         read = next;
+        ++found;
       }
       const double top = numbers[3];
       std::string exact = "[0 " + Points(top - height) + " " + Points(width) + " " + Points(top) + "]";
       const std::size_t oldLength = end + 1 - (box + old.size() - 1);
-      if (numbers[0] != 0 || numbers[1] != 0 || exact.size() > oldLength) continue;
+      if (found < 4 || numbers[0] != 0 || numbers[1] != 0 || exact.size() > oldLength) continue;
       exact.resize(oldLength, ' ');
       if (::pwrite(fd, exact.data(), exact.size(),
                    static_cast<off_t>(offset + static_cast<long long>(box + old.size() - 1))) !=

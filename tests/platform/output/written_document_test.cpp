@@ -101,6 +101,22 @@ TEST(WriteExactPageSize, WritesTheBoxesOfQtsPagesInTheSizeGiven) {
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find("/MediaBox [0 0 "), std::string::npos);
   }
+
+  // A box that does not hold four numbers is no box of Qt's: left as it is.
+  {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setPageSize(QPageSize(QSizeF(220, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    QPainter painter(&writer);
+    painter.drawRect(100, 100, 2000, 1000);
+  }
+  std::string text = ReadFile(path);
+  const std::size_t box = text.find("/MediaBox [0 0 ");
+  ASSERT_NE(box, std::string::npos);
+  const std::size_t last = text.rfind(' ', text.find(']', box));
+  text.replace(last + 1, text.find(']', box) - last - 1, text.find(']', box) - last - 1, ' ');
+  WriteFile(path, text);
+  WriteExactPageSize(path, 220, 120);
+  EXPECT_EQ(ReadFile(path), text);
 }
 
 }  // namespace
