@@ -5,24 +5,17 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The text of adjacent C string literals, as the compiler joins them.
 std::string JoinLiterals(const std::string& literals) {
@@ -61,7 +54,7 @@ std::map<std::string, std::string> MarkedSources() {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILLORA_SOURCE_DIR) / folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".cpp" && extension != ".h") continue;
-      const std::string text = ReadAll(entry.path());
+      const std::string text = ReadFile(entry.path());
       for (std::sregex_iterator m(text.begin(), text.end(), kMarked), end; m != end; ++m) {
         sources.emplace(JoinLiterals((*m)[1].str()), entry.path().filename().string());
       }
@@ -79,7 +72,7 @@ std::set<std::string> Arguments(const std::string& text) {
 }
 
 TEST(MessageCatalog, EveryMarkedMessageHasAFinishedTranslation) {
-  const std::string catalog = ReadAll(fs::path(QUILLORA_SOURCE_DIR) / "src/cli/translations/quillora-print_zh_CN.ts");
+  const std::string catalog = ReadFile(fs::path(QUILLORA_SOURCE_DIR) / "src/cli/translations/quillora-print_zh_CN.ts");
   static const std::regex kEntry(R"(<source>([^<]*)</source>\s*<translation([^>]*)>([^<]*)</translation>)");
   std::map<std::string, std::string> translations;
   for (std::sregex_iterator m(catalog.begin(), catalog.end(), kEntry), end; m != end; ++m) {

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/private_cups.h"
+
 extern char** environ;
 
 namespace quillora::test {
@@ -31,21 +33,6 @@ std::string Program(const std::string& name) {
     if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
   }
   return name;
-}
-
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) close(fd);
-    throw std::runtime_error("no free port for the IPP printer");
-  }
-  close(fd);
-  return ntohs(address.sin_port);
 }
 
 bool Answers(int port) {
@@ -190,7 +177,7 @@ IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, 
       if (Clock::now() > busDeadline) throw std::runtime_error("no message bus:\n" + Read(folder_ / "bus.log"));
       std::this_thread::sleep_for(10ms);
     }
-    port_ = FreePort();
+    port_ = FreeLoopbackPort();
     printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
                       (folder_ / "spool").string(), "-k", "-c", "/bin/true", "-a", (folder_ / "printer.conf").string(),
                       "Envelope Printer"},

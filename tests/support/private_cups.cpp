@@ -81,9 +81,6 @@ std::string Describe(const std::vector<CupsJob>& jobs) {
 
 }  // namespace
 
-namespace {
-
-// A port of the loopback interface that nothing listens on now.
 int FreeLoopbackPort() {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -96,8 +93,6 @@ int FreeLoopbackPort() {
   if (!bound) throw std::runtime_error(std::string("no free port on 127.0.0.1: ") + std::strerror(errno));
   return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 PrivateCups::PrivateCups(bool listenOnLoopback) {
   if (listenOnLoopback) port_ = FreeLoopbackPort();

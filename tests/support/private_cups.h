@@ -37,6 +37,9 @@ struct CupsJob {
 // CUPS is not touched. The scheduler keeps every job's document; plain
 // queues discard what they print, driver queues run the installed filters
 // and keep the device's output. Failures throw std::runtime_error.
+// A port of the loopback interface that nothing listens on now.
+int FreeLoopbackPort();
+
 class PrivateCups {
  public:
   // listenOnLoopback: also on a TCP port of 127.0.0.1, as a print server.

@@ -25,7 +25,6 @@ class PreviewView : public QWidget {
   QRect ImageRect() const;
   // The listed lines, the reason first.
   QStringList Lines() const;
-  const EnvelopePreview& Preview() const { return preview_; }
 
   QSize sizeHint() const override;
 

@@ -55,7 +55,6 @@ std::optional<AddressListError> CheckCells(Record& record, std::size_t columns) 
         Message("has a value beyond the %1 columns the first row names", {std::to_string(columns)})};
   }
   record.count = columns;
-  record.values.resize(std::min(record.values.size(), columns));
   record.values.resize(columns);
   record.fromNumber.resize(columns);
   return std::nullopt;

@@ -21,32 +21,39 @@ constexpr std::string_view kMediaSource = "MediaSource";
 constexpr std::string_view kMediaType = "MediaType";
 
 // Written with a full stop whatever the user's locale, so the file reads the
-// same everywhere; plain decimals only, and no shift longer than any sheet.
-double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
-                       std::string_view key) {
-  const std::string text = ini.ReadString(section, key, "0");
+// same everywhere; plain decimals only.
+std::optional<double> Decimal(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// No shift longer than any sheet.
+bool WithinReach(double shift) { return std::isfinite(shift) && std::fabs(shift) <= kMaxShiftMillimetres; }
+
+double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
+                       std::string_view key) {
+  const std::string text = ini.ReadString(section, key, "0");
+  const std::optional<double> value = Decimal(text);
+  if (!value) {
     throw CalibrationUnreadable(Message("The calibration in %1 [%2] %3 is not a number of millimetres: %4",
                                         {Excerpt(file, kNameChars), Excerpt(section, kNameChars), key, Excerpt(text)}));
   }
-  if (std::fabs(value) > kMaxShiftMillimetres) {
+  if (!WithinReach(*value)) {
     throw CalibrationUnreadable(Message("The calibration in %1 [%2] %3 moves everything off the sheet: %4",
                                         {Excerpt(file, kNameChars), Excerpt(section, kNameChars), key, Excerpt(text)}));
   }
-  return value;
+  return *value;
 }
 
 }  // namespace
 
 std::optional<double> ShiftMillimetres(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      std::fabs(value) > kMaxShiftMillimetres) {
-    return std::nullopt;
-  }
+  const std::optional<double> value = Decimal(text);
+  if (!value || !WithinReach(*value)) return std::nullopt;
   return value;
 }
 
@@ -97,7 +104,7 @@ PrinterCalibration ReadCalibration(const std::string& settingsFile, const std::s
 void WriteCalibration(const std::string& settingsFile, const std::string& printer,
                       const PrinterCalibration& calibration) {
   for (const double shift : {calibration.shiftRight, calibration.shiftDown}) {
-    if (!std::isfinite(shift) || std::fabs(shift) > kMaxShiftMillimetres) {
+    if (!WithinReach(shift)) {
       throw CalibrationUnreadable(
           Message("A shift of %1 mm moves everything off the sheet", {FormatMillimetres(shift)}));
     }

@@ -37,8 +37,12 @@ template <typename T, typename Parse>
 void WriteChanged(ProfileFile& ini, std::string_view section, std::string_view key, const Texts& text, const T& value,
                   const T& read, Parse parse, std::vector<std::string>& overridden) {
   const std::optional<Texts> now = ini.Find(section, key);
-  if (now && (value == read || parse(*now) == value)) return;
-  if (now && parse(*now) != read && parse(*now) != value) overridden.emplace_back(key);
+  if (now && value == read) return;
+  if (now) {
+    const T held = parse(*now);
+    if (held == value) return;
+    if (held != read) overridden.emplace_back(key);
+  }
   ini.WriteString(section, key, text);
 }
 

@@ -427,6 +427,7 @@ class SheetRecords : public lists::RecordReader {
       column = at;
       const std::string type = xml.Attribute(u"t"), style = xml.Attribute(u"s");
       std::string stored, inline_;
+      std::string* current = nullptr;  // what the text read goes to
       // The cell's children: its value, or its inline string's texts.
       for (int depth = 1, phonetic = 0; depth > 0;) {
         const auto inner = xml.Next();
@@ -434,13 +435,13 @@ class SheetRecords : public lists::RecordReader {
         if (inner == QXmlStreamReader::StartElement) {
           ++depth;
           if (name == u"rPh") ++phonetic;
-          current_ = name == u"v" ? &stored : name == u"t" && phonetic == 0 ? &inline_ : nullptr;
+          current = name == u"v" ? &stored : name == u"t" && phonetic == 0 ? &inline_ : nullptr;
         } else if (inner == QXmlStreamReader::EndElement) {
           --depth;
           if (name == u"rPh") --phonetic;
-          current_ = nullptr;
-        } else if (inner == QXmlStreamReader::Characters && current_) {
-          if (current_->size() <= limits_.valueBytes) AppendText(*current_, xml.xml().text());
+          current = nullptr;
+        } else if (inner == QXmlStreamReader::Characters && current) {
+          if (current->size() <= limits_.valueBytes) AppendText(*current, xml.xml().text());
         } else if (inner == QXmlStreamReader::EndDocument) {
           Fail(row_, column, Message("the sheet ends inside a cell"));
         }
@@ -567,7 +568,6 @@ class SheetRecords : public lists::RecordReader {
   SharedStrings strings_;
   XlsxStyles styles_;
   std::optional<XmlPart> xml_;
-  std::string* current_ = nullptr;
   std::size_t row_ = 0;
   bool ended_ = true;
   Record repeated_;

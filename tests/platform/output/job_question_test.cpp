@@ -22,8 +22,8 @@ TEST(JobQuestion, AsksTheSchedulerOfTheCallersThreadAndAnswersInItsEventLoop) {
   ASSERT_EQ(test::RunCommand({"lp", "-d", "held", "/etc/hostname"}, true).exitCode, 0);
   const int job = cups.Jobs().at(0).id;
 
-  // The environment names no scheduler that answers; this thread does.
-  const std::string socket = std::getenv("CUPS_SERVER");
+  // The environment names no scheduler that answers; this thread does. The
+  // scheduler's end puts both back.
   setenv("CUPS_SERVER", (cups.Folder() / "none.sock").c_str(), 1);
   cupsSetServer(("127.0.0.1:" + std::to_string(cups.Port())).c_str());
 
@@ -45,9 +45,6 @@ TEST(JobQuestion, AsksTheSchedulerOfTheCallersThreadAndAnswersInItsEventLoop) {
   EXPECT_TRUE(question.Ask(job, [&](const std::optional<JobOutcome>& outcome) { answer = outcome; }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
   EXPECT_TRUE(answer && !*answer);
-
-  setenv("CUPS_SERVER", socket.c_str(), 1);
-  cupsSetServer(nullptr);
 }
 
 }  // namespace
