@@ -70,23 +70,29 @@ QString MarginText(const Texts& text, const MarginHit& hit) {
 }
 
 QString StateText(const JobOutcome& outcome) {
-  QString state;
-  bool why = true;
-  switch (outcome.state) {
-    case JobOutcome::State::kPending: state = Chinese("等待打印"), why = false; break;
-    case JobOutcome::State::kHeld: state = Chinese("被挂起"); break;
-    case JobOutcome::State::kProcessing: state = Chinese("正在打印"), why = false; break;
-    case JobOutcome::State::kStopped: state = Chinese("已停止"); break;
-    case JobOutcome::State::kCancelled: state = Chinese("已取消"); break;
-    case JobOutcome::State::kAborted: state = Chinese("已中止"); break;
-    case JobOutcome::State::kCompleted: state = Chinese("已完成"), why = false; break;
-    case JobOutcome::State::kUnknown: state = Chinese("状态不明"); break;
-  }
-  if (why && !outcome.reasons.empty()) state += Chinese("（") + Utf8(outcome.reasons) + Chinese("）");
+  QString state = JobStateName(outcome.state);
+  const bool underWay = outcome.state == JobOutcome::State::kPending ||
+                        outcome.state == JobOutcome::State::kProcessing ||
+                        outcome.state == JobOutcome::State::kCompleted;
+  if (!underWay && !outcome.reasons.empty()) state += Chinese("（") + Utf8(outcome.reasons) + Chinese("）");
   return state;
 }
 
 }  // namespace
+
+QString JobStateName(JobOutcome::State state) {
+  switch (state) {
+    case JobOutcome::State::kPending: return Chinese("等待打印");
+    case JobOutcome::State::kHeld: return Chinese("被挂起");
+    case JobOutcome::State::kProcessing: return Chinese("正在打印");
+    case JobOutcome::State::kStopped: return Chinese("已停止");
+    case JobOutcome::State::kCancelled: return Chinese("已取消");
+    case JobOutcome::State::kAborted: return Chinese("已中止");
+    case JobOutcome::State::kCompleted: return Chinese("已完成");
+    case JobOutcome::State::kUnknown: break;
+  }
+  return Chinese("状态不明");
+}
 
 JobFeedback::JobFeedback(StatusLine* line, QObject* owner) : QObject(owner), line_(line) {
   poll_.setInterval(kPollMilliseconds);

@@ -22,6 +22,9 @@ namespace quillora {
 // jobs, the job and what the scheduler says of it (asked again and again
 // from the event loop until it is finished), the medium, feed and type it
 // went on, and each text that may not come out as meant.
+// A job's state as the window says it: "等待打印", "已完成".
+QString JobStateName(JobOutcome::State state);
+
 class JobFeedback : public QObject {
   Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/job_feedback.h"
 #include "app/preview/preview_view.h"
 #include "core/base/exception.h"
 #include "core/lists/row_ranges.h"
@@ -28,8 +29,6 @@ namespace {
 QString Chinese(const char* text) { return QString::fromUtf8(text); }
 QString Shown(const Texts& text) { return QString::fromStdString(FromTexts(text)); }
 
-// How often the scheduler is asked about the job in the feeder.
-constexpr int kPollMilliseconds = 300;
 constexpr int kDefaultPerJob = 10;
 constexpr int kMostPerJob = 500;
 
@@ -54,20 +53,6 @@ QString RowFault(const ListRow& row) {
     case Refusal::Fault::TooLong: fault = value + Chinese("太长，无法打印"); break;
   }
   return name + fault + Chinese("（") + Shown(refusal.message) + Chinese("）");
-}
-
-QString OutcomeText(const JobOutcome& outcome) {
-  switch (outcome.state) {
-    case JobOutcome::State::kCompleted: return Chinese("已完成");
-    case JobOutcome::State::kCancelled: return Chinese("已取消");
-    case JobOutcome::State::kAborted: return Chinese("已中止");
-    case JobOutcome::State::kStopped: return Chinese("已停止");
-    case JobOutcome::State::kHeld: return Chinese("被挂起");
-    case JobOutcome::State::kPending: return Chinese("等待打印");
-    case JobOutcome::State::kProcessing: return Chinese("正在打印");
-    case JobOutcome::State::kUnknown: break;
-  }
-  return Chinese("状态不明");
 }
 
 QPushButton* NewButton(const char* name, const char* caption, QWidget* owner) {
@@ -144,7 +129,7 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), set
 
   step_.setSingleShot(true);
   step_.setInterval(0);
-  poll_.setInterval(kPollMilliseconds);
+  poll_.setInterval(JobFeedback::kPollMilliseconds);
   connect(&step_, &QTimer::timeout, this, &ListWindow::Step);
   connect(&poll_, &QTimer::timeout, this, &ListWindow::Poll);
   connect(BtnOpen, &QPushButton::clicked, this, [this] {
@@ -378,7 +363,7 @@ void ListWindow::Answered(const std::optional<JobOutcome>& answer) {
     return JobOver(false, Chinese("作业 ") + id + Chinese(" 的状态无法得知，其行仍勾选"));
   }
   const JobOutcome& outcome = *answer;
-  QString state = OutcomeText(outcome);
+  QString state = JobStateName(outcome.state);
   if (!outcome.completed && !outcome.reasons.empty()) {
     state += Chinese("（") + QString::fromStdString(outcome.reasons) + Chinese("）");
   }
