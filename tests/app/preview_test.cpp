@@ -100,6 +100,20 @@ TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
   EXPECT_TRUE(view.Image().isNull());
 }
 
+// Hidden, the preview lays nothing out (nor asks the printer); shown again,
+// it shows the fields as they are now, without waiting for a pause.
+TEST_F(PreviewTest, HiddenItWaitsAndShownItCatchesUp) {
+  ObservedForm* form = ShowEnvelope();
+  const PreviewView& view = *form->Preview1->View();
+  form->V1->trigger();
+  ASSERT_FALSE(form->Preview1->isVisible());
+  form->EdAddr1->clear();
+  form->Preview1->Refresh();
+  EXPECT_TRUE(view.Lines().isEmpty());
+  form->V1->trigger();
+  EXPECT_EQ(view.Lines(), QStringList{Utf8("收信人地址不能为空白！")});
+}
+
 TEST_F(PreviewTest, HiddenItStaysHiddenAfterARestart) {
   ObservedForm* form = ShowEnvelope();
   EXPECT_EQ(form->V1->text(), Utf8("预览(&V)"));

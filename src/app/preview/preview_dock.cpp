@@ -64,7 +64,14 @@ std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, c
   }
 }
 
+// Hidden, it asks the printer nothing; shown again, it catches up.
+void PreviewDock::showEvent(QShowEvent* event) {
+  QDockWidget::showEvent(event);
+  Refresh();
+}
+
 void PreviewDock::Refresh() {
+  if (isHidden()) return;
   const PreviewSource source = source_();
   EnvelopePreview preview;
   PrinterCalibration calibration;
