@@ -26,9 +26,9 @@
 #include "core/settings/settings_path.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
-#include "platform/output/destinations.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
+#include "platform/scheduler/destinations.h"
 
 namespace quillora {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "app/status_line.h"
 #include "core/envelope/item_warning.h"
-#include "platform/output/destinations.h"
 #include "platform/output/job_follow_up.h"
-#include "platform/output/job_outcome.h"
-#include "platform/output/job_question.h"
+#include "platform/scheduler/destinations.h"
+#include "platform/scheduler/job_outcome.h"
+#include "platform/scheduler/job_question.h"
 
 namespace quillora {
 

@@ -7,7 +7,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 
-#include "platform/output/destinations.h"
+#include "platform/scheduler/destinations.h"
 
 namespace quillora {
 

@@ -8,7 +8,7 @@
 #include "app/printer_dialog.h"
 #include "app/queue_window_test.h"
 #include "core/settings/settings.h"
-#include "platform/output/destinations.h"
+#include "platform/scheduler/destinations.h"
 #include "support/envelopes.h"
 #include "support/private_cups.h"
 #include "support/temp_folder.h"

@@ -20,8 +20,8 @@
 #include "core/text/excerpt.h"
 #include "platform/application/message_boxes.h"
 #include "platform/lists/spreadsheet.h"
-#include "platform/output/job_outcome.h"
 #include "platform/paint/envelope_preview.h"
+#include "platform/scheduler/job_outcome.h"
 
 namespace quillora {
 namespace {

@@ -19,7 +19,7 @@
 #include "core/lists/list_rows.h"
 #include "core/printing/printer.h"
 #include "platform/output/job_follow_up.h"
-#include "platform/output/job_question.h"
+#include "platform/scheduler/job_question.h"
 
 namespace quillora {
 

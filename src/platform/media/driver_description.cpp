@@ -8,7 +8,7 @@
 
 #include "core/files/scratch_file.h"
 #include "platform/media/media_choice.h"
-#include "platform/output/scheduler_link.h"
+#include "platform/scheduler/scheduler_link.h"
 
 // libcups marks its description API deprecated, yet nothing else reads a
 // driver's constraints.

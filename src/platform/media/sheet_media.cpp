@@ -8,7 +8,7 @@
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "platform/media/driver_description.h"
-#include "platform/output/cups_handles.h"
+#include "platform/scheduler/cups_handles.h"
 
 namespace quillora {
 namespace {

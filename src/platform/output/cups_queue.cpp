@@ -14,11 +14,11 @@
 #include "core/files/scratch_file.h"
 #include "core/text/excerpt.h"
 #include "platform/media/sheet_media.h"
-#include "platform/output/cups_handles.h"
-#include "platform/output/destinations.h"
-#include "platform/output/job_outcome.h"
-#include "platform/output/scheduler_link.h"
 #include "platform/output/written_document.h"
+#include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/destinations.h"
+#include "platform/scheduler/job_outcome.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 namespace {

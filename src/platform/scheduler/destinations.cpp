@@ -1,4 +1,4 @@
-#include "platform/output/destinations.h"
+#include "platform/scheduler/destinations.h"
 
 #include <cups/cups.h>
 
@@ -13,8 +13,8 @@
 #include "core/base/message.h"
 #include "core/printing/lpoptions.h"
 #include "core/text/excerpt.h"
-#include "platform/output/cups_handles.h"
-#include "platform/output/scheduler_link.h"
+#include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 namespace {

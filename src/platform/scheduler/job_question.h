@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/output/job_outcome.h"
+#include "platform/scheduler/job_outcome.h"
 
 namespace quillora {
 

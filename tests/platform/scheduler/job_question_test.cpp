@@ -1,7 +1,7 @@
 // A job's state asked off the caller's thread, from the scheduler the
 // caller's thread uses: a print server named by an ipp:// destination
 // lives in libcups' settings of that thread alone.
-#include "platform/output/job_question.h"
+#include "platform/scheduler/job_question.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/output/scheduler_link.h"
+#include "platform/scheduler/scheduler_link.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/output/job_question.h"
+#include "platform/scheduler/job_question.h"
 
 #include <cups/cups.h>
 

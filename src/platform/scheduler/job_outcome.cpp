@@ -1,12 +1,12 @@
-#include "platform/output/job_outcome.h"
+#include "platform/scheduler/job_outcome.h"
 
 #include <algorithm>
 #include <thread>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
-#include "platform/output/cups_handles.h"
-#include "platform/output/scheduler_link.h"
+#include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/base/exception.h"
-#include "platform/output/cups_handles.h"
+#include "platform/scheduler/cups_handles.h"
 
 namespace quillora {
 
