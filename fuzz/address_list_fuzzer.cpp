@@ -11,18 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "core/lists/address_list.h"
 #include "core/text/text_converter.h"
 
 namespace {
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-
 // Whether all of bytes converts from the encoding.
 bool ValidIn(const char* encoding, const std::string& bytes) {
   return quillora::TextConverter("UTF-32LE", encoding).Converts(bytes);

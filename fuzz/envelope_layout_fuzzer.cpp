@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/text/number_format.h"
@@ -15,12 +16,6 @@
 namespace {
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-
 // Mostly numbers, so that layouts get past the conversion.
 std::string Field(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange(0, 3)) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "fonts/big_endian.h"
 #include "fonts/character_map.h"
 #include "fonts/name_table.h"
@@ -33,12 +34,6 @@ using quillora::Read32;
 using quillora::SfntTag;
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-
 using quillora::test::BytesOf;
 std::string TextOf(FontBytes bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -11,18 +11,13 @@
 #include <regex>
 #include <string>
 
+#include "check.h"
 #include "core/text/number_conversion.h"
 #include "core/text/number_format.h"
 
 namespace {
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-
 // Blanks, an optional sign, digits with an optional fraction after the
 // separator (at least one digit in all), an optional exponent, blanks.
 std::regex Grammar(const std::string& separator) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "check.h"
 #include "core/settings/profile_document.h"
 #include "core/settings/profile_file.h"
 
@@ -26,10 +27,6 @@ std::string Lower(std::string s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return s;
-}
-
-void Check(bool ok) {
-  if (!ok) std::abort();
 }
 
 }  // namespace

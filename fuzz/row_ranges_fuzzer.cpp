@@ -8,15 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "core/lists/row_ranges.h"
 
 namespace {
-
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
 
 // The model: which of the rows up to kRows the text names, read part by
 // part; not valid for a text that is not a list of rows. Numbers of more

@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "core/lists/address_list.h"
 #include "core/text/texts.h"
 #include "platform/lists/spreadsheet.h"
 #include "support/zip_archive.h"
 
 namespace {
-
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
 
 struct Read {
   bool refused = false;

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "check.h"
 #include "fonts/big_endian.h"
 #include "fonts/character_map.h"
 #include "fonts/name_table.h"
@@ -33,12 +34,6 @@ using quillora::test::LeastFace;
 using quillora::test::Numbers;
 
 // Says which check failed; __builtin_LINE as this clang's library has no source_location.
-void Check(bool ok, int line = __builtin_LINE()) {
-  if (ok) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-
 constexpr std::uint32_t kGlyphs = quillora::test::kLeastFaceGlyphs;
 
 // Format 14 numbers its characters in three bytes.
