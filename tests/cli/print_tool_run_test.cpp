@@ -198,7 +198,7 @@ TEST_F(PrintToolRunTest, ADefaultTheSchedulerLacksIsNamedWithWhereItWasSet) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Write(lpoptions.substr(cups.Folder().string().size() + 1), c.file);
+    WriteFile(lpoptions, c.file);
     if (c.variable) setenv(c.variable, "ghost", 1);
     const auto result = Run({settings});
     if (c.variable) unsetenv(c.variable);
