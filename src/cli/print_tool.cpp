@@ -69,7 +69,7 @@ Ending FromMode(std::optional<Refused> refused) {
 Envelopes::Inspector WarningsOf(const ModeContext& context) {
   return [&context](const EnvelopePage& page, const std::string& origin) {
     if (!context.services.check) return;
-    for (const ItemWarning& warning : context.services.check(page)) {
+    for (const ItemWarning& warning : context.services.check(page, context.options.postalCheck)) {
       context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1: %2")
                                        .arg(Q(origin), Q(DescribeWarning(warning)))));
     }

@@ -49,6 +49,11 @@ QString Describe(const ItemWarning& warning) {
       return QString::fromUtf8("%1：超出信封右边 %2 毫米").arg(item, Mm(warning.millimetres));
     case ItemWarning::Kind::PastBottomEdge:
       return QString::fromUtf8("%1：超出信封下边 %2 毫米").arg(item, Mm(warning.millimetres));
+    case ItemWarning::Kind::InReadingZone: return QString::fromUtf8("%1：在邮政机器识别区内").arg(item);
+    case ItemWarning::Kind::InBarcodeZone: return QString::fromUtf8("%1：在邮政条码区内").arg(item);
+    case ItemWarning::Kind::OtherRegion:
+      return QString::fromUtf8("%1：邮编属于%2，地址却是%3")
+          .arg(item, Utf8(warning.postcodeRegion), Utf8(warning.addressRegion));
   }
   return item;
 }
