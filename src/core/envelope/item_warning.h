@@ -19,8 +19,8 @@ struct ItemWarning {
   std::string_view field;
   char32_t character = 0;
   double millimetres = 0;
-  std::string_view postcodeRegion;  // UTF-8
-  std::string_view addressRegion;
+  std::string_view postcodeRegion = {};  // UTF-8
+  std::string_view addressRegion = {};
   bool operator==(const ItemWarning&) const = default;
 };
 

@@ -87,7 +87,7 @@ std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmS
 }  // namespace
 
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
-                                  const std::optional<MarginWatch>& margins) {
+                                  const std::optional<MarginWatch>& margins, PostalCheck postal) {
   const MmShift shift{static_cast<float>(calibration.shiftRight), static_cast<float>(calibration.shiftDown)};
   const std::map<std::string_view, MmRect> cells = TextCells(page, shift);
   std::vector<PreviewMark> marks;
@@ -97,7 +97,8 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
     return found->second;
   };
   // Measured where the layout puts them: the envelope moves with the shift.
-  for (const ItemWarning& warning : CheckPage(page)) marks.push_back({cellOf(warning.field), Describe(warning)});
+  for (const ItemWarning& warning : CheckPage(page, postal))
+    marks.push_back({cellOf(warning.field), Describe(warning)});
   if (margins) {
     std::map<std::string_view, bool> warned;
     for (const PageStep& step : page.steps) {
@@ -115,7 +116,7 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice) {
+                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal) {
   EnvelopePreview preview;
   auto layout = LayOutEnvelope(fields, kWebAddress, notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
@@ -127,7 +128,7 @@ EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalib
     preview.refusal = QString::fromStdString(FromTexts(CalibrationPrompt()));
     return preview;
   }
-  preview.marks = MarkPage(page, calibration, margins ? margins(page) : std::nullopt);
+  preview.marks = MarkPage(page, calibration, margins ? margins(page) : std::nullopt, postal);
   preview.page = std::move(page);
   return preview;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "core/envelope/envelope_fields.h"
 #include "core/postal/postal_zones.h"
 #include "core/postal/postcode_region.h"
 #include "core/printing/device_units.h"

@@ -70,26 +70,24 @@ TEST(PageCheck, WarnsOfMissingCharactersAndOfInkPastTheEdges) {
   }
 }
 
-// The standard margins put the sender's name and the notice line where the
-// post office prints its barcode; the postal layout keeps the sender out,
-// and without the notice line nothing is left there.
+// The standard margins put the sender's name, and on all but the C4
+// envelope the notice line, where the post office prints its barcode; the
+// postal layout keeps the sender out, and without the notice line nothing
+// is left there.
 TEST(PageCheck, NamesWhatLiesInThePostOfficesZones) {
+  using Found = std::vector<std::pair<std::string_view, Kind>>;
   for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
     SCOPED_TRACE(size.name);
+    const Found notice = size.length < 300 ? Found{{"", Kind::InBarcodeZone}} : Found{};
     EnvelopeFields standard = Addressed(size);
     AutoMarginsCommand(standard, [](const Texts&) {});
-    const auto inStandard = ZoneWarnings(standard, NoticeLine::kPrinted);
-    EXPECT_NE(std::find(inStandard.begin(), inStandard.end(),
-                        std::pair<std::string_view, Kind>{"Name2", Kind::InBarcodeZone}),
-              inStandard.end());
-    EXPECT_NE(
-        std::find(inStandard.begin(), inStandard.end(), std::pair<std::string_view, Kind>{"", Kind::InBarcodeZone}),
-        inStandard.end());
+    Found expected = {{"Name2", Kind::InBarcodeZone}};
+    expected.insert(expected.end(), notice.begin(), notice.end());
+    EXPECT_EQ(ZoneWarnings(standard, NoticeLine::kPrinted), expected);
 
     EnvelopeFields postal = Addressed(size);
     PostalLayoutCommand(postal, [](const Texts&) {});
-    EXPECT_EQ(ZoneWarnings(postal, NoticeLine::kPrinted),
-              (std::vector<std::pair<std::string_view, Kind>>{{"", Kind::InBarcodeZone}}));
+    EXPECT_EQ(ZoneWarnings(postal, NoticeLine::kPrinted), notice);
     EXPECT_TRUE(ZoneWarnings(postal, NoticeLine::kLeftOut).empty());
   }
 }
