@@ -378,7 +378,8 @@ bool TForm1::PrintPage(bool testPage) {
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   // The test page has none of the envelope's texts to warn of.
-  if (!testPage) choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page)); };
+  if (!testPage)
+    choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page, PostalCheck::kOff)); };
   choices.testPage = testPage;
   bool prompted = false;
   const PromptSink prompt = [&prompted](const Texts& message) {

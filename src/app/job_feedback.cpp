@@ -57,6 +57,11 @@ QString WarningText(const ItemWarning& warning) {
     case ItemWarning::Kind::PastRightEdge:
       return item + Chinese("超出信封右边缘 ") + Millimetres(warning.millimetres) + Chinese(" 毫米");
     case ItemWarning::Kind::PastBottomEdge: break;
+    case ItemWarning::Kind::InReadingZone: return item + Chinese("在邮政机器识别区内（左上角只能印邮编框）");
+    case ItemWarning::Kind::InBarcodeZone: return item + Chinese("在邮政条码区内（下边该区应留空）");
+    case ItemWarning::Kind::OtherRegion:
+      return item + Chinese("属于") + Utf8(std::string(warning.postcodeRegion)) + Chinese("，地址却是") +
+             Utf8(std::string(warning.addressRegion));
   }
   return item + Chinese("超出信封下边缘 ") + Millimetres(warning.millimetres) + Chinese(" 毫米");
 }

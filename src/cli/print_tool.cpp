@@ -65,11 +65,12 @@ Ending FromMode(std::optional<Refused> refused) {
   return std::monostate{};
 }
 
-// Warnings only: the envelope still prints as the window would print it.
+// Warnings only: the envelope still prints as the window would print it. A
+// test page prints none of the envelope's texts, so has none to warn of.
 Envelopes::Inspector WarningsOf(const ModeContext& context) {
   return [&context](const EnvelopePage& page, const std::string& origin) {
-    if (!context.services.check) return;
-    for (const ItemWarning& warning : context.services.check(page)) {
+    if (!context.services.check || context.options.testPage) return;
+    for (const ItemWarning& warning : context.services.check(page, context.options.postalCheck)) {
       context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1: %2")
                                        .arg(Q(origin), Q(DescribeWarning(warning)))));
     }

@@ -9,6 +9,7 @@
 #include "cli/print_output.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/item_warning.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/printer.h"
 
 namespace quillora {
@@ -24,8 +25,9 @@ using PreviewWriter =
     std::function<std::string(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
 
 // What on an envelope would print wrongly: characters its face lacks, items
-// that run past its edges. Raises Exception.
-using PageChecker = std::function<std::vector<ItemWarning>(const EnvelopePage& page)>;
+// that run past its edges, with the postal check what the post office
+// could misread. Raises Exception.
+using PageChecker = std::function<std::vector<ItemWarning>(const EnvelopePage& page, PostalCheck postal)>;
 
 // What quillora-print draws with; without a checker nothing is checked.
 struct PrintToolServices {

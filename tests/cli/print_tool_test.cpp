@@ -394,7 +394,7 @@ TEST_F(PrintToolTest, PrintsExactlyTheRowsChecked) {
   for (const bool previews : {false, true}) {
     SCOPED_TRACE(previews);
     const std::string list = Write("growing.csv", csv);
-    check_ = [&, appended = false](const EnvelopePage&) mutable -> std::vector<ItemWarning> {
+    check_ = [&, appended = false](const EnvelopePage&, PostalCheck) mutable -> std::vector<ItemWarning> {
       if (!std::exchange(appended, true)) std::ofstream(list, std::ios::app) << "b\nb\n";
       return {};
     };
@@ -601,7 +601,7 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
 
 TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
   using Kind = ItemWarning::Kind;
-  check_ = [](const EnvelopePage&) -> std::vector<ItemWarning> {
+  check_ = [](const EnvelopePage&, PostalCheck) -> std::vector<ItemWarning> {
     return {{Kind::MissingCharacter, "Name1", U'\u2F24', 0},
             {Kind::MissingCharacter, "Addr2", U'\x7', 0},
             {Kind::MissingCharacter, "Addr1", U'\U00020BB7', 0},
@@ -633,7 +633,9 @@ TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
   EXPECT_EQ(jobs_.at(0).pages.size(), 2u);
 
   // A check that cannot be made fails as the printing service does, before any job.
-  check_ = [](const EnvelopePage&) -> std::vector<ItemWarning> { throw Exception("No font; install one"); };
+  check_ = [](const EnvelopePage&, PostalCheck) -> std::vector<ItemWarning> {
+    throw Exception("No font; install one");
+  };
   EXPECT_EQ(Run({settings_}), kServiceFailed);
   EXPECT_EQ(err_.str(), "quillora-print: No font; install one\n");
   EXPECT_TRUE(outputs_.empty());
@@ -643,7 +645,7 @@ TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {
 // is checked of it; a list's envelopes too.
 TEST_F(PrintToolTest, NoNoticeLeavesTheNoticeLineOut) {
   std::vector<std::string_view> checked;
-  check_ = [&](const EnvelopePage& page) -> std::vector<ItemWarning> {
+  check_ = [&](const EnvelopePage& page, PostalCheck) -> std::vector<ItemWarning> {
     for (const PageStep& step : page.steps) {
       if (const auto* item = std::get_if<TextItem>(&step)) checked.push_back(item->field);
     }

@@ -222,7 +222,7 @@ void ListWindow::ShowPreview() {
       setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
   Preview->Show(PreviewEnvelope(
                     rows_.rows[static_cast<std::size_t>(at)].fields, calibration,
-                    [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice),
+                    [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, PostalCheck::kOff),
                 calibration);
 }
 

@@ -80,7 +80,8 @@ void PreviewDock::Refresh() {
     if (!source.printer.empty()) calibration = ReadCalibration(source.settingsFile, source.printer);
     preview = PreviewEnvelope(
         source.fields, calibration,
-        [&](const EnvelopePage& page) { return MarginsFor(source.printer, calibration, page, note); }, source.notice);
+        [&](const EnvelopePage& page) { return MarginsFor(source.printer, calibration, page, note); }, source.notice,
+        PostalCheck::kOff);
   } catch (const Exception& e) {
     // What Print would stop with: a calibration that is no number, no face.
     preview = {};

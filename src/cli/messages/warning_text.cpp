@@ -41,6 +41,18 @@ std::string DescribeWarning(const ItemWarning& warning) {
       return Utf8(QCoreApplication::translate("quillora-print", "%1 runs %2 mm past the envelope's right edge")
                       .arg(item, millimetres));
     case ItemWarning::Kind::PastBottomEdge: break;
+    case ItemWarning::Kind::InReadingZone:
+      return Utf8(QCoreApplication::translate(
+                      "quillora-print",
+                      "%1 lies in the post office's machine-reading zone, where only the postcode boxes belong")
+                      .arg(item));
+    case ItemWarning::Kind::InBarcodeZone:
+      return Utf8(QCoreApplication::translate("quillora-print",
+                                              "%1 lies in the post office's barcode zone, which is kept blank")
+                      .arg(item));
+    case ItemWarning::Kind::OtherRegion:
+      return Utf8(QCoreApplication::translate("quillora-print", "%1 is a postcode of %2, but the address is in %3")
+                      .arg(item, Q(std::string(warning.postcodeRegion)), Q(std::string(warning.addressRegion))));
   }
   return Utf8(QCoreApplication::translate("quillora-print", "%1 runs %2 mm past the envelope's bottom edge")
                   .arg(item, millimetres));

@@ -29,7 +29,7 @@ std::optional<Refused> ReadSettingsFile(const std::string& file, EnvelopeFields&
   return std::nullopt;
 }
 
-std::optional<Refused> TakeSize(const std::string& name, EnvelopeFields& fields) {
+std::optional<Refused> TakeSize(const std::string& name, bool postalLayout, EnvelopeFields& fields) {
   const auto size = FindEnvelopeSize(name);
   if (!size) {
     return Refused{Utf8(QCoreApplication::translate("quillora-print", "unknown envelope size %1 (%2)")
@@ -37,7 +37,7 @@ std::optional<Refused> TakeSize(const std::string& name, EnvelopeFields& fields)
   }
   fields.EnvelopeLength = std::to_string(size->length);
   fields.EnvelopeWidth = std::to_string(size->width);
-  AutoMarginsCommand(fields, [](const Texts&) {});
+  (postalLayout ? PostalLayoutCommand : AutoMarginsCommand)(fields, [](const Texts&) {});
   return std::nullopt;
 }
 
@@ -49,7 +49,7 @@ std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options) {
     if (auto refused = ReadSettingsFile(options.settingsFile, fields)) return *std::move(refused);
   }
   if (!options.size.empty()) {
-    if (auto refused = TakeSize(options.size, fields)) return *std::move(refused);
+    if (auto refused = TakeSize(options.size, options.postalLayout, fields)) return *std::move(refused);
   }
   for (const auto& [field, value] : options.sets) fields.*field->member = value;
   return fields;

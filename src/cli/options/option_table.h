@@ -30,7 +30,7 @@ struct GivenOptions {
   QString rows, perJob, sheet;
   bool progress = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
-  bool noNotice = false;
+  bool noNotice = false, noPostalCheck = false, gbLayout = false;
   QStringList positional;
 };
 

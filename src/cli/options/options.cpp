@@ -80,6 +80,8 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.csvFile = Utf8(given.csv);
   options.size = Utf8(given.size);
   options.notice = given.noNotice ? NoticeLine::kLeftOut : NoticeLine::kPrinted;
+  options.postalCheck = given.noPostalCheck ? PostalCheck::kOff : PostalCheck::kOn;
+  options.postalLayout = given.gbLayout;
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
   options.testPage = given.testPage;
@@ -114,6 +116,9 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
   if (!options.writeSettings.empty() && (OutputCount(options) > 0 || !options.csvFile.empty())) {
     return Wrong(QCoreApplication::translate(
         "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"));
+  }
+  if (options.postalLayout && options.size.empty()) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--gb-layout goes with --size"));
   }
   if (options.pngFile.empty() && (options.outline || !given.dpi.isEmpty())) {
     return Wrong(QCoreApplication::translate("quillora-print", "--dpi and --outline go with --png"));

@@ -12,6 +12,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/lists/row_ranges.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -29,6 +30,8 @@ struct Options {
   bool progress = false;
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
+  PostalCheck postalCheck = PostalCheck::kOn;
+  bool postalLayout = false;  // --size with the sender clear of the barcode zone
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

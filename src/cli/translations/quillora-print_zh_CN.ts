@@ -68,6 +68,32 @@ wait until the scheduler says it is printed</source>
         <translation>不打印带网址的提示行</translation>
     </message>
     <message>
+        <source>with --size: the sender kept out of the post office&apos;s barcode zone</source>
+        <translation>与 --size 同用：发信人不进入邮政条码区</translation>
+    </message>
+    <message>
+        <source>do not warn of texts in the post office&apos;s zones or of a postcode
+of another province, for envelopes not made to the standard</source>
+        <translation>不提示落在邮政机器识别区和条码区内的文字，也不核对邮编与省份，
+用于不按国标制作的信封</translation>
+    </message>
+    <message>
+        <source>--gb-layout goes with --size</source>
+        <translation>--gb-layout 须与 --size 同用</translation>
+    </message>
+    <message>
+        <source>%1 lies in the post office&apos;s machine-reading zone, where only the postcode boxes belong</source>
+        <translation>%1落在邮政机器识别区内，那里只能有邮编框</translation>
+    </message>
+    <message>
+        <source>%1 lies in the post office&apos;s barcode zone, which is kept blank</source>
+        <translation>%1落在邮政条码区内，该区应保持空白</translation>
+    </message>
+    <message>
+        <source>%1 is a postcode of %2, but the address is in %3</source>
+        <translation>%1是%2的邮编，而地址在%3</translation>
+    </message>
+    <message>
         <source>print a calibration sheet for the envelope size instead</source>
         <translation>改为打印该信封尺寸的校准页</translation>
     </message>

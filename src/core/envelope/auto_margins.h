@@ -10,4 +10,9 @@ namespace quillora {
 // no field.
 void AutoMarginsCommand(EnvelopeFields& fields, const PromptSink& showPrompt);
 
+// The same, with the sender moved up out of the post office's barcode zone,
+// so that only the notice line (15 mm above the bottom edge wherever it
+// is printed) can still enter one of the envelope standard's zones.
+void PostalLayoutCommand(EnvelopeFields& fields, const PromptSink& showPrompt);
+
 }  // namespace quillora

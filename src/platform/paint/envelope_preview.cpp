@@ -49,6 +49,11 @@ QString Describe(const ItemWarning& warning) {
       return QString::fromUtf8("%1：超出信封右边 %2 毫米").arg(item, Mm(warning.millimetres));
     case ItemWarning::Kind::PastBottomEdge:
       return QString::fromUtf8("%1：超出信封下边 %2 毫米").arg(item, Mm(warning.millimetres));
+    case ItemWarning::Kind::InReadingZone: return QString::fromUtf8("%1：在邮政机器识别区内").arg(item);
+    case ItemWarning::Kind::InBarcodeZone: return QString::fromUtf8("%1：在邮政条码区内").arg(item);
+    case ItemWarning::Kind::OtherRegion:
+      return QString::fromUtf8("%1：邮编属于%2，地址却是%3")
+          .arg(item, Utf8(warning.postcodeRegion), Utf8(warning.addressRegion));
   }
   return item;
 }
@@ -82,7 +87,7 @@ std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmS
 }  // namespace
 
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
-                                  const std::optional<MarginWatch>& margins) {
+                                  const std::optional<MarginWatch>& margins, PostalCheck postal) {
   const MmShift shift{static_cast<float>(calibration.shiftRight), static_cast<float>(calibration.shiftDown)};
   const std::map<std::string_view, MmRect> cells = TextCells(page, shift);
   std::vector<PreviewMark> marks;
@@ -92,7 +97,8 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
     return found->second;
   };
   // Measured where the layout puts them: the envelope moves with the shift.
-  for (const ItemWarning& warning : CheckPage(page)) marks.push_back({cellOf(warning.field), Describe(warning)});
+  for (const ItemWarning& warning : CheckPage(page, postal))
+    marks.push_back({cellOf(warning.field), Describe(warning)});
   if (margins) {
     std::map<std::string_view, bool> warned;
     for (const PageStep& step : page.steps) {
@@ -110,7 +116,7 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice) {
+                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal) {
   EnvelopePreview preview;
   auto layout = LayOutEnvelope(fields, kWebAddress, notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
@@ -122,7 +128,7 @@ EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalib
     preview.refusal = QString::fromStdString(FromTexts(CalibrationPrompt()));
     return preview;
   }
-  preview.marks = MarkPage(page, calibration, margins ? margins(page) : std::nullopt);
+  preview.marks = MarkPage(page, calibration, margins ? margins(page) : std::nullopt, postal);
   preview.page = std::move(page);
   return preview;
 }

@@ -7,6 +7,7 @@
 
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/postal/postal_zones.h"
 #include "core/envelope/envelope_page.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/margin_watch.h"
@@ -36,12 +37,14 @@ using MarginLookup = std::function<std::optional<MarginWatch>(const EnvelopePage
 
 // Lays the fields out as Print would and marks what prints wrongly: texts
 // past the envelope's edge, characters the face cannot draw, texts that
-// start in the printer's unprintable margin. Needs the application object.
+// start in the printer's unprintable margin and, with the postal check,
+// what the post office could misread. Needs the application object.
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted);
+                                const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted,
+                                PostalCheck postal = PostalCheck::kOn);
 
 // The marks of a laid-out page (see PreviewEnvelope).
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
-                                  const std::optional<MarginWatch>& margins);
+                                  const std::optional<MarginWatch>& margins, PostalCheck postal = PostalCheck::kOn);
 
 }  // namespace quillora

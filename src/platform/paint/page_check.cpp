@@ -6,6 +6,9 @@
 #include <set>
 #include <variant>
 
+#include "core/envelope/envelope_fields.h"
+#include "core/postal/postal_zones.h"
+#include "core/postal/postcode_region.h"
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
@@ -20,12 +23,19 @@ double ToMm(double pixels) { return pixels * kExactMmPerInch / kJobDpi; }
 
 }  // namespace
 
-std::vector<ItemWarning> CheckPage(const EnvelopePage& page) {
+std::vector<ItemWarning> CheckPage(const EnvelopePage& page, PostalCheck postal) {
   const EnvelopeFace& face = EnvelopeFace::Chosen();
   const MmRect& envelope = page.outline.envelope;
+  const std::vector<PostalZone> zones =
+      postal == PostalCheck::kOn ? PostalZonesOf(envelope) : std::vector<PostalZone>{};
   std::vector<ItemWarning> warnings;
+  std::set<std::pair<std::string_view, PostalZone::Kind>> zonesReported;
+  std::string postcode;
+  std::string address;
   ForEachJobText(page, [&](const TextItem& item, const QFontMetricsF& metrics) {
     const QString text = QString::fromStdString(FromTexts(item.text));
+    if (item.field == KeyOf(&EnvelopeFields::Postcode1)) postcode += text.toStdString();
+    if (item.field == KeyOf(&EnvelopeFields::Addr1)) address = text.toStdString();
     std::set<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
       if (!face.CanDraw(c) && reported.insert(c).second) {
@@ -44,7 +54,23 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page) {
     const double pastBottom = ToMm(top + metrics.ascent() + ink.bottom()) - (envelope.top + envelope.height);
     if (pastRight >= kLeewayMm) warnings.push_back({ItemWarning::Kind::PastRightEdge, item.field, 0, pastRight});
     if (pastBottom >= kLeewayMm) warnings.push_back({ItemWarning::Kind::PastBottomEdge, item.field, 0, pastBottom});
+    const MmRect inkMm{static_cast<float>(ToMm(left + ink.left())),
+                       static_cast<float>(ToMm(top + metrics.ascent() + ink.top())),
+                       static_cast<float>(ToMm(ink.width())), static_cast<float>(ToMm(ink.height()))};
+    for (const PostalZone::Kind zone : ZonesEntered(zones, inkMm, item.field)) {
+      // The recipient's postcode is drawn a character at a time; one word each.
+      if (!zonesReported.insert({item.field, zone}).second) continue;
+      warnings.push_back({zone == PostalZone::Kind::MachineReading ? ItemWarning::Kind::InReadingZone
+                                                                   : ItemWarning::Kind::InBarcodeZone,
+                          item.field});
+    }
   });
+  if (postal == PostalCheck::kOn) {
+    if (const auto mismatch = CheckPostcodeRegion(postcode, address)) {
+      warnings.push_back({ItemWarning::Kind::OtherRegion, KeyOf(&EnvelopeFields::Postcode1), 0, 0,
+                          mismatch->postcodeRegion, mismatch->addressRegion});
+    }
+  }
   return warnings;
 }
 

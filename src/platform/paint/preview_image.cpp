@@ -6,6 +6,7 @@
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
@@ -14,6 +15,9 @@ namespace quillora {
 namespace {
 
 const QColor kOutlineColour(140, 180, 230);
+// The post office's zones, faint enough for the texts over them to read.
+const QColor kReadingZoneColour(232, 240, 250);
+const QColor kBarcodeZoneColour(252, 238, 222);
 
 double Pixels(float mm, int dpi) { return mm * dpi / kExactMmPerInch; }
 
@@ -38,6 +42,12 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  if (outline) {
+    for (const PostalZone& zone : PostalZonesOf(page.outline.envelope)) {
+      painter.fillRect(PixelRect(zone.area, dpi),
+                       zone.kind == PostalZone::Kind::Barcode ? kBarcodeZoneColour : kReadingZoneColour);
+    }
+  }
   // Drawn at the job's resolution, then scaled, or a long line would come out
   // a few pixels short.
   painter.save();

@@ -9,7 +9,8 @@
 namespace quillora {
 
 // The envelope page as it would be printed, on a white sheet at dpi pixels
-// per inch; with outline, the envelope's edges and its postcode boxes are
+// per inch; with outline, the envelope's edges and its postcode boxes, and
+// the post office's zones shaded under the texts, are
 // added in a light colour (they are on the envelope, never printed). A
 // printer's calibration moves the texts as its jobs do and turns the whole
 // sheet as the job's page is turned.

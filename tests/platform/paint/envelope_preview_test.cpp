@@ -70,9 +70,10 @@ TEST(EnvelopePreview, MarksWhatPrintsWrongAndSaysWhatPrintRefuses) {
     SCOPED_TRACE(c.name);
     EnvelopeFields fields = test::StandardEnvelope();
     c.change(fields);
-    const EnvelopePreview preview = PreviewEnvelope(fields, c.calibration, [&](const EnvelopePage&) {
-      return c.withMargins ? std::optional(margins) : std::nullopt;
-    });
+    const EnvelopePreview preview = PreviewEnvelope(
+        fields, c.calibration,
+        [&](const EnvelopePage&) { return c.withMargins ? std::optional(margins) : std::nullopt; },
+        NoticeLine::kPrinted, PostalCheck::kOff);
     // The very prompt Print shows.
     const QString refusal = std::string_view(c.refusal) == "?" ? PrintPrompt(fields) : Utf8(c.refusal);
     EXPECT_EQ(preview.refusal, refusal);
@@ -89,7 +90,8 @@ TEST(EnvelopePreview, AMarkFramesItsTextWhereTheCalibratedJobDrawsIt) {
   fields.Addr1 = LongAddress();
   for (const double shift : {0.0, 2.5}) {
     SCOPED_TRACE(shift);
-    const EnvelopePreview preview = PreviewEnvelope(fields, {shift, -shift}, {});
+    const EnvelopePreview preview =
+        PreviewEnvelope(fields, {shift, -shift}, {}, NoticeLine::kPrinted, PostalCheck::kOff);
     ASSERT_EQ(preview.marks.size(), 1u);
     ASSERT_TRUE(preview.marks[0].where);
     const MmRect& cell = *preview.marks[0].where;
@@ -99,6 +101,17 @@ TEST(EnvelopePreview, AMarkFramesItsTextWhereTheCalibratedJobDrawsIt) {
     EXPECT_GT(cell.left + cell.width, 220 + shift);
     EXPECT_NEAR(cell.height, 5 * 1.437, 0.3);
   }
+}
+
+// The standard margins put the sender's name and the notice line where the
+// post office prints its barcode: each is named and framed.
+TEST(EnvelopePreview, MarksTextsInThePostOfficesZones) {
+  const EnvelopePreview preview = PreviewEnvelope(test::StandardEnvelope(), {}, {});
+  ASSERT_EQ(preview.marks.size(), 2u);
+  EXPECT_EQ(preview.marks[0].text, Utf8("发信人姓名：在邮政条码区内"));
+  EXPECT_EQ(preview.marks[1].text, Utf8("提示行：在邮政条码区内"));
+  ASSERT_TRUE(preview.marks[0].where);
+  EXPECT_GT(preview.marks[0].where->top + preview.marks[0].where->height, 90);
 }
 
 }  // namespace

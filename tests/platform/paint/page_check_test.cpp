@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/base/exception.h"
+#include "core/envelope/auto_margins.h"
+#include "core/envelope/envelope_layout.h"
+#include "core/envelope/envelope_sizes.h"
 #include "platform/paint/page_check.h"
 
 namespace quillora {
@@ -9,10 +14,31 @@ namespace {
 using Kind = ItemWarning::Kind;
 
 // A DL envelope with one text at 5 mm: an ideograph is then 4.995 mm wide
-// (236 pixels at 1200 dpi), and its cell 1.437 em high.
+// (236 pixels at 1200 dpi), and its cell 1.437 em high. The post office's
+// zones are another test's.
 std::vector<ItemWarning> Check(const TextItem& item) {
   const EnvelopePage page{2200, 1200, {FontHeight{5}, item}, {{0, 0, 220, 110}, {}}};
-  return CheckPage(page);
+  return CheckPage(page, PostalCheck::kOff);
+}
+
+EnvelopeFields Addressed(const EnvelopeSize& size) {
+  EnvelopeFields f;
+  f.EnvelopeLength = std::to_string(size.length);
+  f.EnvelopeWidth = std::to_string(size.width);
+  f.Postcode1 = "100010";
+  f.Addr1 = ToTexts("北京市东城区东四北大街107号");
+  f.Name1 = ToTexts("张三");
+  f.Addr2 = ToTexts("上海市黄浦区");
+  f.Name2 = ToTexts("李四");
+  f.Postcode2 = "200001";
+  return f;
+}
+
+std::vector<std::pair<std::string_view, Kind>> ZoneWarnings(const EnvelopeFields& f, NoticeLine notice) {
+  const auto laidOut = LayOutEnvelope(f, "www.example.com", notice);
+  std::vector<std::pair<std::string_view, Kind>> found;
+  for (const ItemWarning& w : CheckPage(std::get<EnvelopePage>(laidOut))) found.emplace_back(w.field, w.kind);
+  return found;
 }
 
 TEST(PageCheck, WarnsOfMissingCharactersAndOfInkPastTheEdges) {
@@ -42,6 +68,42 @@ TEST(PageCheck, WarnsOfMissingCharactersAndOfInkPastTheEdges) {
       EXPECT_NEAR(found[i].millimetres, c.expected[i].millimetres, 0.5);
     }
   }
+}
+
+// The standard margins put the sender's name, and on all but the C4
+// envelope the notice line, where the post office prints its barcode; the
+// postal layout keeps the sender out, and without the notice line nothing
+// is left there.
+TEST(PageCheck, NamesWhatLiesInThePostOfficesZones) {
+  using Found = std::vector<std::pair<std::string_view, Kind>>;
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    SCOPED_TRACE(size.name);
+    const Found notice = size.length < 300 ? Found{{"", Kind::InBarcodeZone}} : Found{};
+    EnvelopeFields standard = Addressed(size);
+    AutoMarginsCommand(standard, [](const Texts&) {});
+    Found expected = {{"Name2", Kind::InBarcodeZone}};
+    expected.insert(expected.end(), notice.begin(), notice.end());
+    EXPECT_EQ(ZoneWarnings(standard, NoticeLine::kPrinted), expected);
+
+    EnvelopeFields postal = Addressed(size);
+    PostalLayoutCommand(postal, [](const Texts&) {});
+    EXPECT_EQ(ZoneWarnings(postal, NoticeLine::kPrinted), notice);
+    EXPECT_TRUE(ZoneWarnings(postal, NoticeLine::kLeftOut).empty());
+  }
+}
+
+TEST(PageCheck, NamesAPostcodeOfAnotherProvinceOnceAndOnlyWithThePostalCheck) {
+  EnvelopeFields f = Addressed(*FindEnvelopeSize("DL"));
+  PostalLayoutCommand(f, [](const Texts&) {});
+  f.Postcode1 = "200001";
+  const EnvelopePage page = std::get<EnvelopePage>(LayOutEnvelope(f, "", NoticeLine::kLeftOut));
+  const std::vector<ItemWarning> found = CheckPage(page);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].kind, Kind::OtherRegion);
+  EXPECT_EQ(found[0].field, "Postcode1");
+  EXPECT_EQ(found[0].postcodeRegion, "上海");
+  EXPECT_EQ(found[0].addressRegion, "北京");
+  EXPECT_TRUE(CheckPage(page, PostalCheck::kOff).empty());
 }
 
 }  // namespace
