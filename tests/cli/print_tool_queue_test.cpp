@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include "core/printing/printer_calibration.h"
@@ -162,6 +163,31 @@ TEST_F(PrintToolQueueTest, UnusableCalibrationIsRefused) {
     EXPECT_EQ(Run({"--calibrate", "--shift-right", shift, settings}).exitCode, 1);
   }
   EXPECT_EQ(ReadFile(settings), plain);
+}
+
+// Two calibrations at the same instant, for two printers of one settings
+// file: both are kept, every time.
+TEST_F(PrintToolQueueTest, TwoCalibrationsAtOnceKeepBoth) {
+  cups.AddQueue("A");
+  cups.AddQueue("B");
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::string shift = std::to_string(round) + ".5";
+    const auto calibrate = [&](const char* printer) {
+      return std::async(std::launch::async, [=, this] {
+        return Run({"--calibrate", "--shift-right", shift, "-P", printer, settings});
+      });
+    };
+    auto a = calibrate("A"), b = calibrate("B");
+    for (auto* run : {&a, &b}) {
+      const auto result = run->get();
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+    }
+    const double expected = round + 0.5;
+    EXPECT_EQ(ReadCalibration(settings, "A").shiftRight, expected) << ReadFile(settings);
+    EXPECT_EQ(ReadCalibration(settings, "B").shiftRight, expected) << ReadFile(settings);
+    EXPECT_EQ(ReadSettings(settings)->fields, test::StandardEnvelope());
+  }
 }
 
 // CUPS's generic PostScript description has no custom sizes: a DL envelope
