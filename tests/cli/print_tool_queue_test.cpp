@@ -165,27 +165,27 @@ TEST_F(PrintToolQueueTest, UnusableCalibrationIsRefused) {
   EXPECT_EQ(ReadFile(settings), plain);
 }
 
-// Two calibrations at the same instant, for two printers of one settings
-// file: both are kept, every time.
-TEST_F(PrintToolQueueTest, TwoCalibrationsAtOnceKeepBoth) {
-  cups.AddQueue("A");
-  cups.AddQueue("B");
+// Calibrations at the same instant, for printers of one settings file:
+// each is kept, every time.
+TEST_F(PrintToolQueueTest, CalibrationsAtOnceKeepEachOther) {
+  const std::vector<std::string> printers = {"A", "B", "C", "D"};
+  for (const std::string& printer : printers) cups.AddQueue(printer);
   for (int round = 1; round <= 20; ++round) {
     SCOPED_TRACE(round);
     const std::string shift = std::to_string(round) + ".5";
-    const auto calibrate = [&](const char* printer) {
-      return std::async(std::launch::async, [=, this] {
+    std::vector<std::future<test::CommandResult>> runs;
+    for (const std::string& printer : printers) {
+      runs.push_back(std::async(std::launch::async, [&, printer] {
         return Run({"--calibrate", "--shift-right", shift, "-P", printer, settings});
-      });
-    };
-    auto a = calibrate("A"), b = calibrate("B");
-    for (auto* run : {&a, &b}) {
-      const auto result = run->get();
+      }));
+    }
+    for (auto& run : runs) {
+      const auto result = run.get();
       EXPECT_EQ(result.exitCode, 0) << result.output;
     }
-    const double expected = round + 0.5;
-    EXPECT_EQ(ReadCalibration(settings, "A").shiftRight, expected) << ReadFile(settings);
-    EXPECT_EQ(ReadCalibration(settings, "B").shiftRight, expected) << ReadFile(settings);
+    for (const std::string& printer : printers) {
+      EXPECT_EQ(ReadCalibration(settings, printer).shiftRight, round + 0.5) << printer << " in\n" << ReadFile(settings);
+    }
     EXPECT_EQ(ReadSettings(settings)->fields, test::StandardEnvelope());
   }
 }
