@@ -399,7 +399,11 @@ bool TForm1::PrintPage(bool testPage) {
 
 void TForm1::R1Click(QObject*) {
   PrinterDialog dialog(ListDestinations(), chosenPrinter_, this);
-  if (dialog.exec() == QDialog::Accepted) ChoosePrinter(dialog.Choice());
+  if (dialog.exec() != QDialog::Accepted) return;
+  ChoosePrinter(dialog.Choice());
+  // Kept at once, with the window's settings, so that neither a crash nor a
+  // calibration stored meanwhile finds the file without them.
+  SaveSettings(IniFileName);
 }
 
 void TForm1::C1Click(QObject*) {
@@ -471,9 +475,12 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
+  StoredSettings saved{ReadFields(*this), {place.x(), place.y()}, chosenPrinter_, V1->isChecked(), D1->isChecked()};
   const std::vector<std::string> overridden =
-      SaveChangedSettings(fileName, read_, ReadFields(*this), place.x(), place.y(), chosenPrinter_,
-                          {.previewShown = V1->isChecked(), .noticeLine = D1->isChecked()});
+      SaveChangedSettings(fileName, read_, saved.fields, place.x(), place.y(), chosenPrinter_,
+                          {.previewShown = saved.previewShown, .noticeLine = saved.noticeLine});
+  // A later save merges over this one.
+  read_ = std::move(saved);
   if (overridden.empty()) return;
   // Said, not asked: the program is ending.
   std::string keys;

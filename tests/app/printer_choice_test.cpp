@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
+#include <filesystem>
 
 #include "app/printer_dialog.h"
 #include "app/queue_window_test.h"
+#include "app/unit1.h"
+#include "core/printing/printer_calibration.h"
 #include "core/settings/settings.h"
 #include "platform/scheduler/destinations.h"
 #include "support/envelopes.h"
@@ -170,6 +174,67 @@ TEST_F(PrinterChoiceTest, TheChoiceComesBackWithTheSettingsFile) {
   ObservedForm* again = MakeForm();
   again->TForm1::LoadSettings(path);
   EXPECT_EQ(again->ChosenPrinter(), "other");
+}
+
+// A window that saves into its settings file as the program's does.
+class SavingForm : public ObservedForm {
+ public:
+  void SaveSettings(const Texts& fileName) override {
+    ObservedForm::SaveSettings(fileName);
+    TForm1::SaveSettings(fileName);
+  }
+};
+
+// The choice reaches the file when it is made, with the window's settings
+// and over what another writer put there meanwhile; a calibration stored
+// after it finds the fields there.
+TEST_F(PrinterChoiceTest, TheChoiceIsKeptAtOnceOverWhatTheFileHoldsThen) {
+  const std::string path = (cups.Folder() / "QLR0.ini").string();
+  for (const bool fileAtStart : {true, false}) {
+    SCOPED_TRACE(fileAtStart ? "a file at start" : "no file at start");
+    std::filesystem::remove(path);
+    if (fileAtStart) SaveSettings(path, StandardEnvelope(), 269, 175);
+    auto* form = MakeForm<SavingForm>();
+    IniFileName = path;
+    form->TForm1::LoadSettings(path);
+    WriteFields(*form, StandardEnvelope());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Another program's changes: a field this window leaves alone, and a
+    // printer's calibration.
+    if (fileAtStart) {
+      EnvelopeFields changed = StandardEnvelope();
+      changed.Addr2 = ToTexts("上海市");
+      SaveSettings(path, changed, 269, 175);
+      WriteCalibration(path, "envelopes", {1.5, 0, false});
+    }
+
+    ChooseInDialog(*form, [](PrinterDialog& dialog) {
+      dialog.ListPrinters->setCurrentRow(2);
+      QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(form->calls->saves.size(), 1u);
+    const std::optional<StoredSettings> stored = ReadSettings(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->windowPrinter, "other");
+    EXPECT_EQ(stored->fields.Name1, StandardEnvelope().Name1);
+    if (fileAtStart) {
+      EXPECT_EQ(stored->fields.Addr2, ToTexts("上海市"));
+      EXPECT_EQ(ReadCalibration(path, "envelopes").shiftRight, 1.5);
+    }
+    WriteCalibration(path, "other", {2.5, 0, false});
+    EXPECT_EQ(ReadSettings(path)->fields.Name1, StandardEnvelope().Name1);
+    EXPECT_TRUE(messages.boxes.empty());
+
+    // The exit's save keeps all of it and says nothing was overridden.
+    Application::Instance().DestroyForms();
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(ReadSettings(path)->windowPrinter, "other") << text;
+    EXPECT_EQ(ReadCalibration(path, "other").shiftRight, 2.5) << text;
+    if (fileAtStart) {
+      EXPECT_EQ(ReadSettings(path)->fields.Addr2, ToTexts("上海市")) << text;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include "core/printing/printer_calibration.h"
@@ -162,6 +163,31 @@ TEST_F(PrintToolQueueTest, UnusableCalibrationIsRefused) {
     EXPECT_EQ(Run({"--calibrate", "--shift-right", shift, settings}).exitCode, 1);
   }
   EXPECT_EQ(ReadFile(settings), plain);
+}
+
+// Calibrations at the same instant, for printers of one settings file:
+// each is kept, every time.
+TEST_F(PrintToolQueueTest, CalibrationsAtOnceKeepEachOther) {
+  const std::vector<std::string> printers = {"A", "B", "C", "D"};
+  for (const std::string& printer : printers) cups.AddQueue(printer);
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::string shift = std::to_string(round) + ".5";
+    std::vector<std::future<test::CommandResult>> runs;
+    for (const std::string& printer : printers) {
+      runs.push_back(std::async(std::launch::async, [&, printer] {
+        return Run({"--calibrate", "--shift-right", shift, "-P", printer, settings});
+      }));
+    }
+    for (auto& run : runs) {
+      const auto result = run.get();
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+    }
+    for (const std::string& printer : printers) {
+      EXPECT_EQ(ReadCalibration(settings, printer).shiftRight, round + 0.5) << printer << " in\n" << ReadFile(settings);
+    }
+    EXPECT_EQ(ReadSettings(settings)->fields, test::StandardEnvelope());
+  }
 }
 
 // CUPS's generic PostScript description has no custom sizes: a DL envelope

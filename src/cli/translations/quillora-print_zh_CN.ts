@@ -820,8 +820,32 @@ of another province, for envelopes not made to the standard</source>
         <translation>“%1”%2</translation>
     </message>
     <message>
-        <source>The print scheduler cannot be reached at %1: %2</source>
-        <translation>无法连接位于 %1 的打印服务：%2</translation>
+        <source>The print scheduler cannot be reached at %1: nothing answers on that socket. Is CUPS running (systemctl status cups)? Is that the socket it listens on (CUPS_SERVER, ServerName in client.conf)?</source>
+        <translation>无法连接位于 %1 的打印服务：该套接字上没有程序应答。CUPS 是否在运行（systemctl status cups）？它是否在此套接字上监听（CUPS_SERVER，client.conf 中的 ServerName）？</translation>
+    </message>
+    <message>
+        <source>The print scheduler cannot be reached at %1: there is no such socket. Is CUPS running (systemctl status cups)? Is that the socket it listens on (CUPS_SERVER, ServerName in client.conf)?</source>
+        <translation>无法连接位于 %1 的打印服务：没有这个套接字。CUPS 是否在运行（systemctl status cups）？它是否在此套接字上监听（CUPS_SERVER，client.conf 中的 ServerName）？</translation>
+    </message>
+    <message>
+        <source>The print scheduler cannot be reached at %1: nothing answers on port %2 there. Is CUPS running on that machine and listening on that port? Are the server and port right (CUPS_SERVER, ServerName in client.conf)?</source>
+        <translation>无法连接位于 %1 的打印服务：该机器的 %2 端口上没有程序应答。那台机器上的 CUPS 是否在运行并监听此端口？服务器和端口是否正确（CUPS_SERVER，client.conf 中的 ServerName）？</translation>
+    </message>
+    <message>
+        <source>The print scheduler cannot be reached at %1: the server&apos;s name is not known (%2). Is the name right (CUPS_SERVER, ServerName in client.conf)?</source>
+        <translation>无法连接位于 %1 的打印服务：服务器名称无法解析（%2）。名称是否正确（CUPS_SERVER，client.conf 中的 ServerName）？</translation>
+    </message>
+    <message>
+        <source>it takes no new connection</source>
+        <translation>它不再接受新的连接</translation>
+    </message>
+    <message>
+        <source>The server at %1 answers, but not as a print scheduler does (its answer is no IPP); is that the address of CUPS?</source>
+        <translation>位于 %1 的服务器有应答，但不是打印服务的应答（不是 IPP）；这是 CUPS 的地址吗？</translation>
+    </message>
+    <message>
+        <source>%1 is being saved by another program, which has not finished within %2 s; nothing was written (try again once it has)</source>
+        <translation>另一个程序正在保存 %1，%2 秒内仍未完成；未写入任何内容（请待其完成后再试）</translation>
     </message>
     <message>
         <source>The print scheduler at %1 did not answer: %2</source>

@@ -109,7 +109,7 @@ void WriteCalibration(const std::string& settingsFile, const std::string& printe
           Message("A shift of %1 mm moves everything off the sheet", {FormatMillimetres(shift)}));
     }
   }
-  ProfileFile ini(settingsFile);
+  ProfileFile ini(settingsFile, ProfileFile::Purpose::kUpdate);
   const std::string section = CalibrationSection(printer);
   ini.WriteString(section, kShiftRight, FormatNumber(calibration.shiftRight, "."));
   ini.WriteString(section, kShiftDown, FormatNumber(calibration.shiftDown, "."));

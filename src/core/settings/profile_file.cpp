@@ -26,20 +26,15 @@ struct WholeFile {
 
 // The whole file; "" when it does not exist; unreadable when it is not a
 // regular file, not permitted or fails; never more than limit bytes.
-WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
-  // Non-blocking so that a FIFO of that name cannot hang the program.
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd) {
-    return (errno == ENOENT || errno == ENOTDIR) ? WholeFile{} : WholeFile{WholeFile::Unreadable, {}};
-  }
+WholeFile ReadOpenFile(int fd, std::size_t limit) {
   WholeFile file{WholeFile::Unreadable, {}};
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     file.state = static_cast<std::uintmax_t>(st.st_size) > limit ? WholeFile::TooLarge : WholeFile::Read;
     if (file.state == WholeFile::Read) file.text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     while (file.state == WholeFile::Read) {
-      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -53,6 +48,15 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
     if (file.state != WholeFile::Read) file.text = std::string();
   }
   return file;
+}
+
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
+  // Non-blocking so that a FIFO of that name cannot hang the program.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) {
+    return (errno == ENOENT || errno == ENOTDIR) ? WholeFile{} : WholeFile{WholeFile::Unreadable, {}};
+  }
+  return ReadOpenFile(fd.get(), limit);
 }
 
 template <typename T>
@@ -74,8 +78,10 @@ ProfileText ClassifyProfileText(std::string_view text) {
   return ProfileText::Readable;
 }
 
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-  WholeFile file = ReadWholeFile(path_, kProfileFileLimit);
+ProfileFile::ProfileFile(std::string path, Purpose purpose) : path_(std::move(path)) {
+  if (purpose == Purpose::kUpdate) lock_.emplace(path_);
+  WholeFile file = lock_ && lock_->file() >= 0 ? ReadOpenFile(lock_->file(), kProfileFileLimit)
+                                               : ReadWholeFile(path_, kProfileFileLimit);
   switch (file.state) {
     case WholeFile::Read: break;
     case WholeFile::Unreadable: state_ = State::Unreadable; break;

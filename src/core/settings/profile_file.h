@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/update_lock.h"
 #include "core/settings/profile_document.h"
 #include "core/text/texts.h"
 
@@ -24,7 +25,11 @@ inline constexpr std::size_t kProfileFileLimit = std::size_t{16} << 20;
 // exactly, even bytes that no encoding reads.
 class ProfileFile {
  public:
-  explicit ProfileFile(std::string path);
+  // A writer's file is read and saved under an UpdateLock, held as long as
+  // the object lives, so that no other writer's save comes between its
+  // read and its Save. Raises FileBusy when the lock is not had in time.
+  enum class Purpose { kRead, kUpdate };
+  explicit ProfileFile(std::string path, Purpose purpose = Purpose::kRead);
 
   // Whether the file exceeded kProfileFileLimit and so was left unread.
   bool TooLarge() const { return state_ == State::TooLarge; }
@@ -42,7 +47,8 @@ class ProfileFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
 
-  // Replaces the file with everything read and written (WriteFileAtomically).
+  // Replaces the file with everything read and written (WriteFileAtomically);
+  // only a file made for kUpdate, so that no other writer's save is lost.
   // A file that exists but could not be read, was too large or was refused,
   // is never replaced. Raises
   // Exception("Unable to write to " + path).
@@ -52,6 +58,7 @@ class ProfileFile {
   enum class State { Read, Unreadable, TooLarge, Utf16, CrLineEnds };
 
   std::string path_;
+  std::optional<UpdateLock> lock_;
   State state_ = State::Read;
   ProfileDocument document_;
   TextEncoding encoding_ = TextEncoding::Gb18030;

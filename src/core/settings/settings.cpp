@@ -88,7 +88,7 @@ WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::sp
 
 void SaveSettings(const std::string& path, const EnvelopeFields& fields, int left, int top,
                   const WindowChoices& window) {
-  ProfileFile ini(path);
+  ProfileFile ini(path, ProfileFile::Purpose::kUpdate);
   for (const FieldKey& field : kFieldKeys) {
     ini.WriteString(kSettingsSection, field.key, fields.*field.member);
   }
@@ -104,7 +104,7 @@ std::vector<std::string> SaveChangedSettings(const std::string& path, const std:
                                              const EnvelopeFields& fields, int left, int top,
                                              const std::string& windowPrinter, const WindowToggles& toggles) {
   const StoredSettings asRead = read.value_or(StoredSettings{});
-  ProfileFile ini(path);
+  ProfileFile ini(path, ProfileFile::Purpose::kUpdate);
   std::vector<std::string> overridden;
   const auto same = [](const Texts& text) { return text; };
   for (const FieldKey& field : kFieldKeys) {
