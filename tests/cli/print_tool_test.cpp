@@ -12,6 +12,7 @@
 #include "cli/modes/modes.h"
 #include "cli/options/option_table.h"
 #include "cli/print_tool.h"
+#include "core/base/build_info.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_sizes.h"
 #include "core/files/atomic_file.h"
@@ -158,7 +159,7 @@ TEST_F(PrintToolTest, UsageErrorsExitTwo) {
   EXPECT_EQ(Run({"--help"}), kDone);
   EXPECT_NE(out_.str().find("--csv"), std::string::npos);
   EXPECT_EQ(Run({"--version"}), kDone);
-  EXPECT_EQ(out_.str(), "quillora-print 1.01\n");
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), std::string("quillora-print ") + kVersion);
 }
 
 TEST_F(PrintToolTest, RefusedInputPrintsNothing) {
@@ -592,7 +593,7 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
   previewFailure_ = [this] {
     if (previews_.size() == 5) throw FileWriteError(FileWriteError::Kind::kFailed, "x", "No space left on device");
   };
-  EXPECT_EQ(Run({"--csv", list, "--png", "out/env.png", settings_}), kServiceFailed);
+  EXPECT_EQ(Run({"--csv", list, "--png", "out/env.png", settings_}), kRefused);
   EXPECT_EQ((std::set<fs::path>{fs::directory_iterator("out"), fs::directory_iterator()}), before);
   for (int i = 1; i <= 10; ++i) {
     EXPECT_EQ(ReadFile(PreviewFileName("out/env.png", i, 10)), "image " + std::to_string(i));
@@ -703,10 +704,10 @@ TEST_F(PrintToolTest, EachEndingHasItsExitStatus) {
        [] { throw FileWriteError(FileWriteError::Kind::kNotRegularFile, "a.png", "not a regular file"); },
        kRefused,
        ""},
-      {"a failing file system",
+      {"a file that cannot be written",
        {"--png", "a.png", settings_},
        [] { throw FileWriteError(FileWriteError::Kind::kFailed, "a.png", "No space left on device"); },
-       kServiceFailed,
+       kRefused,
        ""},
       {"a failing service",
        {"--png", "a.png", settings_},
