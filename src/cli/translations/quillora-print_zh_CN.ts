@@ -907,5 +907,9 @@ There is NO WARRANTY, to the extent permitted by law.
         <translation>请将错误报告发送至 &lt;%1&gt;；主页：&lt;https://%2&gt;。
 </translation>
     </message>
+    <message>
+        <source>The PDF document that Qt %1 wrote has pages of a form this program does not know, so their size cannot be made exact</source>
+        <translation>Qt %1 写出的 PDF 文档中页面的格式本程序不认识，无法把页面尺寸写准</translation>
+    </message>
 </context>
 </TS>
