@@ -32,8 +32,8 @@ Prints the envelope that a Quillora settings file describes.
         <translation>在预览图中画出信封边缘和邮政编码框</translation>
     </message>
     <message>
-        <source>one envelope per row of an address list</source>
-        <translation>地址列表，每行一个信封</translation>
+        <source>one envelope per row of an address list; - reads standard input</source>
+        <translation>地址列表，每行一个信封；- 表示从标准输入读取</translation>
     </message>
     <message>
         <source>envelope size with standard margins: %1</source>

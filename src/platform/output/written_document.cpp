@@ -14,6 +14,7 @@
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/files/unique_fd.h"
+#include "core/printing/device_units.h"
 
 namespace quillora {
 namespace {
@@ -140,7 +141,7 @@ bool WriteExactBoxes(int fd, double width, double height) {
 
 void WriteExactPageSize(const std::string& path, double widthMm, double heightMm) {
   const UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (!fd || !WriteExactBoxes(fd.get(), widthMm * 72 / 25.4, heightMm * 72 / 25.4)) {
+  if (!fd || !WriteExactBoxes(fd.get(), widthMm * 72 / kExactMmPerInch, heightMm * 72 / kExactMmPerInch)) {
     throw Exception(
         Message("The PDF document that Qt %1 wrote has pages of a form this program does not know, so "
                 "their size cannot be made exact",
