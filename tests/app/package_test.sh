@@ -90,6 +90,10 @@ complete_words() {
 }
 [ "$(complete_words quillora-print --test | tr '\n' ' ')" = "--test-page " ] || fail "completion of --test"
 [ "$(complete_words quillora-print --size D | tr '\n' ' ')" = "DL " ] || fail "completion of --size D"
+# An installed quillora-print points at the installed samples.
+message=$(cd "$scratch" && "$bin/quillora-print" missing.ini 2>&1) && fail "a missing settings file printed"
+grep -qF "copy a sample from $scratch/root/usr/share/doc/quillora/examples/" <<<"$message" ||
+  fail "the message names no installed samples: $message"
 grep -q '^Exec=quillora %f$' "$scratch/root/usr/share/applications/quillora.desktop" ||
   fail "the desktop entry opens no file"
 
