@@ -761,6 +761,27 @@ TEST_F(PrintToolTest, TestPageOfEverySampleNeedsNoAddress) {
   EXPECT_NE(err_.str().find("EnvelopeWidth: '11O' is not a number"), std::string::npos) << err_.str();
 }
 
+// The sample address list, as CSV and as both spreadsheets, gives the same
+// envelopes on any sample settings file, which has no address of its own.
+TEST_F(PrintToolTest, TheSampleListsPrintTheSameEnvelopes) {
+  std::vector<std::vector<std::string>> printed;
+  for (const char* list : {"addresses.csv", "addresses.xlsx", "addresses.ods"}) {
+    SCOPED_TRACE(list);
+    ASSERT_EQ(Run({"--csv", QUILLORA_SOURCE_DIR "/data/samples/" + std::string(list),
+                   QUILLORA_SOURCE_DIR "/data/samples/DL.ini"}),
+              kDone)
+        << err_.str();
+    ASSERT_EQ(jobs_.size(), 1u);
+    auto& texts = printed.emplace_back();
+    for (const auto& page : jobs_[0].pages) {
+      for (const auto& text : page) texts.push_back(text.text);
+    }
+    EXPECT_EQ(jobs_[0].pages.size(), 3u);
+  }
+  EXPECT_EQ(printed[1], printed[0]);
+  EXPECT_EQ(printed[2], printed[0]);
+}
+
 // A settings file that cannot be read is named with the system's reason and
 // the way to make one; a FIFO is not waited on.
 TEST_F(PrintToolTest, AnUnreadableSettingsFileSaysWhyAndWhatToDo) {
