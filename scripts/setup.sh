@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev clang-format
   poppler-utils time
-  lintian appstream
+  lintian appstream bash-completion
   libzip-dev
   fontconfig libfontconfig-dev fonts-noto-cjk libfreetype-dev
   xvfb x11-apps imagemagick xauth xdotool

@@ -241,7 +241,7 @@ std::string PrinterToUse(const std::string& chosen) {
 }
 
 // The status bar's text for the printer Print would use now.
-QString PrinterInUse(const std::string& chosen) {
+QString PrinterInUseText(const std::string& chosen) {
   const QString head = QString::fromUtf8("打印机：");
   try {
     if (const auto found = FindDestination(chosen)) return head + DescribeDestination(*found);
@@ -442,7 +442,7 @@ std::unique_ptr<TPrinter> TForm1::NewPrinter() {
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
 
-void TForm1::ShowPrinterInUse() { StatusPrinter->setText(PrinterInUse(chosenPrinter_)); }
+void TForm1::ShowPrinterInUse() { StatusPrinter->setText(PrinterInUseText(chosenPrinter_)); }
 
 void TForm1::BtnAutoLeftClick(QObject*) {
   EnvelopeFields fields = ReadFields(*this);

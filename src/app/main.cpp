@@ -1,10 +1,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "app/form1.h"
 #include "app/unit1.h"
-#include "core/base/build_info.h"
+#include "core/base/program_info.h"
 #include "core/files/standard_descriptors.h"
 #include "core/printing/printer.h"
 #include "platform/application/application.h"
@@ -24,9 +25,9 @@ constexpr const char* kUsage =
 bool AnswerWithoutWindow(int argc, char* argv[]) {
   if (argc < 2) return false;
   if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
+    std::fputs((std::string(kUsage) + "\n" + quillora::BugReportText()).c_str(), stdout);
   } else if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("quillora %s\n", quillora::kVersion);
+    std::fputs(quillora::VersionText("quillora").c_str(), stdout);
   } else {
     return false;
   }

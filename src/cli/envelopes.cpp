@@ -58,6 +58,8 @@ std::string ListErrorText(const std::string& file, const AddressListError& error
 
 }  // namespace
 
+std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin" : file; }
+
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
                                                       NoticeLine notice) {
@@ -72,13 +74,23 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
     inspect(std::get<EnvelopePage>(layout), settingsName);
     return Envelopes(std::get<EnvelopePage>(std::move(layout)));
   }
-  auto opened = OpenAddressList(csvFile, list.sheet);
+  auto opened = OpenAddressList(ListPath(csvFile), list.sheet);
   if (const auto* error = std::get_if<AddressListError>(&opened)) return ListErrorText(listName, *error);
   Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, {listName, list.sheet, list.rows},
                       fields);
   envelopes.notice_ = notice;
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
+}
+
+std::variant<Envelopes, std::string> Envelopes::TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
+                                                         const Inspector& inspect) {
+  const std::string settingsName = Excerpt(settingsFile, kNameChars);
+  auto layout = LayOutTestPage(fields);
+  if (const auto* refusal = std::get_if<Refusal>(&layout))
+    return settingsName + ": " + DescribeRefusal(*refusal, fields);
+  inspect(std::get<EnvelopePage>(layout), settingsName);
+  return Envelopes(std::get<EnvelopePage>(std::move(layout)));
 }
 
 std::optional<EnvelopePage> Envelopes::Next() {

@@ -14,6 +14,10 @@
 
 namespace quillora {
 
+// The file an address list named on the command line is read from: "-" is
+// standard input.
+std::string ListPath(const std::string& file);
+
 // The envelopes quillora-print prints: the settings' own, or one per row of
 // an address list. A list is checked whole before the first envelope is
 // printed, then read again row by row, so that no list is ever held in
@@ -35,6 +39,10 @@ class Envelopes {
   static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const List& list,
                                                     const EnvelopeFields& fields, const Inspector& inspect,
                                                     NoticeLine notice = NoticeLine::kPrinted);
+
+  // The test page of the fields' envelope, which needs no texts.
+  static std::variant<Envelopes, std::string> TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
+                                                       const Inspector& inspect);
 
   std::size_t count() const { return count_; }
 

@@ -15,9 +15,8 @@
 #include "cli/messages/warning_text.h"
 #include "cli/modes/modes.h"
 #include "cli/options/options.h"
-#include "core/base/build_info.h"
 #include "core/base/exception.h"
-#include "core/envelope/test_page.h"
+#include "core/base/program_info.h"
 #include "core/files/atomic_file.h"
 #include "core/printing/printer_calibration.h"
 #include "core/text/excerpt.h"
@@ -25,9 +24,10 @@
 namespace quillora {
 namespace {
 
-// A service that failed. A target it may not replace (a device, a FIFO,
-// another user's link) or a printer's calibration that cannot be used is
-// the user's input at fault.
+// A service that failed. A file named on the command line that cannot be
+// written where it is (a missing folder, a folder, a device, no permission,
+// its disk full) and a printer's calibration that cannot be used are the
+// user's to mend, like refused input.
 struct Failed {
   std::string message;
   bool inputAtFault = false;
@@ -37,9 +37,9 @@ struct Failed {
 using Ending = std::variant<std::monostate, UsageError, Refused, Failed>;
 
 Failed FailureOf(const std::exception& e) {
-  const auto* file = dynamic_cast<const FileWriteError*>(&e);
+  const bool file = dynamic_cast<const FileWriteError*>(&e) != nullptr;
   const bool calibration = dynamic_cast<const CalibrationUnreadable*>(&e) != nullptr;
-  return {e.what(), calibration || (file && file->kind() != FileWriteError::Kind::kFailed)};
+  return {e.what(), file || calibration};
 }
 
 // The one place that turns an ending into the exit status and its message.
@@ -77,13 +77,6 @@ Envelopes::Inspector WarningsOf(const ModeContext& context) {
   };
 }
 
-// The envelopes, or for --test-page a calibration sheet that takes the first
-// envelope's sheet and outline, none of its texts.
-PageSource PagesOf(bool testPage, Envelopes& envelopes) {
-  if (!testPage) return [&envelopes] { return envelopes.Next(); };
-  return [page = std::optional(TestPage(*envelopes.Next()))]() mutable { return std::exchange(page, std::nullopt); };
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {
   }, second{};
@@ -101,7 +94,7 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
   }
   for (const std::string& output : outputs) {
     for (const std::string& input : {options.settingsFile, options.csvFile}) {
-      if (!SameFile(output, input)) continue;
+      if (!SameFile(output, input == options.csvFile ? ListPath(input) : input)) continue;
       return UsageError{Utf8(QCoreApplication::translate("quillora-print", "the output %1 is the input %2")
                                  .arg(Q(Excerpt(output, kNameChars)), Q(Excerpt(input, kNameChars))))};
     }
@@ -111,13 +104,15 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
-                                  WarningsOf(context), options.notice);
+  auto checked = options.testPage
+                     ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
+                     : Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
+                                        WarningsOf(context), options.notice);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
   if (auto ontoInput = OutputOntoInput(options, count)) return *std::move(ontoInput);
-  const PageSource next = PagesOf(options.testPage, envelopes);
+  const PageSource next = [&envelopes] { return envelopes.Next(); };
   if (options.pngFile.empty()) {
     return FromMode(PrintPages(context, {next, count, [&envelopes] { return envelopes.row(); }}));
   }
@@ -144,7 +139,7 @@ Ending Run(const std::vector<std::string>& args, const PrintToolServices& servic
   if (options.help) {
     io.out << Usage();
   } else if (options.version) {
-    io.out << "quillora-print " << kVersion << "\n";
+    io.out << VersionText("quillora-print");
   } else {
     return RunMode({options, services, io, diagnostics});
   }

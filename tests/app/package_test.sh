@@ -25,6 +25,7 @@ sort >"$scratch/expected" <<LIST
 ./usr/bin/quillora
 ./usr/bin/quillora-print
 ./usr/share/applications/quillora.desktop
+./usr/share/bash-completion/completions/quillora-print
 ./usr/share/doc/quillora/changelog.gz
 ./usr/share/doc/quillora/copyright
 ./usr/share/doc/quillora/examples/B6.ini
@@ -33,6 +34,9 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/doc/quillora/examples/C6.ini
 ./usr/share/doc/quillora/examples/DL.ini
 ./usr/share/doc/quillora/examples/ZL.ini
+./usr/share/doc/quillora/examples/addresses.csv
+./usr/share/doc/quillora/examples/addresses.ods
+./usr/share/doc/quillora/examples/addresses.xlsx
 ./usr/share/icons/hicolor/scalable/apps/quillora.svg
 ./usr/share/lintian/overrides/quillora
 ./usr/share/man/man1/quillora-print.1.gz
@@ -43,9 +47,12 @@ LIST
 diff -u "$scratch/expected" "$scratch/files" || fail "files differ from the list (- expected, + packaged)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-qpa-plugins libcups2 libfontconfig1 fonts-noto-cjk; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-qpa-plugins libcups2 libfontconfig1; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+# Any package of a Song face the program takes, as alternatives.
+grep -Eq "(^|, )fonts-noto-cjk \| fonts-arphic-uming(,|$)" <<<"$depends" ||
+  fail "Depends lacks the Song faces' alternatives: $depends"
 
 # Informational tags too: they are where lintian reports missing hardening.
 # A sanitizer build leaves fortification to the sanitizer's interceptors.
@@ -68,8 +75,27 @@ zcat "$scratch/root/usr/share/doc/quillora/changelog.gz" >"$scratch/changelog"
 [ "$(grep -o -m1 '<release version="[^"]*"' "$metainfo")" = "<release version=\"$version\"" ] ||
   fail "the AppStream entry's newest release is not $version"
 bin="$scratch/root/usr/bin"
-[ "$("$bin/quillora" --version)" = "quillora $version" ] || fail "quillora --version"
-"$bin/quillora-print" --version >/dev/null || fail "quillora-print --version"
+[ "$("$bin/quillora" --version | head -n 1)" = "quillora $version" ] || fail "quillora --version"
+[ "$("$bin/quillora-print" --version | head -n 1)" = "quillora-print $version" ] || fail "quillora-print --version"
+
+# The completion, as bash-completion loads it from the package: the
+# options from the program's help, the sizes from its table.
+complete_words() {
+  PATH="$bin:$PATH" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _quillora_print quillora-print "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$scratch/root/usr/share/bash-completion/completions/quillora-print" "$@"
+}
+[ "$(complete_words quillora-print --test | tr '\n' ' ')" = "--test-page " ] || fail "completion of --test"
+[ "$(complete_words quillora-print --size D | tr '\n' ' ')" = "DL " ] || fail "completion of --size D"
+# An installed quillora-print points at the installed samples.
+message=$(cd "$scratch" && "$bin/quillora-print" missing.ini 2>&1) && fail "a missing settings file printed"
+grep -qF "copy a sample from $scratch/root/usr/share/doc/quillora/examples/" <<<"$message" ||
+  fail "the message names no installed samples: $message"
+grep -q '^Exec=quillora %f$' "$scratch/root/usr/share/applications/quillora.desktop" ||
+  fail "the desktop entry opens no file"
 
 mkdir "$scratch/home"
 (cd "$scratch" && HOME="$scratch/home" XDG_CONFIG_HOME='' QT_QPA_PLATFORM=offscreen \

@@ -1,6 +1,7 @@
 // quillora-print run as a program, against a private CUPS scheduler.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -287,6 +288,92 @@ TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
   EXPECT_EQ(cups.WaitForCompletedJobs(1).size(), 1u);
 }
 
+// Each family of failures ends with the status the help and the man page
+// give it: a file named that cannot be written where it is, like refused
+// input, 1; the printing service alone 3.
+TEST_F(PrintToolRunTest, EachFailureFamilyHasItsStatus) {
+  const fs::path folder = cups.Folder() / "folder";
+  fs::create_directory(folder);
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"--pdf into a missing folder",
+       {"--pdf", (cups.Folder() / "missing/e.pdf").string(), settings},
+       1,
+       "missing/e.pdf: No such file or directory"},
+      {"--pdf onto a folder", {"--pdf", folder.string(), settings}, 1, "folder: not a regular file"},
+      {"--png into a missing folder",
+       {"--png", (cups.Folder() / "missing/e.png").string(), settings},
+       1,
+       "No such file or directory"},
+      {"--write-settings into a missing folder",
+       {"--write-settings", (cups.Folder() / "missing/new.ini").string()},
+       1,
+       "No such file or directory"},
+      {"a missing settings file", {(cups.Folder() / "none.ini").string()}, 1, "--write-settings"},
+      {"a missing list", {"--csv", (cups.Folder() / "none.csv").string(), settings}, 1, "No such file or directory"},
+      {"an unknown option", {"--bogus", settings}, 2, "unknown option --bogus"},
+      {"an unknown printer", {"-P", "nowhere", settings}, 3, "nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+// A settings file the user may not write: --calibrate stores nothing and
+// says why, status 1. Root may write any file, so only a user sees it.
+TEST_F(PrintToolRunTest, CalibrateOnAFileTheUserCannotWriteIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
+  ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+  const std::string before = ReadFile(settings);
+  const auto result = Run({"--calibrate", "--shift-right", "1", settings});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("Permission denied"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFile(settings), before);
+}
+
+// "--csv -" is standard input, a pipe or a file, and messages name it "-".
+TEST_F(PrintToolRunTest, TheListFromStandardInput) {
+  const std::string list = Write("list.csv", "Name1,Addr1\n甲,北京\n乙,上海\n");
+  const std::string pdf = (cups.Folder() / "out.pdf").string();
+  for (const std::string& command :
+       {"cat '" + list + "' | '" QUILLORA_PRINT_EXE "' --csv - --pdf '" + pdf + "' '" + settings + "'",
+        "'" QUILLORA_PRINT_EXE "' --csv - --pdf '" + pdf + "' '" + settings + "' < '" + list + "'"}) {
+    SCOPED_TRACE(command);
+    fs::remove(pdf);
+    const auto result = RunCommand({"sh", "-c", command + " 2>&1"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("2 envelopes"), std::string::npos) << result.output;
+    EXPECT_EQ(test::ReadPdfText(pdf).size(), 2u);
+  }
+  const auto bad = RunCommand({"sh", "-c",
+                               "printf 'Name1,Addr1,Addr1Up\\na,b,3O\\n' | '" QUILLORA_PRINT_EXE "' --csv - --pdf '" +
+                                   pdf + "' '" + settings + "' 2>&1"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.output.find("quillora-print: -:2:3: Addr1Up"), std::string::npos) << bad.output;
+}
+
+// A test page of every sample on the queue: the samples have no address.
+TEST_F(PrintToolRunTest, TestPageOfEverySamplePrints) {
+  std::size_t printed = 0;
+  for (const auto& entry : fs::directory_iterator(QUILLORA_SOURCE_DIR "/data/samples")) {
+    if (entry.path().extension() != ".ini") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto result = Run({"--test-page", entry.path().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ++printed;
+  }
+  EXPECT_EQ(printed, 6u);
+  EXPECT_EQ(cups.WaitForCompletedJobs(printed).size(), printed);
+}
+
 // The locale's language for our own words, its character set for every byte;
 // what CUPS reports and the Chinese prompts are never translated.
 TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
@@ -306,6 +393,8 @@ TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
       {"zh_CN.UTF-8", {"--csv", badRow, settings}, "bad.csv:2:3: Addr1Up：“3O”不是数字（信封格式有误）\n"},
       {"zh_CN.UTF-8", {"--pdf", pdf, settings}, "1 个信封\n"},
       {"zh_CN.UTF-8", {"--dpi", "9", settings}, "--dpi 和 --outline 须与 --png 同用（参见 quillora-print --help）\n"},
+      {"zh_CN.UTF-8", {"--bogus", settings}, "quillora-print: 未知的选项 --bogus（参见 quillora-print --help）\n"},
+      {"zh_CN.UTF-8", {"--version"}, "版权所有 (C) "},
       {"zh_CN.GB18030",
        {"--csv", badRow, settings},
        "Addr1Up\xA3\xBA\xA1\xB0"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "cli/modes/modes.h"
 #include "cli/options/option_table.h"
 #include "cli/print_tool.h"
+#include "core/base/build_info.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_sizes.h"
 #include "core/files/atomic_file.h"
@@ -158,7 +160,7 @@ TEST_F(PrintToolTest, UsageErrorsExitTwo) {
   EXPECT_EQ(Run({"--help"}), kDone);
   EXPECT_NE(out_.str().find("--csv"), std::string::npos);
   EXPECT_EQ(Run({"--version"}), kDone);
-  EXPECT_EQ(out_.str(), "quillora-print 1.01\n");
+  EXPECT_EQ(out_.str().substr(0, out_.str().find('\n')), std::string("quillora-print ") + kVersion);
 }
 
 TEST_F(PrintToolTest, RefusedInputPrintsNothing) {
@@ -592,7 +594,7 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
   previewFailure_ = [this] {
     if (previews_.size() == 5) throw FileWriteError(FileWriteError::Kind::kFailed, "x", "No space left on device");
   };
-  EXPECT_EQ(Run({"--csv", list, "--png", "out/env.png", settings_}), kServiceFailed);
+  EXPECT_EQ(Run({"--csv", list, "--png", "out/env.png", settings_}), kRefused);
   EXPECT_EQ((std::set<fs::path>{fs::directory_iterator("out"), fs::directory_iterator()}), before);
   for (int i = 1; i <= 10; ++i) {
     EXPECT_EQ(ReadFile(PreviewFileName("out/env.png", i, 10)), "image " + std::to_string(i));
@@ -705,10 +707,10 @@ TEST_F(PrintToolTest, EachEndingHasItsExitStatus) {
        [] { throw FileWriteError(FileWriteError::Kind::kNotRegularFile, "a.png", "not a regular file"); },
        kRefused,
        ""},
-      {"a failing file system",
+      {"a file that cannot be written",
        {"--png", "a.png", settings_},
        [] { throw FileWriteError(FileWriteError::Kind::kFailed, "a.png", "No space left on device"); },
-       kServiceFailed,
+       kRefused,
        ""},
       {"a failing service",
        {"--png", "a.png", settings_},
@@ -734,6 +736,126 @@ TEST_F(PrintToolTest, EachEndingHasItsExitStatus) {
       EXPECT_EQ(err_.str(), c.err);
     }
   }
+}
+
+// A test page needs the envelope's size and positions, none of its texts:
+// every sample, which has no address, prints one on its own sheet.
+TEST_F(PrintToolTest, TestPageOfEverySampleNeedsNoAddress) {
+  std::size_t samples = 0;
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    const std::string sample = QUILLORA_SOURCE_DIR "/data/samples/" + std::string(size.name) + ".ini";
+    SCOPED_TRACE(sample);
+    ASSERT_EQ(Run({"--test-page", sample}), kDone) << err_.str();
+    ASSERT_EQ(jobs_.size(), 1u);
+    ASSERT_EQ(jobs_[0].pages.size(), 1u);
+    EXPECT_TRUE(jobs_[0].pages[0].empty());
+    EXPECT_EQ(jobs_[0].mode.dmPaperLength, size.length * 10);
+    EXPECT_EQ(jobs_[0].mode.dmPaperWidth, (size.width + 10) * 10);
+    ++samples;
+  }
+  EXPECT_EQ(samples, 6u);
+  // Bad geometry is refused all the same, by its field.
+  EnvelopeFields fields = test::StandardEnvelope();
+  fields.Addr1 = "";
+  fields.EnvelopeWidth = "11O";
+  SaveSettingsFile(fields);
+  EXPECT_EQ(Run({"--test-page", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("EnvelopeWidth: '11O' is not a number"), std::string::npos) << err_.str();
+}
+
+// The sample address list, as CSV and as both spreadsheets, gives the same
+// envelopes on any sample settings file, which has no address of its own.
+TEST_F(PrintToolTest, TheSampleListsPrintTheSameEnvelopes) {
+  std::vector<std::vector<std::string>> printed;
+  for (const char* list : {"addresses.csv", "addresses.xlsx", "addresses.ods"}) {
+    SCOPED_TRACE(list);
+    ASSERT_EQ(Run({"--csv", QUILLORA_SOURCE_DIR "/data/samples/" + std::string(list),
+                   QUILLORA_SOURCE_DIR "/data/samples/DL.ini"}),
+              kDone)
+        << err_.str();
+    ASSERT_EQ(jobs_.size(), 1u);
+    auto& texts = printed.emplace_back();
+    for (const auto& page : jobs_[0].pages) {
+      for (const auto& text : page) texts.push_back(text.text);
+    }
+    EXPECT_EQ(jobs_[0].pages.size(), 3u);
+  }
+  EXPECT_EQ(printed[1], printed[0]);
+  EXPECT_EQ(printed[2], printed[0]);
+}
+
+// A settings file that cannot be read is named with the system's reason and
+// the way to make one; a FIFO is not waited on.
+TEST_F(PrintToolTest, AnUnreadableSettingsFileSaysWhyAndWhatToDo) {
+  fs::create_directory(dir_ / "folder.ini");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.ini").c_str(), 0600), 0);
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"missing.ini", "No such file or directory"},
+      {"folder.ini", "Is a directory"},
+      {"pipe.ini", "not a regular file"},
+      {"missing/QLR0.ini", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Run({c.file}), kRefused);
+    EXPECT_EQ(err_.str(), "quillora-print: cannot read the settings file " + c.file + ": " + c.reason +
+                              "; make one with --size DL --write-settings " + c.file +
+                              ", or copy a sample from data/samples/\n");
+    EXPECT_TRUE(jobs_.empty());
+  }
+}
+
+// Qt's own sentences, which are English and drop the dashes, never reach
+// the user.
+TEST_F(PrintToolTest, CommandLineSlipsAreSaidInOurWords) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus", "a.ini"}, "unknown option --bogus"},
+      {{"--bogus=1", "a.ini"}, "unknown option --bogus"},
+      {{"-x", "a.ini"}, "unknown option -x"},
+      {{"a.ini", "--printer"}, "--printer needs a value"},
+      {{"--outline=yes", "a.ini"}, "--outline takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Run(c.args), kBadUsage);
+    EXPECT_EQ(err_.str(), "quillora-print: " + c.message + " (see quillora-print --help)\n");
+  }
+}
+
+// --help lists every exit status of the table, the man page has an entry
+// for each, and the help ends with where bugs go.
+TEST_F(PrintToolTest, HelpAndManualListEveryExitStatus) {
+  ASSERT_EQ(Run({"--help"}), kDone);
+  const std::string help = out_.str();
+  const std::string manual = ReadFile(QUILLORA_MANUAL);
+  const std::string statuses = manual.substr(manual.find(".SH EXIT STATUS"));
+  for (const ExitStatusMeaning& exit : kExitStatuses) {
+    SCOPED_TRACE(exit.meaning);
+    EXPECT_NE(help.find("  " + std::to_string(exit.status) + "  " + exit.meaning + "\n"), std::string::npos) << help;
+    EXPECT_NE(statuses.find(".B " + std::to_string(exit.status) + "\n"), std::string::npos);
+  }
+  EXPECT_EQ(statuses.find(".B " + std::to_string(std::size(kExitStatuses)) + "\n", 0), std::string::npos);
+  EXPECT_TRUE(help.ends_with("\nReport bugs to <" + std::string(kBugAddress) + ">; home page: <https://" + kWebAddress +
+                             ">.\n"))
+      << help;
+}
+
+// --version as GNU tools give it: the version, then copyright and licence,
+// the holder as the package's copyright file names it.
+TEST_F(PrintToolTest, VersionGivesCopyrightAndLicence) {
+  ASSERT_EQ(Run({"--version"}), kDone);
+  EXPECT_EQ(out_.str(), std::string("quillora-print ") + kVersion + "\nCopyright (C) " + kCopyright +
+                            "\nLicense GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n");
+  const std::string copyright = ReadFile(QUILLORA_SOURCE_DIR "/data/debian/copyright");
+  EXPECT_NE(copyright.find("\nCopyright: " + std::string(kCopyright) + " <"), std::string::npos) << copyright;
 }
 
 TEST(PreviewFileName, NumbersBeforeTheExtension) {

@@ -1,25 +1,55 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
 #include "core/base/exception.h"
 #include "core/envelope/auto_margins.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/files/unique_fd.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_path.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
 namespace {
 
-// The window starts empty without its file; a printer without one has
-// nothing to print.
-std::optional<Refused> ReadSettingsFile(const std::string& file, EnvelopeFields& fields) {
+// Why the file cannot be read as settings, in the system's words; empty
+// when it can. A FIFO is not waited on.
+std::string UnreadableReason(const std::string& file) {
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0) return std::generic_category().message(errno);
+  if (S_ISDIR(st.st_mode)) return std::generic_category().message(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Utf8(QCoreApplication::translate("quillora-print", "not a regular file"));
+  return {};
+}
+
+// Where the sample settings files are: beside an installed program, or in
+// the source for one run from its build.
+std::string SamplesFolder() {
+  const std::string programFolder = AppPathOf(ExecutablePath());
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file)) {
-    return Refused{Utf8(QCoreApplication::translate("quillora-print", "cannot read the settings file %1")
-                            .arg(Q(Excerpt(file, kNameChars))))};
+  if (programFolder.empty() || !std::filesystem::exists(programFolder + std::string(kInstalledMarker), error)) {
+    return "data/samples/";
+  }
+  const auto folder = std::filesystem::weakly_canonical(programFolder + "../share/doc/quillora/examples", error);
+  return error ? "data/samples/" : folder.string() + "/";
+}
+
+// The window starts empty without its file; a printer without one has
+// nothing to print, and the message says how to make one.
+std::optional<Refused> ReadSettingsFile(const std::string& file, EnvelopeFields& fields) {
+  if (const std::string reason = UnreadableReason(file); !reason.empty()) {
+    return Refused{Utf8(QCoreApplication::translate(
+                            "quillora-print",
+                            "cannot read the settings file %1: %2; make one with --size DL --write-settings %1, or "
+                            "copy a sample from %3")
+                            .arg(Q(Excerpt(file, kNameChars)), Q(reason), Q(SamplesFolder())))};
   }
   try {
     if (const auto stored = ReadSettings(file)) fields = stored->fields;

@@ -7,6 +7,7 @@
 
 #include "cli/messages/qt_text.h"
 #include "cli/outcome.h"
+#include "core/base/program_info.h"
 #include "core/envelope/envelope_sizes.h"
 #include "core/text/excerpt.h"
 
@@ -38,7 +39,8 @@ constexpr OptionDefinition kOptions[] = {
     {nullptr, "outline", nullptr,
      QT_TRANSLATE_NOOP("quillora-print", "draw the envelope's edges and postcode boxes into the preview"),
      &GivenOptions::outline},
-    {nullptr, "csv", "FILE", QT_TRANSLATE_NOOP("quillora-print", "one envelope per row of an address list"),
+    {nullptr, "csv", "FILE",
+     QT_TRANSLATE_NOOP("quillora-print", "one envelope per row of an address list; - reads standard input"),
      &GivenOptions::csv},
     {nullptr, "sheet", "NAME",
      QT_TRANSLATE_NOOP("quillora-print", "read the spreadsheet's sheet NAME instead of its first"),
@@ -142,6 +144,36 @@ std::variant<QString, UsageError> SingleValue(const OptionDefinition& option, co
   return values.value(0);
 }
 
+// An option as the user wrote it, with its dashes: Qt names it without.
+QString AsGiven(const QString& name, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    const QString given = Q(arg);
+    if (given == "--" + name || given.startsWith("--" + name + "=")) return "--" + name;
+  }
+  return (name.size() == 1 ? "-" : "--") + name;
+}
+
+// Qt's English sentence of a command line it could not read, in our words.
+UsageError ParseFailure(const QCommandLineParser& parser, const std::vector<std::string>& args) {
+  if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "unknown option %1")
+                               .arg(Q(Excerpt(Utf8(AsGiven(unknown.front(), args)), kNameChars))))};
+  }
+  // Qt says "Missing value after '--printer'." or "Unexpected value after '--help'."
+  const QString text = parser.errorText();
+  const qsizetype open = text.indexOf('\''), close = text.lastIndexOf('\'');
+  const QString option = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
+  const QString shown = Q(Excerpt(Utf8(option), kNameChars));
+  if (text.startsWith("Missing value")) {
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "%1 needs a value").arg(shown))};
+  }
+  if (text.startsWith("Unexpected value")) {
+    return UsageError{Utf8(QCoreApplication::translate("quillora-print", "%1 takes no value").arg(shown))};
+  }
+  return UsageError{Excerpt(Utf8(text), kNameChars)};
+}
+
 }  // namespace
 
 std::string SizeNames() {
@@ -161,12 +193,12 @@ std::string Usage() {
   usage += "\n";
   for (const OptionDefinition& option : kOptions) usage += HelpEntry(option);
   usage += "\n";
-  usage +=
-      QCoreApplication::translate(
-          "quillora-print", "Exit status: %1 done, %2 refused input, %3 bad usage, %4 the printing service failed.\n")
-          .arg(QString::number(kDone), QString::number(kRefused), QString::number(kBadUsage),
-               QString::number(kServiceFailed));
-  return Utf8(usage);
+  usage += QCoreApplication::translate("quillora-print", "Exit status:") + "\n";
+  for (const ExitStatusMeaning& exit : kExitStatuses) {
+    usage += QStringLiteral("  %1  ").arg(static_cast<int>(exit.status)) +
+             QCoreApplication::translate("quillora-print", exit.meaning) + "\n";
+  }
+  return Utf8(usage) + "\n" + BugReportText();
 }
 
 std::variant<GivenOptions, UsageError> ReadCommandLine(const std::vector<std::string>& args) {
@@ -178,7 +210,7 @@ std::variant<GivenOptions, UsageError> ReadCommandLine(const std::vector<std::st
 
   QStringList arguments{QStringLiteral("quillora-print")};
   for (const std::string& arg : args) arguments << Q(arg);
-  if (!parser.parse(arguments)) return UsageError{Excerpt(Utf8(parser.errorText()), kNameChars)};
+  if (!parser.parse(arguments)) return ParseFailure(parser, args);
 
   GivenOptions given;
   given.positional = parser.positionalArguments();

@@ -32,8 +32,8 @@ Prints the envelope that a Quillora settings file describes.
         <translation>在预览图中画出信封边缘和邮政编码框</translation>
     </message>
     <message>
-        <source>one envelope per row of an address list</source>
-        <translation>地址列表，每行一个信封</translation>
+        <source>one envelope per row of an address list; - reads standard input</source>
+        <translation>地址列表，每行一个信封；- 表示从标准输入读取</translation>
     </message>
     <message>
         <source>envelope size with standard margins: %1</source>
@@ -122,10 +122,24 @@ of another province, for envelopes not made to the standard</source>
         <translation>显示版本</translation>
     </message>
     <message>
-        <source>Exit status: %1 done, %2 refused input, %3 bad usage, %4 the printing service failed.
-</source>
-        <translation>退出状态：%1 完成，%2 输入被拒绝，%3 用法错误，%4 打印服务出错。
-</translation>
+        <source>Exit status:</source>
+        <translation>退出状态：</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>input refused, or a file named cannot be read or written (the reason is said)</source>
+        <translation>输入被拒绝，或所给的文件无法读取或写入（并说明原因）</translation>
+    </message>
+    <message>
+        <source>bad usage</source>
+        <translation>用法错误</translation>
+    </message>
+    <message>
+        <source>the printing service failed: fonts, printer, scheduler or TMPDIR</source>
+        <translation>打印服务出错：字体、打印机、调度程序或 TMPDIR</translation>
     </message>
     <message>
         <source>%1 is given twice</source>
@@ -256,8 +270,8 @@ of another province, for envelopes not made to the standard</source>
         <translation>%1（参见 quillora-print --help）</translation>
     </message>
     <message>
-        <source>cannot read the settings file %1</source>
-        <translation>无法读取设置文件 %1</translation>
+        <source>cannot read the settings file %1: %2; make one with --size DL --write-settings %1, or copy a sample from %3</source>
+        <translation>无法读取设置文件 %1：%2；可用 --size DL --write-settings %1 新建一个，或从 %3 复制一个样例</translation>
     </message>
     <message>
         <source>unknown envelope size %1 (%2)</source>
@@ -914,6 +928,38 @@ of another province, for envelopes not made to the standard</source>
     <message>
         <source>The page setup of the printer &quot;%1&quot; cannot be changed</source>
         <translation>无法更改打印机“%1”的页面设置</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>未知的选项 %1</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 不带值</translation>
+    </message>
+    <message>
+        <source>Copyright (C) %1</source>
+        <translation>版权所有 (C) %1</translation>
+    </message>
+    <message>
+        <source>License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</source>
+        <translation>许可证 GPLv3+：GNU GPL 第 3 版或更新版本 &lt;https://gnu.org/licenses/gpl.html&gt;。
+本软件是自由软件：您可以自由修改和重新发布它。
+在法律允许的范围内没有任何担保。
+</translation>
+    </message>
+    <message>
+        <source>Report bugs to &lt;%1&gt;; home page: &lt;https://%2&gt;.
+</source>
+        <translation>请将错误报告发送至 &lt;%1&gt;；主页：&lt;https://%2&gt;。
+</translation>
+    </message>
+    <message>
+        <source>The PDF document that Qt %1 wrote has pages of a form this program does not know, so their size cannot be made exact</source>
+        <translation>Qt %1 写出的 PDF 文档中页面的格式本程序不认识，无法把页面尺寸写准</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/envelope/test_page.h"
 #include "core/text/number_conversion.h"
 
 namespace quillora {
@@ -95,11 +96,18 @@ EnvelopeOutline OutlineOf(const Geometry& g) {
   return outline;
 }
 
-}  // namespace
+// The envelope's numbers, checked, and its sheet and outline: all a test page
+// needs. With texts, the recipient's address and every text's length are
+// checked too, where the envelope's messages have always put them.
+struct Sheet {
+  Geometry g;
+  EnvelopePage page;
+};
 
-std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
-                                                   NoticeLine notice) {
-  if (f.Addr1.empty()) {
+enum class TextCheck { kChecked, kIgnored };
+
+std::variant<Sheet, Refusal> LayOutSheet(const EnvelopeFields& f, TextCheck texts) {
+  if (texts == TextCheck::kChecked && f.Addr1.empty()) {
     return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1), Refusal::Fault::Empty};
   }
   const auto badFormat = [](std::string_view key, Refusal::Fault fault) {
@@ -107,23 +115,40 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
   };
   const auto converted = Convert(f);
   if (const auto* key = std::get_if<std::string_view>(&converted)) return badFormat(*key, Refusal::Fault::NotANumber);
-  const Geometry& g = std::get<Geometry>(converted);
+  Sheet sheet{std::get<Geometry>(converted), {}};
+  const Geometry& g = sheet.g;
   if (!(std::fabs(g.Postcode1Height) <= kMaxCharacterHeightMm)) {
     return badFormat(KeyOf(&EnvelopeFields::Postcode1Height), Refusal::Fault::OutOfRange);
   }
   for (const FieldKey& field : kFieldKeys) {
-    if (field.kind == FieldKind::kText && (f.*field.member).size() > kMaxTextBytes) {
+    if (texts == TextCheck::kChecked && field.kind == FieldKind::kText && (f.*field.member).size() > kMaxTextBytes) {
       return badFormat(field.key, Refusal::Fault::TooLong);
     }
   }
-
-  EnvelopePage page;
   const auto length = Tenths(g.EnvelopeLength);
   if (!length) return badFormat(KeyOf(&EnvelopeFields::EnvelopeLength), Refusal::Fault::OutOfRange);
   const auto width = Tenths(static_cast<long double>(g.EnvelopeWidth) + 10);
   if (!width) return badFormat(KeyOf(&EnvelopeFields::EnvelopeWidth), Refusal::Fault::OutOfRange);
-  page.paperLength = *length;
-  page.paperWidth = *width;
+  sheet.page.paperLength = *length;
+  sheet.page.paperWidth = *width;
+  sheet.page.outline = OutlineOf(g);
+  return sheet;
+}
+
+}  // namespace
+
+std::variant<EnvelopePage, Refusal> LayOutTestPage(const EnvelopeFields& fields) {
+  auto sheet = LayOutSheet(fields, TextCheck::kIgnored);
+  if (auto* refusal = std::get_if<Refusal>(&sheet)) return std::move(*refusal);
+  return TestPage(std::get<Sheet>(sheet).page);
+}
+
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
+                                                   NoticeLine notice) {
+  auto sheet = LayOutSheet(f, TextCheck::kChecked);
+  if (auto* refusal = std::get_if<Refusal>(&sheet)) return std::move(*refusal);
+  const Geometry& g = std::get<Sheet>(sheet).g;
+  EnvelopePage page = std::move(std::get<Sheet>(sheet).page);
 
   const double name1Y = Sum(g.Addr1Up, g.Postcode1Height, 6);
   const double name2Y = Sum(g.Addr2Up, g.Postcode1Height, 2);
@@ -167,7 +192,6 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
     draw.Text(g.Postcode2Left, g.Postcode2Up, f.Postcode2, &EnvelopeFields::Postcode2);
   }
   if (g.Postcode2Up > 0 && g.Postcode2Up < noticeY) drawNotice();
-  page.outline = OutlineOf(g);
   return page;
 }
 

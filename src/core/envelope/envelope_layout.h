@@ -27,4 +27,9 @@ enum class NoticeLine { kPrinted, kLeftOut };
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress,
                                                    NoticeLine notice = NoticeLine::kPrinted);
 
+// The test page of the fields' envelope: its size and positions are checked
+// as LayOutEnvelope checks them, its texts are not used, so a settings file
+// without an address has one.
+std::variant<EnvelopePage, Refusal> LayOutTestPage(const EnvelopeFields& fields);
+
 }  // namespace quillora

@@ -2,7 +2,6 @@
 
 #include "core/base/build_info.h"
 #include "core/base/message.h"
-#include "core/envelope/test_page.h"
 #include "core/printing/my_printer.h"
 #include "core/printing/print_job.h"
 #include "core/text/excerpt.h"
@@ -76,13 +75,12 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
                   const PrintChoices& choices) {
-  auto layout = LayOutEnvelope(fields, kWebAddress, choices.notice);
+  auto layout = choices.testPage ? LayOutTestPage(fields) : LayOutEnvelope(fields, kWebAddress, choices.notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;
   }
   if (choices.laidOut) choices.laidOut(std::get<EnvelopePage>(layout));
-  if (choices.testPage) layout = TestPage(std::get<EnvelopePage>(layout));
   try {
     if (!PrintEnvelopes({std::get<EnvelopePage>(std::move(layout))}, {}, calibration)) return;
   } catch (const CalibrationUnreadable&) {

@@ -19,7 +19,7 @@ struct PrintChoices {
   // Told of the envelope once it is laid out, before it prints.
   std::function<void(const EnvelopePage& page)> laidOut{};
   // Prints the envelope's test page (its sheet and outline with the marks)
-  // instead of the envelope.
+  // instead of the envelope; it needs no address.
   bool testPage = false;
 };
 

@@ -46,7 +46,7 @@ const char* ChoiceFor(ppd_file_t* ppd, const char* option, MediaChoiceName name)
 // The description's size of the medium's dimensions, within half a millimetre.
 const char* SizeFor(ppd_file_t* ppd, const SheetSize& medium) {
   constexpr double kPointsPerHundredth = 72 / 2540.0;
-  constexpr double kSame = kSameSize * kPointsPerHundredth;
+  constexpr double kSame = kSameSizeTolerance * kPointsPerHundredth;
   for (int i = 0; i < ppd->num_sizes; ++i) {
     const ppd_size_t& size = ppd->sizes[i];
     if (std::abs(size.width - medium.width * kPointsPerHundredth) <= kSame &&

@@ -58,8 +58,8 @@ std::optional<int> FeedRank(std::string_view text) {
 std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const NamedSize> named,
                                        const std::optional<CustomSizes>& custom) {
   for (const NamedSize& size : named) {
-    if (std::abs(size.size.width - sheet.width) <= kSameSize &&
-        std::abs(size.size.length - sheet.length) <= kSameSize) {
+    if (std::abs(size.size.width - sheet.width) <= kSameSizeTolerance &&
+        std::abs(size.size.length - sheet.length) <= kSameSizeTolerance) {
       return SheetMedia{.name = size.name, .size = size.size, .margins = size.margins, .fit = MediaFit::kSameSize};
     }
   }

@@ -12,7 +12,7 @@ namespace quillora {
 // How near a printer's size must be to count as the sheet's, in hundredths
 // of a millimetre: envelope sizes are given to the millimetre, and a
 // driver's table rounds them to its own units.
-inline constexpr int kSameSize = 50;
+inline constexpr int kSameSizeTolerance = 50;
 
 // Why a medium was chosen for a sheet.
 enum class MediaFit {

@@ -46,7 +46,10 @@ void PdfFile::Deliver(const QPrinter& device) {
   try {
     CheckWrittenDocument(document->writablePath(), name_);
   } catch (const Exception&) {
-    if (const std::string trouble = Trouble(name_, *document); !trouble.empty()) throw Exception(trouble);
+    // The system's reason, as for any file we cannot write.
+    if (const std::string reason = WriteTrouble(document->fd()); !reason.empty()) {
+      throw FileWriteError(FileWriteError::Kind::kFailed, name_, reason);
+    }
     throw;
   }
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/files/unique_fd.h"
+#include "core/printing/device_units.h"
 
 namespace quillora {
 namespace {
@@ -64,33 +67,37 @@ std::string Points(double value) {
 // Every page object's box, found through the cross-reference table, is
 // written over in place, in the exact size and no longer than Qt's six
 // decimals, so no offset moves. The box keeps Qt's top edge, where the
-// page's drawing starts.
-void WriteExactBoxes(int fd, double width, double height) {
+// page's drawing starts. False unless at least one page was found and every
+// page's box was written: a Qt that writes its documents otherwise must be
+// noticed, not print in whole points.
+bool WriteExactBoxes(int fd, double width, double height) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return;
+  if (::fstat(fd, &st) != 0) return false;
   const off_t tailSize = std::min<off_t>(st.st_size, 256);
   std::string tail(static_cast<std::size_t>(tailSize), '\0');
-  if (!ReadAt(fd, st.st_size - tailSize, tail)) return;
+  if (!ReadAt(fd, st.st_size - tailSize, tail)) return false;
   long long xref = -1;
   const std::size_t keyword = tail.rfind("startxref");
-  if (keyword == std::string::npos) return;
+  if (keyword == std::string::npos) return false;
   std::size_t at = keyword + 9;
   while (at < tail.size() && (tail[at] == '\n' || tail[at] == '\r' || tail[at] == ' ')) ++at;
   std::from_chars(tail.data() + at, tail.data() + tail.size(), xref);
   std::string header(64, '\0');
-  if (xref < 0 || !ReadAt(fd, static_cast<off_t>(xref), header)) return;
+  if (xref < 0 || !ReadAt(fd, static_cast<off_t>(xref), header)) return false;
   // "xref", "0 COUNT", then twenty bytes an object.
   long long count = 0;
   const std::size_t counted = header.find(' ', 5);
-  if (header.rfind("xref\n0 ", 0) != 0 || counted == std::string::npos) return;
+  if (header.rfind("xref\n0 ", 0) != 0 || counted == std::string::npos) return false;
   std::from_chars(header.data() + counted + 1, header.data() + header.size(), count);
   const std::size_t entries = header.find('\n', counted);
-  if (count <= 0 || entries == std::string::npos) return;
+  if (count <= 0 || entries == std::string::npos) return false;
   constexpr std::size_t kEntry = 20, kBatch = 4096;
   const std::string_view old = "/MediaBox [";
+  std::size_t pages = 0;
   for (long long first = 0; first < count; first += kBatch) {
     std::string batch(static_cast<std::size_t>(std::min<long long>(kBatch, count - first)) * kEntry, '\0');
-    if (!ReadAt(fd, static_cast<off_t>(xref + static_cast<long long>(entries) + 1 + first * kEntry), batch)) return;
+    if (!ReadAt(fd, static_cast<off_t>(xref + static_cast<long long>(entries) + 1 + first * kEntry), batch))
+      return false;
     for (std::size_t e = 0; e < batch.size(); e += kEntry) {
       if (batch[e + 17] != 'n') continue;
       long long offset = -1;
@@ -102,7 +109,9 @@ void WriteExactBoxes(int fd, double width, double height) {
       const std::size_t dictionary = object.find("obj\n<<\n/Type /Page\n");
       const std::size_t box = object.find(old);
       const std::size_t end = box == std::string::npos ? box : object.find(']', box);
-      if (dictionary == std::string::npos || dictionary > 16 || end == std::string::npos) continue;
+      if (dictionary == std::string::npos || dictionary > 16) continue;
+      ++pages;
+      if (end == std::string::npos) return false;
       double numbers[4] = {};
       std::size_t found = 0;
       const char* read = object.data() + box + old.size();
@@ -116,22 +125,28 @@ void WriteExactBoxes(int fd, double width, double height) {
       const double top = numbers[3];
       std::string exact = "[0 " + Points(top - height) + " " + Points(width) + " " + Points(top) + "]";
       const std::size_t oldLength = end + 1 - (box + old.size() - 1);
-      if (found < 4 || numbers[0] != 0 || numbers[1] != 0 || exact.size() > oldLength) continue;
+      if (found < 4 || numbers[0] != 0 || numbers[1] != 0 || exact.size() > oldLength) return false;
       exact.resize(oldLength, ' ');
       if (::pwrite(fd, exact.data(), exact.size(),
                    static_cast<off_t>(offset + static_cast<long long>(box + old.size() - 1))) !=
           static_cast<ssize_t>(exact.size())) {
-        return;
+        return false;
       }
     }
   }
+  return pages > 0;
 }
 
 }  // namespace
 
 void WriteExactPageSize(const std::string& path, double widthMm, double heightMm) {
   const UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd) WriteExactBoxes(fd.get(), widthMm * 72 / 25.4, heightMm * 72 / 25.4);
+  if (!fd || !WriteExactBoxes(fd.get(), widthMm * 72 / kExactMmPerInch, heightMm * 72 / kExactMmPerInch)) {
+    throw Exception(
+        Message("The PDF document that Qt %1 wrote has pages of a form this program does not know, so "
+                "their size cannot be made exact",
+                {qVersion()}));
+  }
 }
 
 void CheckWrittenDocument(const std::string& path, const std::string& shownPath) {

@@ -62,6 +62,32 @@ TEST(PrintCommand, RefusalsLeaveNoJob) {
   }
 }
 
+// The window's test page, as quillora-print's, needs the size and the
+// positions only: no address, no texts drawn; bad geometry still refused.
+TEST(PrintCommand, TheTestPageNeedsNoAddress) {
+  EnvelopeFields f = StandardEnvelope();
+  for (Texts EnvelopeFields::*text : {&EnvelopeFields::Name1, &EnvelopeFields::Addr1, &EnvelopeFields::Postcode1,
+                                      &EnvelopeFields::Name2, &EnvelopeFields::Addr2, &EnvelopeFields::Postcode2}) {
+    f.*text = "";
+  }
+  {
+    RecordingPrinterScope scope;
+    Prompts prompts;
+    PrintCommand(f, prompts.sink(), {}, {.testPage = true});
+    EXPECT_TRUE(prompts.shown.empty());
+    ASSERT_EQ(scope->jobs.size(), 1u);
+    EXPECT_EQ(scope->jobs[0].mode.dmPaperLength, 2200);
+    ASSERT_EQ(scope->jobs[0].pages.size(), 1u);
+    EXPECT_TRUE(scope->jobs[0].pages[0].empty());
+  }
+  f.EnvelopeLength = "0";
+  RecordingPrinterScope scope;
+  Prompts prompts;
+  PrintCommand(f, prompts.sink(), {}, {.testPage = true});
+  EXPECT_EQ(prompts.shown, std::vector<std::string>{"信封格式有误"});
+  EXPECT_FALSE(scope.created());
+}
+
 TEST(PrintCommand, FailureMidJobAbortsItAndTheNextPrintWorks) {
   RecordingPrinterScope scope;
   scope->failTextOutAfter = 3;

@@ -101,8 +101,14 @@ TEST(WriteExactPageSize, WritesTheBoxesOfQtsPagesInTheSizeGiven) {
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.find("/MediaBox [0 0 "), std::string::npos);
   }
+}
 
-  // A box that does not hold four numbers is no box of Qt's: left as it is.
+// A page written otherwise than Qt writes its pages now (another Qt) is
+// refused loudly, not left in whole points: a box that does not hold four
+// numbers, a page dictionary laid out differently, no page at all.
+TEST(WriteExactPageSize, RefusesPagesOfAFormItDoesNotKnow) {
+  TempFolder folder;
+  const std::string path = folder.Path("sized.pdf");
   {
     QPdfWriter writer(QString::fromStdString(path));
     writer.setPageSize(QPageSize(QSizeF(220, 120), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
@@ -113,10 +119,21 @@ TEST(WriteExactPageSize, WritesTheBoxesOfQtsPagesInTheSizeGiven) {
   const std::size_t box = text.find("/MediaBox [0 0 ");
   ASSERT_NE(box, std::string::npos);
   const std::size_t last = text.rfind(' ', text.find(']', box));
-  text.replace(last + 1, text.find(']', box) - last - 1, text.find(']', box) - last - 1, ' ');
-  WriteFile(path, text);
-  WriteExactPageSize(path, 220, 120);
-  EXPECT_EQ(ReadFile(path), text);
+  std::string fewNumbers = text;
+  fewNumbers.replace(last + 1, text.find(']', box) - last - 1, text.find(']', box) - last - 1, ' ');
+  std::string otherDictionary = text;
+  for (std::size_t at; (at = otherDictionary.find("/Type /Page\n")) != std::string::npos;) {
+    otherDictionary.replace(at, 12, "/Type/Page \n");
+  }
+  const std::string head = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n";
+  const std::string noPage = head + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<<>>\nstartxref\n" +
+                             std::to_string(head.size()) + "\n%%EOF\n";
+  for (const std::string& content : {fewNumbers, otherDictionary, noPage}) {
+    WriteFile(path, content);
+    EXPECT_THROW(WriteExactPageSize(path, 220, 120), Exception);
+  }
+  EXPECT_EQ(ReadFile(path), noPage);
+  EXPECT_THROW(WriteExactPageSize(folder.Path("missing.pdf"), 220, 120), Exception);
 }
 
 }  // namespace
