@@ -112,7 +112,7 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
   auto checked = Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
-                                  WarningsOf(context), options.notice);
+                                  WarningsOf(context), options.notice, options.nameWord);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
