@@ -62,12 +62,12 @@ std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
-                                                      NoticeLine notice) {
+                                                      NoticeLine notice, std::string_view nameWord) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
   if (csvFile.empty()) {
-    auto layout = LayOutEnvelope(fields, kWebAddress, notice);
+    auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
@@ -79,6 +79,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
   Envelopes envelopes(std::get<AddressListReader>(std::move(opened)), settingsName, {listName, list.sheet, list.rows},
                       fields);
   envelopes.notice_ = notice;
+  envelopes.nameWord_ = nameWord;
   if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
   return envelopes;
 }
@@ -109,7 +110,7 @@ std::optional<EnvelopePage> Envelopes::Next() {
   } while (!rows_.Contains(row.line));
   // The rows checked, in the order checked.
   if (row.line <= row_) throw changed(row.line);
-  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_);
+  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_, nameWord_);
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
   row_ = row.line;
@@ -133,7 +134,7 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
     if (!rows_.Contains(row.line)) continue;
     ++count_;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
-    auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_);
+    auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_, nameWord_);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal);
     }

@@ -38,7 +38,8 @@ class Envelopes {
   // the object.
   static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const List& list,
                                                     const EnvelopeFields& fields, const Inspector& inspect,
-                                                    NoticeLine notice = NoticeLine::kPrinted);
+                                                    NoticeLine notice = NoticeLine::kPrinted,
+                                                    std::string_view nameWord = kDefaultNameWord);
 
   // The test page of the fields' envelope, which needs no texts.
   static std::variant<Envelopes, std::string> TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
@@ -64,6 +65,7 @@ class Envelopes {
   RowRanges rows_;
   const EnvelopeFields* fields_ = nullptr;
   NoticeLine notice_ = NoticeLine::kPrinted;
+  std::string nameWord_{kDefaultNameWord};
   std::size_t count_ = 0;
   std::size_t given_ = 0;  // by Next
   std::size_t row_ = 0;

@@ -107,7 +107,7 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
   auto checked = options.testPage
                      ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
                      : Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
-                                        WarningsOf(context), options.notice);
+                                        WarningsOf(context), options.notice, options.nameWord);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();

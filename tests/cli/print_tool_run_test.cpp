@@ -276,6 +276,28 @@ TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
   EXPECT_TRUE(cups.Jobs().empty());
 }
 
+// Each word after the name reaches the PDF's text; an unknown one is refused.
+TEST_F(PrintToolRunTest, TheWordAfterTheNameIsPrinted) {
+  for (const std::string word : {"收", "启", "亲启", "台启", "钧启", "先生收", "女士收", "none"}) {
+    SCOPED_TRACE(word);
+    const std::string pdf = (cups.Folder() / "word.pdf").string();
+    const auto result = Run({"--set", "Name1=张三", "--name-word", word, "--pdf", pdf, settings});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::string text;
+    for (const test::PdfWord& w : test::ReadPdfText(pdf).at(0).words) text += w.text + " ";
+    const std::string after = word == "none" ? "" : word;
+    EXPECT_NE(text.find("张三"), std::string::npos) << text;
+    if (!after.empty()) {
+      EXPECT_NE(text.find(after), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("收"), std::string::npos) << text;
+    }
+  }
+  const auto refused = Run({"--name-word", "敬启者", "--pdf", (cups.Folder() / "x.pdf").string(), settings});
+  EXPECT_EQ(refused.exitCode, 2) << refused.output;
+  EXPECT_NE(refused.output.find("--name-word"), std::string::npos) << refused.output;
+}
+
 // The tool's own warnings, and the envelope printed all the same.
 TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
   const auto result = Run({"--set", "Name1=ሀ李", "--set", "Addr1Left=200", settings});

@@ -9,6 +9,7 @@
 #include "cli/outcome.h"
 #include "core/base/program_info.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/name_word.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
@@ -77,6 +78,17 @@ constexpr OptionDefinition kOptions[] = {
      &GivenOptions::noWait},
     {nullptr, "no-notice", nullptr,
      QT_TRANSLATE_NOOP("quillora-print", "leave the notice line with the web address out"), &GivenOptions::noNotice},
+    {nullptr, "name-word", "WORD",
+     QT_TRANSLATE_NOOP("quillora-print", "the word after the recipient's name: %1, or none (default %2)"),
+     &GivenOptions::nameWord,
+     [](const QString& help) {
+       QStringList words;
+       for (const std::string_view word : NameWords()) {
+         if (!word.empty()) words << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+       }
+       return help.arg(words.join(", "),
+                       QString::fromUtf8(kDefaultNameWord.data(), static_cast<qsizetype>(kDefaultNameWord.size())));
+     }},
     {nullptr, "no-postal-check", nullptr,
      QT_TRANSLATE_NOOP("quillora-print",
                        "do not warn of texts in the post office's zones or of a postcode\n"

@@ -27,7 +27,7 @@ std::string SizeNames();
 struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, jobOptions;
-  QString rows, perJob, sheet;
+  QString rows, perJob, sheet, nameWord;
   bool progress = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false, noPostalCheck = false, gbLayout = false;

@@ -82,6 +82,7 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.notice = given.noNotice ? NoticeLine::kLeftOut : NoticeLine::kPrinted;
   options.postalCheck = given.noPostalCheck ? PostalCheck::kOff : PostalCheck::kOn;
   options.postalLayout = given.gbLayout;
+  if (!given.nameWord.isEmpty()) options.nameWord = given.nameWord == "none" ? std::string() : Utf8(given.nameWord);
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
   options.testPage = given.testPage;
@@ -116,6 +117,11 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
   if (!options.writeSettings.empty() && (OutputCount(options) > 0 || !options.csvFile.empty())) {
     return Wrong(QCoreApplication::translate(
         "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"));
+  }
+  if (!IsNameWord(options.nameWord)) {
+    return Wrong(
+        QCoreApplication::translate("quillora-print", "--name-word takes one of the words its help lists, not '%1'")
+            .arg(Q(Excerpt(options.nameWord))));
   }
   if (options.postalLayout && options.size.empty()) {
     return Wrong(QCoreApplication::translate("quillora-print", "--gb-layout goes with --size"));

@@ -31,7 +31,8 @@ struct Options {
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   PostalCheck postalCheck = PostalCheck::kOn;
-  bool postalLayout = false;  // --size with the sender clear of the barcode zone
+  std::string nameWord{kDefaultNameWord};  // after the recipient's name, UTF-8
+  bool postalLayout = false;               // --size with the sender clear of the barcode zone
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

@@ -78,6 +78,14 @@ of another province, for envelopes not made to the standard</source>
 用于不按国标制作的信封</translation>
     </message>
     <message>
+        <source>the word after the recipient&apos;s name: %1, or none (default %2)</source>
+        <translation>收信人姓名后的字：%1，或 none（不加；默认为%2）</translation>
+    </message>
+    <message>
+        <source>--name-word takes one of the words its help lists, not &apos;%1&apos;</source>
+        <translation>--name-word 只接受帮助中列出的字，而不是“%1”</translation>
+    </message>
+    <message>
         <source>--gb-layout goes with --size</source>
         <translation>--gb-layout 须与 --size 同用</translation>
     </message>

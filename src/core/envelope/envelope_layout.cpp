@@ -104,10 +104,16 @@ struct Sheet {
   EnvelopePage page;
 };
 
+<<<<<<< HEAD
 enum class TextCheck { kChecked, kIgnored };
 
 std::variant<Sheet, Refusal> LayOutSheet(const EnvelopeFields& f, TextCheck texts) {
   if (texts == TextCheck::kChecked && f.Addr1.empty()) {
+=======
+std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
+                                                   NoticeLine notice, std::string_view nameWord) {
+  if (f.Addr1.empty()) {
+>>>>>>> h-post
     return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1), Refusal::Fault::Empty};
   }
   const auto badFormat = [](std::string_view key, Refusal::Fault fault) {
@@ -179,7 +185,8 @@ std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std:
     draw.Text(g.Addr1Left, g.Addr1Up, f.Addr1, &EnvelopeFields::Addr1);
   }
   if (!f.Name1.empty() && positive(g.Addr1Left) && positive(name1Y)) {
-    draw.Text(g.Addr1Left, name1Y, f.Name1 + ToTexts("　　收"), &EnvelopeFields::Name1);
+    const Texts word = nameWord.empty() ? Texts() : ToTexts("　　") + ToTexts(nameWord);
+    draw.Text(g.Addr1Left, name1Y, f.Name1 + word, &EnvelopeFields::Name1);
   }
   if (!f.Addr2.empty() && positive(g.Addr2Left) && positive(g.Addr2Up)) {
     draw.Text(g.Addr2Left, g.Addr2Up, f.Addr2, &EnvelopeFields::Addr2);

@@ -5,6 +5,7 @@
 
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_page.h"
+#include "core/envelope/name_word.h"
 #include "core/text/texts.h"
 
 namespace quillora {
@@ -23,9 +24,11 @@ struct Refusal {
 enum class NoticeLine { kPrinted, kLeftOut };
 
 // Checks and converts the fields and lays the envelope out; nothing is
-// printed. The notice line carries webAddress.
+// printed. The notice line carries webAddress; nameWord (one of NameWords,
+// UTF-8) follows the recipient's name.
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& fields, std::string_view webAddress,
-                                                   NoticeLine notice = NoticeLine::kPrinted);
+                                                   NoticeLine notice = NoticeLine::kPrinted,
+                                                   std::string_view nameWord = kDefaultNameWord);
 
 // The test page of the fields' envelope: its size and positions are checked
 // as LayOutEnvelope checks them, its texts are not used, so a settings file

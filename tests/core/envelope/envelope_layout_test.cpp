@@ -234,5 +234,26 @@ TEST(EnvelopeLayout, Refusals) {
   EXPECT_EQ(RefusalOf(largest), "(printed)");
 }
 
+// The word after the name is the one chosen; none leaves the name alone.
+TEST(EnvelopeLayout, TheWordAfterTheNameIsTheOneChosen) {
+  EnvelopeFields f = StandardEnvelope();
+  f.Name1 = ToTexts("张三");
+  for (const std::string_view word : NameWords()) {
+    SCOPED_TRACE(std::string(word));
+    const auto page = std::get<EnvelopePage>(LayOutEnvelope(f, kWeb, NoticeLine::kPrinted, word));
+    const std::string expected = "张三" + (word.empty() ? std::string() : "　　" + std::string(word));
+    std::size_t names = 0;
+    for (const PageStep& step : page.steps) {
+      const auto* item = std::get_if<TextItem>(&step);
+      if (!item || item->field != "Name1") continue;
+      EXPECT_EQ(FromTexts(item->text), expected);
+      ++names;
+    }
+    EXPECT_EQ(names, 1u);
+  }
+  EXPECT_EQ(NameWords().front(), kDefaultNameWord);
+  EXPECT_FALSE(IsNameWord("敬启者"));
+}
+
 }  // namespace
 }  // namespace quillora
