@@ -104,16 +104,10 @@ struct Sheet {
   EnvelopePage page;
 };
 
-<<<<<<< HEAD
 enum class TextCheck { kChecked, kIgnored };
 
 std::variant<Sheet, Refusal> LayOutSheet(const EnvelopeFields& f, TextCheck texts) {
   if (texts == TextCheck::kChecked && f.Addr1.empty()) {
-=======
-std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
-                                                   NoticeLine notice, std::string_view nameWord) {
-  if (f.Addr1.empty()) {
->>>>>>> h-post
     return Refusal{ToTexts("收信人地址不能为空白！"), KeyOf(&EnvelopeFields::Addr1), Refusal::Fault::Empty};
   }
   const auto badFormat = [](std::string_view key, Refusal::Fault fault) {
@@ -150,7 +144,7 @@ std::variant<EnvelopePage, Refusal> LayOutTestPage(const EnvelopeFields& fields)
 }
 
 std::variant<EnvelopePage, Refusal> LayOutEnvelope(const EnvelopeFields& f, std::string_view webAddress,
-                                                   NoticeLine notice) {
+                                                   NoticeLine notice, std::string_view nameWord) {
   auto sheet = LayOutSheet(f, TextCheck::kChecked);
   if (auto* refusal = std::get_if<Refusal>(&sheet)) return std::move(*refusal);
   const Geometry& g = std::get<Sheet>(sheet).g;
