@@ -1,0 +1,98 @@
+#include "platform/lists/shared_strings.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/base/message.h"
+#include "core/lists/byte_source.h"
+#include "platform/lists/sheet_cells.h"
+#include "platform/lists/xml_part.h"
+
+namespace quillora::lists {
+namespace {
+
+constexpr char kPart[] = "xl/sharedStrings.xml";
+
+// Up to size bytes from offset; fewer only at the file's end.
+std::size_t ReadAt(int fd, char* bytes, std::size_t size, std::size_t offset, std::size_t line, std::size_t column) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail(line, column, Message("cannot read the spreadsheet's shared strings: %1", {Reason(errno)}));
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+void SharedStrings::Add(const std::string& text) {
+  held_ += text.size() + sizeof(std::uint32_t);
+  if (held_ > kMaxBytes) Fail(0, 0, Message("the spreadsheet's shared strings take more than 64 MB"));
+  pending_ += text;
+  ends_.push_back(static_cast<std::uint32_t>(written_ + pending_.size()));
+  if (pending_.size() >= kBlockBytes) Flush();
+}
+
+void SharedStrings::Flush() {
+  for (std::size_t done = 0; done < pending_.size();) {
+    const ssize_t n =
+        ::pwrite(file_->fd(), pending_.data() + done, pending_.size() - done, static_cast<off_t>(written_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(0, 0, Message("cannot keep the spreadsheet's shared strings: %1", {Reason(errno)}));
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += pending_.size();
+  pending_.clear();
+  block_.clear();
+}
+
+std::string SharedStrings::At(std::size_t index, std::size_t line, std::size_t column) {
+  const std::size_t start = index == 0 ? 0 : ends_[index - 1], size = ends_[index] - start;
+  if (start < blockStart_ || start + size > blockStart_ + block_.size()) {
+    if (size > kBlockBytes) {
+      std::string text(size, '\0');
+      if (ReadAt(file_->fd(), text.data(), size, start, line, column) != size) {
+        Fail(line, column, Message("cannot read the spreadsheet's shared strings: %1", {Reason(EIO)}));
+      }
+      return text;
+    }
+    block_.resize(kBlockBytes);
+    block_.resize(ReadAt(file_->fd(), block_.data(), kBlockBytes, start, line, column));
+    blockStart_ = start;
+    if (block_.size() < size) {
+      Fail(line, column, Message("cannot read the spreadsheet's shared strings: %1", {Reason(EIO)}));
+    }
+  }
+  return block_.substr(start - blockStart_, size);
+}
+
+SharedStrings ReadSharedStrings(SheetArchive& archive, std::size_t limit, std::size_t valueBytes) {
+  if (!archive.Has(kPart)) return {};
+  SharedStrings strings(TemporaryFolder());
+  XmlPart part(archive.Part(kPart, limit));
+  std::string text;
+  int item = 0, phonetic = 0, inText = 0;
+  for (auto token = part.Next(); token != QXmlStreamReader::EndDocument; token = part.Next()) {
+    const QStringView name = part.xml().name();
+    if (token == QXmlStreamReader::StartElement) {
+      if (name == u"si" && item++ == 0) text.clear();
+      if (name == u"rPh") ++phonetic;  // a reading guide, not shown in the cell
+      if (name == u"t") ++inText;
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (name == u"rPh") --phonetic;
+      if (name == u"t") --inText;
+      if (name == u"si" && item-- == 1) strings.Add(text);
+    } else if (token == QXmlStreamReader::Characters && inText > 0 && phonetic == 0 && item > 0) {
+      // One byte past the limit is enough to refuse it where it is used.
+      if (text.size() <= valueBytes) AppendText(text, part.xml().text());
+    }
+  }
+  strings.Flush();
+  return strings;
+}
+
+}  // namespace quillora::lists
