@@ -42,7 +42,7 @@ class OdsRows : public RecordReader {
     if (std::exchange(fresh_, false)) return;
     xml_ = std::make_unique<XmlPart>(archive_.Part(kPart, limits_.listBytes));
     for (std::size_t i = 0;; ++i) {
-      if (!xml_->To(u"table")) Fail(0, 0, Message("the spreadsheet's %1 lost its table", {kPart}));
+      if (!xml_->To("table")) Fail(0, 0, Message("the spreadsheet's %1 lost its table", {kPart}));
       if (i == index_) return;
       xml_->Skip();
     }
@@ -85,23 +85,23 @@ class OdsRows : public RecordReader {
     int paragraphs = 0;
     for (int depth = 1, annotation = 0; depth > 0;) {
       const auto token = xml.Next();
-      const QStringView name = xml.xml().name();
-      if (token == QXmlStreamReader::StartElement) {
+      const std::string_view name = xml.name();
+      if (token == XmlPart::Token::kStart) {
         ++depth;
-        if (name == u"annotation") ++annotation;  // a comment, not shown
+        if (name == "annotation") ++annotation;  // a comment, not shown
         if (annotation) continue;
-        if (name == u"p" && paragraphs++ > 0) text += ' ';
-        if (name == u"s") {
-          text.append(std::min<std::size_t>(Whole(xml.Attribute(u"c")).value_or(1), limits_.valueBytes + 1), ' ');
+        if (name == "p" && paragraphs++ > 0) text += ' ';
+        if (name == "s") {
+          text.append(std::min<std::size_t>(Whole(xml.Attribute("c")).value_or(1), limits_.valueBytes + 1), ' ');
         }
-        if (name == u"tab") text += '\t';
-        if (name == u"line-break") text += ' ';
-      } else if (token == QXmlStreamReader::EndElement) {
+        if (name == "tab") text += '\t';
+        if (name == "line-break") text += ' ';
+      } else if (token == XmlPart::Token::kEnd) {
         --depth;
-        if (name == u"annotation") --annotation;
-      } else if (token == QXmlStreamReader::Characters && !annotation) {
-        AppendText(text, xml.xml().text());
-      } else if (token == QXmlStreamReader::EndDocument) {
+        if (name == "annotation") --annotation;
+      } else if (token == XmlPart::Token::kText && !annotation) {
+        AppendText(text, xml.text());
+      } else if (token == XmlPart::Token::kEndOfDocument) {
         Fail(Current(), 0, Message("the sheet ends inside a cell"));
       }
       if (text.size() > limits_.valueBytes) text.resize(limits_.valueBytes + 1);
@@ -118,52 +118,52 @@ class OdsRows : public RecordReader {
   };
   Stored StoredValue() const {
     const XmlPart& xml = *xml_;
-    const std::string type = xml.Attribute(u"value-type");
+    const std::string type = xml.Attribute("value-type");
     Stored stored;
     stored.number = type == "float" || type == "currency" || type == "percentage";
     if (stored.number) {
-      const auto value = StoredNumber(xml.Attribute(u"value"));
+      const auto value = StoredNumber(xml.Attribute("value"));
       if (value) {
         stored.text = type == "percentage" ? ShowNumber(*value * 100, "General").value_or("") + "%"
                                            : ShowNumber(*value, "General").value_or("");
       }
     } else if (type == "date") {
-      stored.text = xml.Attribute(u"date-value");
+      stored.text = xml.Attribute("date-value");
     } else if (type == "time") {
-      stored.text = ShownTime(xml.Attribute(u"time-value"));
+      stored.text = ShownTime(xml.Attribute("time-value"));
     } else if (type == "boolean") {
-      const std::string value = xml.Attribute(u"boolean-value");
+      const std::string value = xml.Attribute("boolean-value");
       if (!value.empty()) stored.text = value == "true" || value == "1" ? "TRUE" : "FALSE";
     } else if (type == "string") {
-      stored.text = xml.Attribute(u"string-value");
+      stored.text = xml.Attribute("string-value");
     }
-    stored.formula = stored.text.empty() && xml.HasAttribute(u"formula");
+    stored.formula = stored.text.empty() && xml.HasAttribute("formula");
     return stored;
   }
 
   // The next row, false when it is blank or there is none.
   bool Row(RowCells& cells) {
     XmlPart& xml = *xml_;
-    if (!xml.ToWithin(u"table-row", u"table")) {
+    if (!xml.ToWithin("table-row", "table")) {
       ended_ = true;
       return false;
     }
-    const std::size_t rows = std::max<std::size_t>(Whole(xml.Attribute(u"number-rows-repeated")).value_or(1), 1);
+    const std::size_t rows = std::max<std::size_t>(Whole(xml.Attribute("number-rows-repeated")).value_or(1), 1);
     const std::size_t line = Current();
     cells.Start(line);
     std::size_t column = 0;
     for (;;) {
       const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument) Fail(line, 0, Message("the sheet ends inside a row"));
-      if (token == QXmlStreamReader::EndElement && xml.xml().name() == u"table-row") break;
-      if (token != QXmlStreamReader::StartElement) continue;
-      const QStringView name = xml.xml().name();
-      if (name != u"table-cell" && name != u"covered-table-cell") {
+      if (token == XmlPart::Token::kEndOfDocument) Fail(line, 0, Message("the sheet ends inside a row"));
+      if (token == XmlPart::Token::kEnd && xml.name() == "table-row") break;
+      if (token != XmlPart::Token::kStart) continue;
+      const std::string_view name = xml.name();
+      if (name != "table-cell" && name != "covered-table-cell") {
         xml.Skip();
         continue;
       }
       const std::size_t repeated =
-          std::max<std::size_t>(Whole(xml.Attribute(u"number-columns-repeated")).value_or(1), 1);
+          std::max<std::size_t>(Whole(xml.Attribute("number-columns-repeated")).value_or(1), 1);
       Stored stored = StoredValue();
       const auto shown = Text();
       if (!shown && stored.formula) {
@@ -217,16 +217,16 @@ std::unique_ptr<RecordReader> OdsSheet(SheetArchive& archive, const std::string&
   std::set<std::string> hidden;
   std::string style;  // the table style being read
   std::vector<std::string> names;
-  for (auto token = xml.Next(); token != QXmlStreamReader::EndDocument; token = xml.Next()) {
-    if (token != QXmlStreamReader::StartElement) continue;
-    const QStringView name = xml.xml().name();
-    if (name == u"style") {
-      style = xml.Attribute(u"family") == "table" ? xml.Attribute(u"name") : std::string();
-    } else if (name == u"table-properties" && !style.empty() && xml.Attribute(u"display") == "false") {
+  for (auto token = xml.Next(); token != XmlPart::Token::kEndOfDocument; token = xml.Next()) {
+    if (token != XmlPart::Token::kStart) continue;
+    const std::string_view name = xml.name();
+    if (name == "style") {
+      style = xml.Attribute("family") == "table" ? xml.Attribute("name") : std::string();
+    } else if (name == "table-properties" && !style.empty() && xml.Attribute("display") == "false") {
       hidden.insert(style);
-    } else if (name == u"table") {
-      const std::string table = xml.Attribute(u"name");
-      const bool shown = !hidden.contains(xml.Attribute(u"style-name"));
+    } else if (name == "table") {
+      const std::string table = xml.Attribute("name");
+      const bool shown = !hidden.contains(xml.Attribute("style-name"));
       if (wanted.empty() ? shown : wanted == table) {
         sheet = table;
         return std::make_unique<OdsRows>(archive, std::move(part), names.size(), limits);

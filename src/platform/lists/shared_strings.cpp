@@ -76,19 +76,19 @@ SharedStrings ReadSharedStrings(SheetArchive& archive, std::size_t limit, std::s
   XmlPart part(archive.Part(kPart, limit));
   std::string text;
   int item = 0, phonetic = 0, inText = 0;
-  for (auto token = part.Next(); token != QXmlStreamReader::EndDocument; token = part.Next()) {
-    const QStringView name = part.xml().name();
-    if (token == QXmlStreamReader::StartElement) {
-      if (name == u"si" && item++ == 0) text.clear();
-      if (name == u"rPh") ++phonetic;  // a reading guide, not shown in the cell
-      if (name == u"t") ++inText;
-    } else if (token == QXmlStreamReader::EndElement) {
-      if (name == u"rPh") --phonetic;
-      if (name == u"t") --inText;
-      if (name == u"si" && item-- == 1) strings.Add(text);
-    } else if (token == QXmlStreamReader::Characters && inText > 0 && phonetic == 0 && item > 0) {
+  for (auto token = part.Next(); token != XmlPart::Token::kEndOfDocument; token = part.Next()) {
+    const std::string_view name = part.name();
+    if (token == XmlPart::Token::kStart) {
+      if (name == "si" && item++ == 0) text.clear();
+      if (name == "rPh") ++phonetic;  // a reading guide, not shown in the cell
+      if (name == "t") ++inText;
+    } else if (token == XmlPart::Token::kEnd) {
+      if (name == "rPh") --phonetic;
+      if (name == "t") --inText;
+      if (name == "si" && item-- == 1) strings.Add(text);
+    } else if (token == XmlPart::Token::kText && inText > 0 && phonetic == 0 && item > 0) {
       // One byte past the limit is enough to refuse it where it is used.
-      if (text.size() <= valueBytes) AppendText(text, part.xml().text());
+      if (text.size() <= valueBytes) AppendText(text, part.text());
     }
   }
   strings.Flush();

@@ -12,8 +12,6 @@ namespace quillora::lists {
 
 void Fail(std::size_t line, std::size_t column, const std::string& message) { throw Stop{{line, column, message}}; }
 
-std::string Utf8Of(QStringView text) { return text.toUtf8().toStdString(); }
-
 std::size_t ColumnOf(const std::string& cell) {
   std::size_t column = 0;
   for (const char c : cell) {
@@ -31,11 +29,15 @@ std::optional<std::size_t> Whole(const std::string& text) {
   return value;
 }
 
-void AppendText(std::string& value, QStringView text) {
-  for (const char c : Utf8Of(text)) {
-    if (c == '\r') continue;
-    value += c == '\n' ? ' ' : c;
+void AppendText(std::string& value, std::string_view text) {
+  const std::size_t start = value.size();
+  value += text;
+  if (text.find_first_of("\r\n") == std::string_view::npos) return;
+  std::size_t kept = start;
+  for (std::size_t i = start; i < value.size(); ++i) {
+    if (value[i] != '\r') value[kept++] = value[i] == '\n' ? ' ' : value[i];
   }
+  value.resize(kept);
 }
 
 std::optional<std::string> ShowNumber(double number, const std::string& format) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QStringView>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/lists/csv_parser.h"
@@ -17,8 +17,6 @@ constexpr std::size_t kMaxRow = 1048576;
 // Refuses the list at a place of the sheet (0 for none). Raises Stop.
 [[noreturn]] void Fail(std::size_t line, std::size_t column, const std::string& message);
 
-std::string Utf8Of(QStringView text);
-
 // "B12" -> column 2; 0 when it names none.
 std::size_t ColumnOf(const std::string& cell);
 
@@ -26,7 +24,7 @@ std::size_t ColumnOf(const std::string& cell);
 std::optional<std::size_t> Whole(const std::string& text);
 
 // A line break in a cell prints as one space, as in a CSV list.
-void AppendText(std::string& value, QStringView text);
+void AppendText(std::string& value, std::string_view text);
 
 // A number as the cell shows it: General, or digits padded with zeros
 // ("000000" shows 10010 as 010010, "0.00" two decimals); nothing for a

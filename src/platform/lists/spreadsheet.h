@@ -19,7 +19,7 @@ namespace quillora {
 // 000000), or its row is refused. The file is opened and read once, so a
 // pipe serves as well. Raises Exception when the list's copy cannot be made.
 // liborcus, the one Debian library that reads both, builds the whole
-// document in memory; so libzip and Qt's XML reader are used, row by row.
+// document in memory; so libzip and expat are used, row by row.
 std::variant<AddressListReader, AddressListError> OpenAddressList(const std::string& path, const std::string& sheet,
                                                                   AddressListLimits limits = {});
 // A spreadsheet from bytes in memory, which must outlive the reader; nothing

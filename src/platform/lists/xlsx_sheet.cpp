@@ -31,15 +31,15 @@ Styles ReadStyles(SheetArchive& archive, std::size_t limit) {
   std::map<std::string, std::string> codes = {{"0", "General"}, {"1", "0"}, {"2", "0.00"}, {"49", "@"}};
   XmlPart part(archive.Part("xl/styles.xml", limit));
   bool inCellFormats = false;
-  for (auto token = part.Next(); token != QXmlStreamReader::EndDocument; token = part.Next()) {
-    const QStringView name = part.xml().name();
-    if (token == QXmlStreamReader::StartElement && name == u"numFmt") {
-      codes[part.Attribute(u"numFmtId")] = part.Attribute(u"formatCode");
-    } else if (name == u"cellXfs") {
-      inCellFormats = token == QXmlStreamReader::StartElement;
-    } else if (token == QXmlStreamReader::StartElement && inCellFormats && name == u"xf") {
-      const auto code = codes.find(part.Attribute(u"numFmtId"));
-      styles.formats.push_back(code == codes.end() ? "(built-in " + part.Attribute(u"numFmtId") + ")" : code->second);
+  for (auto token = part.Next(); token != XmlPart::Token::kEndOfDocument; token = part.Next()) {
+    const std::string_view name = part.name();
+    if (token == XmlPart::Token::kStart && name == "numFmt") {
+      codes[part.Attribute("numFmtId")] = part.Attribute("formatCode");
+    } else if (name == "cellXfs") {
+      inCellFormats = token == XmlPart::Token::kStart;
+    } else if (token == XmlPart::Token::kStart && inCellFormats && name == "xf") {
+      const auto code = codes.find(part.Attribute("numFmtId"));
+      styles.formats.push_back(code == codes.end() ? "(built-in " + part.Attribute("numFmtId") + ")" : code->second);
       if (styles.formats.size() > SharedStrings::kMaxBytes / 64) {
         Fail(0, 0, Message("the spreadsheet has too many cell styles"));
       }
@@ -60,7 +60,7 @@ class XlsxRows : public RecordReader {
   void Rewind() override {
     xml_.emplace(archive_.Part(part_, limits_.listBytes));
     row_ = 0;
-    ended_ = !xml_->To(u"sheetData");
+    ended_ = !xml_->To("sheetData");
   }
 
   bool Next(Record& record, std::size_t maxKept) override {
@@ -75,11 +75,11 @@ class XlsxRows : public RecordReader {
   // The next row, false when it is blank or there is none.
   bool Row(RowCells& cells) {
     XmlPart& xml = *xml_;
-    if (!xml.ToWithin(u"row", u"sheetData")) {
+    if (!xml.ToWithin("row", "sheetData")) {
       ended_ = true;
       return false;
     }
-    const auto number = Whole(xml.Attribute(u"r"));
+    const auto number = Whole(xml.Attribute("r"));
     if (number && *number <= row_) Fail(row_, 0, Message("the sheet's rows are out of order"));
     row_ = number ? *number : row_ + 1;
     if (row_ > kMaxRow) Fail(kMaxRow + 1, 0, Message("the sheet has more than %1 rows", {std::to_string(kMaxRow)}));
@@ -87,10 +87,10 @@ class XlsxRows : public RecordReader {
     std::size_t column = 0;
     for (;;) {
       const auto token = xml.Next();
-      if (token == QXmlStreamReader::EndDocument) Fail(row_, 0, Message("the sheet ends inside a row"));
-      if (token == QXmlStreamReader::EndElement && xml.xml().name() == u"row") break;
-      if (token != QXmlStreamReader::StartElement || xml.xml().name() != u"c") continue;
-      const std::string ref = xml.Attribute(u"r");
+      if (token == XmlPart::Token::kEndOfDocument) Fail(row_, 0, Message("the sheet ends inside a row"));
+      if (token == XmlPart::Token::kEnd && xml.name() == "row") break;
+      if (token != XmlPart::Token::kStart || xml.name() != "c") continue;
+      const std::string ref = xml.Attribute("r");
       const std::size_t at = ref.empty() ? column + 1 : ColumnOf(ref);
       if (at == 0 || at <= column) Fail(row_, column + 1, Message("the cell '%1' is out of place", {Excerpt(ref)}));
       if (at > kMaxColumn) {
@@ -106,27 +106,27 @@ class XlsxRows : public RecordReader {
   // The cell just started, at column.
   void Cell(RowCells& cells, std::size_t column) {
     XmlPart& xml = *xml_;
-    const std::string type = xml.Attribute(u"t"), style = xml.Attribute(u"s");
+    const std::string type = xml.Attribute("t"), style = xml.Attribute("s");
     std::string stored, inline_;
     bool saved = false, formula = false;
     std::string* current = nullptr;  // what the text read goes to
     // The cell's children: its formula, its value, or its inline string's texts.
     for (int depth = 1, phonetic = 0; depth > 0;) {
       const auto inner = xml.Next();
-      const QStringView name = xml.xml().name();
-      if (inner == QXmlStreamReader::StartElement) {
+      const std::string_view name = xml.name();
+      if (inner == XmlPart::Token::kStart) {
         ++depth;
-        if (name == u"rPh") ++phonetic;
-        if (name == u"v") saved = true;
-        if (name == u"f") formula = true;
-        current = name == u"v" ? &stored : name == u"t" && phonetic == 0 ? &inline_ : nullptr;
-      } else if (inner == QXmlStreamReader::EndElement) {
+        if (name == "rPh") ++phonetic;
+        if (name == "v") saved = true;
+        if (name == "f") formula = true;
+        current = name == "v" ? &stored : name == "t" && phonetic == 0 ? &inline_ : nullptr;
+      } else if (inner == XmlPart::Token::kEnd) {
         --depth;
-        if (name == u"rPh") --phonetic;
+        if (name == "rPh") --phonetic;
         current = nullptr;
-      } else if (inner == QXmlStreamReader::Characters && current) {
-        if (current->size() <= limits_.valueBytes) AppendText(*current, xml.xml().text());
-      } else if (inner == QXmlStreamReader::EndDocument) {
+      } else if (inner == XmlPart::Token::kText && current) {
+        if (current->size() <= limits_.valueBytes) AppendText(*current, xml.text());
+      } else if (inner == XmlPart::Token::kEndOfDocument) {
         Fail(row_, column, Message("the sheet ends inside a cell"));
       }
     }
@@ -181,18 +181,18 @@ std::unique_ptr<RecordReader> XlsxSheet(SheetArchive& archive, const std::string
   std::map<std::string, std::string> targets;
   {
     XmlPart rels(archive.Part("xl/_rels/workbook.xml.rels", limits.listBytes));
-    while (rels.To(u"Relationship")) targets[rels.Attribute(u"Id")] = rels.Attribute(u"Target");
+    while (rels.To("Relationship")) targets[rels.Attribute("Id")] = rels.Attribute("Target");
   }
   std::vector<std::string> names;
   std::string part;
   XmlPart workbook(archive.Part("xl/workbook.xml", limits.listBytes));
-  while (workbook.To(u"sheet")) {
-    const std::string name = workbook.Attribute(u"name"), state = workbook.Attribute(u"state");
+  while (workbook.To("sheet")) {
+    const std::string name = workbook.Attribute("name"), state = workbook.Attribute("state");
     names.push_back(name);
     // Hidden sheets are not shown, so not taken unless named.
     const bool shown = state.empty() || state == "visible";
     if (!part.empty() || !(wanted.empty() ? shown : wanted == name)) continue;
-    const std::string target = targets[workbook.Attribute(u"id")];
+    const std::string target = targets[workbook.Attribute("id")];
     part = target.starts_with("/") ? target.substr(1) : "xl/" + target;
     sheet = name;
   }

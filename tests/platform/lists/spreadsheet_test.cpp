@@ -406,8 +406,12 @@ TEST(Spreadsheet, HostileArchivesAreRefusedByTheirBound) {
        "program writes"},
       {"a part larger than the list may be", content(Noise(200000)), 100000,
        "list: the spreadsheet's content.xml unpacks to more than 100000 bytes"},
-      {"a text that Qt's reader would hold whole", content("<table:table-row><table:table-cell><p>" + Noise(1200000)),
+      {"a tag that the XML reader would hold whole", content("<table:table-row a=\"" + Noise(1200000) + "\"/>"),
        std::size_t{1} << 30, "list: the spreadsheet's content.xml holds a text or tag of more than 1048576 bytes"},
+      {"a text longer than a value may be",
+       content("<table:table-row><table:table-cell><text:p>" + Noise(1200000) +
+               "</text:p></table:table-cell></table:table-row>"),
+       std::size_t{1} << 30, "list:S:A1: a value is longer than 4096 bytes"},
       {"elements nested deeper than any sheet's", content(nested), std::size_t{1} << 30,
        "list: the spreadsheet's content.xml nests its elements more than 256 deep"},
       {"an element with too many attributes", content(attributes + "/>"), std::size_t{1} << 30,
