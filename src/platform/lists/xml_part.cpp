@@ -91,8 +91,12 @@ XmlPart::XmlPart(const UnpackedPart& part) : part_(part), parser_(std::make_uniq
 XmlPart::~XmlPart() = default;
 
 std::string_view XmlPart::Local(const char* name) {
-  const char* separator = std::strrchr(name, kSeparator);
-  return separator ? separator + 1 : name;
+  const char* local = name;
+  const char* at = name;
+  for (; *at; ++at) {
+    if (*at == kSeparator) local = at + 1;
+  }
+  return std::string_view(local, static_cast<std::size_t>(at - local));
 }
 
 XmlPart::Span XmlPart::Keep(std::string_view bytes) {
