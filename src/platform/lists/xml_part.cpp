@@ -14,14 +14,16 @@
 namespace quillora::lists {
 namespace {
 
-// Between a name's namespace and its local name.
-constexpr char kSeparator = '\x01';
+// Between a name's prefix and its local name. Namespaces are not resolved:
+// the names read are those of two known formats, and resolving costs a
+// look-up of each element's namespace.
+constexpr char kSeparator = ':';
 
 }  // namespace
 
 struct XmlPart::Parser {
   XML_Parser parser;
-  explicit Parser(XmlPart& owner) : parser(XML_ParserCreateNS("UTF-8", kSeparator)) {
+  explicit Parser(XmlPart& owner) : parser(XML_ParserCreate("UTF-8")) {
     if (!parser) throw std::bad_alloc();
     XML_SetUserData(parser, &owner);
     XML_SetElementHandler(parser, &Parser::Start, &Parser::End);
