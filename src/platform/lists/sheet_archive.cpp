@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <set>
-#include <vector>
 
 #include "core/base/message.h"
 #include "core/lists/byte_source.h"
@@ -129,12 +128,12 @@ const UnpackedPart& SheetArchive::Part(const std::string& name, std::size_t limi
       zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
   if (!file) CannotUnpack(name, zip_get_error(zip_.get()));
   ScratchFile scratch(TemporaryFolder());
-  std::vector<char> buffer(256 * 1024);
+  char buffer[64 * 1024];
   std::size_t size = 0;
   // To the end, where libzip compares the CRC: a part read only as far as
   // its XML goes would never be checked.
   for (;;) {
-    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+    const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
     if (n < 0) CannotUnpack(name, zip_file_get_error(file.get()));
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
@@ -147,7 +146,7 @@ const UnpackedPart& SheetArchive::Part(const std::string& name, std::size_t limi
                    "program writes",
                    {name, std::to_string(kMaxRatio)}));
     }
-    WriteAll(scratch.fd(), buffer.data(), static_cast<std::size_t>(n), name);
+    WriteAll(scratch.fd(), buffer, static_cast<std::size_t>(n), name);
   }
   auto part = std::make_unique<UnpackedPart>(name, std::move(scratch), size);
   return *parts_.emplace(name, std::move(part)).first->second;

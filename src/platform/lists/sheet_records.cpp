@@ -71,7 +71,7 @@ class SheetRecords::Spool {
   }
 
  private:
-  static constexpr std::size_t kBufferBytes = 256 * 1024;
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
 
   void Put(std::size_t value) {
     const std::uint64_t wide = value;
