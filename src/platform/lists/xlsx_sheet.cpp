@@ -50,12 +50,12 @@ Styles ReadStyles(SheetArchive& archive, std::size_t limit) {
 
 class XlsxRows : public RecordReader {
  public:
-  XlsxRows(SheetArchive& archive, std::string part, SharedStrings strings, Styles styles, AddressListLimits limits)
+  XlsxRows(SheetArchive& archive, std::string part, AddressListLimits limits)
       : archive_(archive),
         part_(std::move(part)),
-        strings_(std::move(strings)),
-        styles_(std::move(styles)),
-        limits_(limits) {}
+        limits_(limits),
+        strings_(archive, limits.listBytes, limits.valueBytes),
+        styles_(ReadStyles(archive, limits.listBytes)) {}
 
   void Rewind() override {
     xml_.emplace(archive_.Part(part_, limits_.listBytes));
@@ -77,6 +77,7 @@ class XlsxRows : public RecordReader {
     XmlPart& xml = *xml_;
     if (!xml.ToWithin("row", "sheetData")) {
       ended_ = true;
+      strings_.Finish();  // all read, and checked to their end
       return false;
     }
     const auto number = Whole(xml.Attribute("r"));
@@ -138,8 +139,9 @@ class XlsxRows : public RecordReader {
     }
     if (type == "s") {
       const auto index = Whole(stored);
-      if (!index || *index >= strings_.size()) Fail(row_, column, Message("the cell names no shared string"));
-      cells.Put(column, strings_.At(*index, row_, column), false);
+      auto text = index ? strings_.At(*index, row_, column) : std::nullopt;
+      if (!text) Fail(row_, column, Message("the cell names no shared string"));
+      cells.Put(column, std::move(*text), false);
     } else if (type == "inlineStr") {
       cells.Put(column, inline_, false);
     } else if (type == "str" || type == "d") {
@@ -166,9 +168,9 @@ class XlsxRows : public RecordReader {
 
   SheetArchive& archive_;
   std::string part_;
+  AddressListLimits limits_;
   SharedStrings strings_;
   Styles styles_;
-  AddressListLimits limits_;
   std::optional<XmlPart> xml_;
   std::size_t row_ = 0;
   bool ended_ = true;
@@ -197,9 +199,7 @@ std::unique_ptr<RecordReader> XlsxSheet(SheetArchive& archive, const std::string
     sheet = name;
   }
   if (part.empty()) RefuseSheetChoice(wanted, names);
-  auto strings = ReadSharedStrings(archive, limits.listBytes, limits.valueBytes);
-  auto styles = ReadStyles(archive, limits.listBytes);
-  return std::make_unique<XlsxRows>(archive, std::move(part), std::move(strings), std::move(styles), limits);
+  return std::make_unique<XlsxRows>(archive, std::move(part), limits);
 }
 
 }  // namespace quillora::lists

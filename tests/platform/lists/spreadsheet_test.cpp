@@ -347,6 +347,7 @@ std::string Patched(std::string bytes, const std::string& name, std::size_t loca
 TEST(Spreadsheet, ArchivesAreReadAsEveryReaderReadsThem) {
   const test::ZipParts ods = test::Ods({{"Name1"}, {"张三"}});
   const std::string bytes = Bytes(ods);
+  const std::string xlsx = Bytes(test::Xlsx({{"Name1"}, {"张三"}}));
   // A second content.xml, written under a name of the same length.
   test::ZipParts twice = ods;
   twice.emplace_back("content.xmX", Replaced(ods[1].second, "张三", "李四"));
@@ -363,6 +364,11 @@ TEST(Spreadsheet, ArchivesAreReadAsEveryReaderReadsThem) {
        Replaced(Replaced(Bytes(twice), "content.xmX", "content.xml"), "content.xmX", "content.xml"),
        "list: the spreadsheet holds two parts named content.xml"},
       {"two parts of one name but for case", Bytes(cased), "list: the spreadsheet holds two parts named Content.xml"},
+      {"shared strings whose CRC does not match", Patched(xlsx, "xl/sharedStrings.xml", 14, 16, "\xde\xad"),
+       "list: the spreadsheet's xl/sharedStrings.xml is damaged: CRC error"},
+      {"shared strings that end before their end, past the strings used",
+       Bytes(WithPart(test::Xlsx({{"Name1"}, {"张三"}}), "xl/sharedStrings.xml", "</sst>", "")),
+       "list: the spreadsheet's xl/sharedStrings.xml is not valid XML: no element found at line 1"},
       {"an encrypted part", Patched(bytes, "content.xml", 6, 8, "\x01"),
        "list: the spreadsheet's content.xml is encrypted (No password provided); save the file without a password"},
       {"a part packed with deflate64", Patched(bytes, "content.xml", 8, 10, "\x09"),
