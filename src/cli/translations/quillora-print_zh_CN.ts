@@ -666,6 +666,10 @@ wait until the scheduler says it is printed</source>
         <translation>无法再次读取电子表格的行：%1</translation>
     </message>
     <message>
+        <source>the spreadsheet&apos;s %1 is not valid XML at line %2: %3</source>
+        <translation>电子表格的 %1 第 %2 行不是有效的 XML：%3</translation>
+    </message>
+    <message>
         <source>%1, the printer&apos;s own size for the sheet</source>
         <translation>%1，打印机自有的与该纸张相同的尺寸</translation>
     </message>

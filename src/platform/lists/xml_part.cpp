@@ -175,11 +175,10 @@ void XmlPart::Feed() {
   ended_ = offset_ == part_.size();
   // A fault is said after the events before it.
   if (XML_Parse(parser_->parser, buffer, static_cast<int>(n), ended_) != XML_STATUS_OK) {
-    fault_ = !refusal_.empty()
-                 ? refusal_
-                 : Message("the spreadsheet's %1 is not valid XML: %2",
-                           {part(), std::string(XML_ErrorString(XML_GetErrorCode(parser_->parser))) + " at line " +
-                                        std::to_string(XML_GetCurrentLineNumber(parser_->parser))});
+    fault_ = !refusal_.empty() ? refusal_
+                               : Message("the spreadsheet's %1 is not valid XML at line %2: %3",
+                                         {part(), std::to_string(XML_GetCurrentLineNumber(parser_->parser)),
+                                          XML_ErrorString(XML_GetErrorCode(parser_->parser))});
   } else if (offset_ - std::min(lastEvent_, offset_) > kMaxPieceBytes) {
     // Expat holds what it has not parsed yet: a tag, or a reference.
     fault_ = Message("the spreadsheet's %1 holds a text or tag of more than %2 bytes",

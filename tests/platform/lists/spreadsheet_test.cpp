@@ -368,7 +368,7 @@ TEST(Spreadsheet, ArchivesAreReadAsEveryReaderReadsThem) {
        "list: the spreadsheet's xl/sharedStrings.xml is damaged: CRC error"},
       {"shared strings that end before their end, past the strings used",
        Bytes(WithPart(test::Xlsx({{"Name1"}, {"张三"}}), "xl/sharedStrings.xml", "</sst>", "")),
-       "list: the spreadsheet's xl/sharedStrings.xml is not valid XML: no element found at line 1"},
+       "list: the spreadsheet's xl/sharedStrings.xml is not valid XML at line 1: no element found"},
       {"an encrypted part", Patched(bytes, "content.xml", 6, 8, "\x01"),
        "list: the spreadsheet's content.xml is encrypted (No password provided); save the file without a password"},
       {"a part packed with deflate64", Patched(bytes, "content.xml", 8, 10, "\x09"),
