@@ -4,7 +4,8 @@
 // command (median) and the peak memory of its process. Where glabels-3-batch
 // is installed, merges the same rows onto the same page with it for
 // comparison. Every output is checked for a page per row with that row's
-// texts. Run by list_bench.sh; not a test.
+// texts. A long list (100,000 rows) is read whole as CSV and as both
+// spreadsheets, printing its first row. Run by list_bench.sh; not a test.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -339,7 +340,43 @@ std::optional<fs::path> FindProgram(const std::string& name) {
   return std::nullopt;
 }
 
-int Run(int count, int runs) {
+// A long list read whole: checked throughout, and its first row printed to a
+// PDF file (--rows 2), as CSV and as the same .xlsx and .ods spreadsheets;
+// the time is what reading the list costs.
+void MeasureReading(const fs::path& folder, const fs::path& settings, int count, int runs) {
+  const std::vector<Row> rows = MakeRows(count);
+  const std::vector<Row> first(rows.begin(), rows.begin() + 1);
+  const fs::path csv = folder / "long.csv", xlsx = folder / "long.xlsx", ods = folder / "long.ods";
+  const fs::path pdf = folder / "long.pdf", log = folder / "long.log";
+  WriteList(csv, rows);
+  std::vector<std::vector<std::string>> cells = {std::vector<std::string>(std::begin(kColumns), std::end(kColumns))};
+  for (const Row& row : rows) cells.emplace_back(row.begin(), row.end());
+  quillora::test::WriteZip(xlsx.string(), quillora::test::Xlsx(cells));
+  quillora::test::WriteZip(ods.string(), quillora::test::Ods(cells));
+  std::printf("long list: %d rows read, the first printed\n", count);
+  std::optional<Summary> fromCsv;
+  for (const auto& [label, file] :
+       {std::pair{"long-csv:", csv}, std::pair{"long-xlsx:", xlsx}, std::pair{"long-ods:", ods}}) {
+    std::vector<Measured> measured;
+    for (int i = 0; i < runs; ++i) {
+      fs::remove(pdf);
+      measured.push_back(Measure({QUILLORA_PRINT_EXE, "--csv", file, "--rows", "2", "--pdf", pdf, settings}, log));
+      CheckPages(pdf, first, "quillora-print --rows 2 from " + file.filename().string());
+    }
+    const Summary summary = Summarise(measured);
+    if (!fromCsv) {
+      fromCsv = summary;
+      Report(label, summary, std::to_string(count) + " rows");
+    } else {
+      Report(label, summary,
+             std::to_string(count) + " rows; " + std::to_string(summary.median / fromCsv->median).substr(0, 4) +
+                 "x the time of the CSV list, " +
+                 std::to_string(summary.peakMegabytes / fromCsv->peakMegabytes).substr(0, 4) + "x its memory");
+    }
+  }
+}
+
+int Run(int count, int runs, int longCount) {
   PrivateCups cups;  // its folder holds the files of the run too
   cups.AddQueue(kQueue);
   const fs::path folder = cups.Folder();
@@ -398,6 +435,8 @@ int Run(int count, int runs) {
   Report("cups:", toCups,
          std::to_string(runs) + (runs == 1 ? " job of " : " jobs of ") + std::to_string(count) + " pages");
 
+  if (longCount > 0) MeasureReading(folder, settings, longCount, runs);
+
   const auto glabels = FindProgram("glabels-3-batch");
   if (!glabels) {
     std::printf("glabels: glabels-3-batch is not installed (Debian package glabels); comparison skipped\n");
@@ -432,12 +471,13 @@ int main(int argc, char** argv) {
   }
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (count < 1 || runs < 1) {
-    std::fprintf(stderr, "usage: list_bench [ROWS [RUNS]]\n");
+  const int longCount = argc > 3 ? std::atoi(argv[3]) : 100000;
+  if (count < 1 || runs < 1 || longCount < 0) {
+    std::fprintf(stderr, "usage: list_bench [ROWS [RUNS [LONG_ROWS]]]\n");
     return 2;
   }
   try {
-    return Run(count, runs);
+    return Run(count, runs, longCount);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "list_bench: %s\n", e.what());
     return 1;

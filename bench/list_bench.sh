@@ -7,13 +7,17 @@
 # printed to a PDF file beside it. Every output is checked for a page per row. Where
 # glabels-3-batch (Debian package glabels) is installed, the same rows are
 # merged onto the same page with it for comparison.
+# A long list of LONG_ROWS (default 100,000; 0 for none) is then read whole,
+# as CSV and as both spreadsheets, printing only its first row.
 # Exits 1 when a target is missed, by the CSV list or the spreadsheets: under
-# 1 s for up to 1000 envelopes (1 ms an envelope beyond), under 100 MB, and a
-# spreadsheet within the time and memory of the CSV list.
+# 1 s for up to 1000 envelopes (1 ms an envelope beyond), under 100 MB, a
+# spreadsheet within the time and memory of the CSV list, and the long
+# spreadsheets read within twice the time of the long CSV list, under 100 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000}
 runs=${2:-5}
+long=${3:-100000}
 max_s=$(awk -v n="$count" 'BEGIN { printf "%g", (n > 1000 ? n / 1000 : 1) }')
 max_mb=100
 
@@ -23,7 +27,7 @@ cmake --build build --target list_bench >/dev/null
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 set +e
-build/bench/list_bench "$count" "$runs" | tee "$out"
+build/bench/list_bench "$count" "$runs" "$long" | tee "$out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
 set -e
 
@@ -46,5 +50,13 @@ for output in xlsx ods; do
   over "$output median (the CSV list's, and 10%)" "$(median $output)" "$(awk -v v="$(median pdf)" 'BEGIN { print v * 1.10 }')" s
   over "$output peak (the CSV list's, and 5%)" "$(peak $output)" "$(awk -v v="$(peak pdf)" 'BEGIN { print v * 1.05 }')" MB
 done
-[ "$status" -eq 0 ] && echo "within targets: < $max_s s for $count envelopes, < $max_mb MB, spreadsheets as the CSV list"
+if [ "$long" -gt 0 ]; then
+  for output in long-csv long-xlsx long-ods; do
+    over "$output peak" "$(peak $output)" "$max_mb" MB
+  done
+  for output in long-xlsx long-ods; do
+    over "$output median (twice the long CSV list's)" "$(median $output)" "$(awk -v v="$(median long-csv)" 'BEGIN { print v * 2 }')" s
+  done
+fi
+[ "$status" -eq 0 ] && echo "within targets: < $max_s s for $count envelopes, < $max_mb MB, spreadsheets as the CSV list, long ones within twice its time"
 exit "$status"

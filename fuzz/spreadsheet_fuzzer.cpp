@@ -1,6 +1,7 @@
 // The spreadsheet reader on any archive: every refusal says why, every row
-// holds bounded values; and a round trip: a sheet written with any texts,
-// as .xlsx and as .ods, reads back the same texts, rows and order.
+// holds bounded values, a second pass gives the rows of the first; and a
+// round trip: a sheet written with any texts, as .xlsx and as .ods, reads
+// back the same texts, rows and order.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -48,7 +49,17 @@ Read ReadAll(const std::string& bytes) {
   if (reader.error()) {
     Check(!reader.error()->message.empty());
     read.refused = true;
+    return read;
   }
+  // A second pass reads the rows kept by the first: the same rows.
+  Check(!reader.Rewind());
+  std::size_t count = 0;
+  for (quillora::AddressList::Row row; reader.Next(row); ++count) {
+    Check(count < read.rows.size());
+    for (std::size_t c = 0; c < row.values.size(); ++c)
+      Check(quillora::FromTexts(row.values[c]) == read.rows[count][c]);
+  }
+  Check(!reader.error() && count == read.rows.size());
   return read;
 }
 

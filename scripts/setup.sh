@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   poppler-utils time
   lintian appstream bash-completion
-  libzip-dev
+  libzip-dev libexpat1-dev
   fontconfig libfontconfig-dev fonts-noto-cjk libfreetype-dev
   xvfb x11-apps imagemagick xauth xdotool
 )

@@ -646,6 +646,78 @@ of another province, for envelopes not made to the standard</source>
         <translation>无法读取电子表格的共享字符串：%1</translation>
     </message>
     <message>
+        <source>the spreadsheet shows none of its sheets; its sheets are %1</source>
+        <translation>电子表格的工作表全都隐藏着；它的工作表是 %1</translation>
+    </message>
+    <message>
+        <source>cannot keep the spreadsheet&apos;s %1: %2</source>
+        <translation>无法暂存电子表格的 %1：%2</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 is encrypted (%2); save the file without a password</source>
+        <translation>电子表格的 %1 已加密（%2）；请不设密码另存该文件</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 is packed by a method that cannot be unpacked (%2); save the file again from the spreadsheet program</source>
+        <translation>电子表格的 %1 采用无法解压的压缩方式（%2）；请用电子表格程序重新保存该文件</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 is damaged: %2</source>
+        <translation>电子表格的 %1 已损坏：%2</translation>
+    </message>
+    <message>
+        <source>the spreadsheet has more than %1 parts</source>
+        <translation>电子表格的部件超过 %1 个</translation>
+    </message>
+    <message>
+        <source>the spreadsheet holds two parts named %1</source>
+        <translation>电子表格中有两个名为 %1 的部件</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 unpacks to more than %2 times its packed size, which no spreadsheet program writes</source>
+        <translation>电子表格的 %1 解压后超过压缩大小的 %2 倍，电子表格程序不会写出这样的文件</translation>
+    </message>
+    <message>
+        <source>cannot read the spreadsheet&apos;s %1: %2</source>
+        <translation>无法读取电子表格的 %1：%2</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 nests its elements more than %2 deep</source>
+        <translation>电子表格的 %1 中元素嵌套超过 %2 层</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 gives an element more than %2 attributes</source>
+        <translation>电子表格的 %1 中有元素的属性超过 %2 个</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 declares a document type, which no spreadsheet has</source>
+        <translation>电子表格的 %1 声明了文档类型，而电子表格没有文档类型</translation>
+    </message>
+    <message>
+        <source>the cell holds a formula without its value; open the file in a spreadsheet program and save it again</source>
+        <translation>单元格中的公式没有保存的值；请用电子表格程序打开该文件并重新保存</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 lost its table</source>
+        <translation>电子表格的 %1 中找不到它的工作表</translation>
+    </message>
+    <message>
+        <source>the sheet has more than %1 rows</source>
+        <translation>工作表超过 %1 行</translation>
+    </message>
+    <message>
+        <source>cannot keep the spreadsheet&apos;s rows: %1</source>
+        <translation>无法暂存电子表格的行：%1</translation>
+    </message>
+    <message>
+        <source>cannot read the spreadsheet&apos;s rows again: %1</source>
+        <translation>无法再次读取电子表格的行：%1</translation>
+    </message>
+    <message>
+        <source>the spreadsheet&apos;s %1 is not valid XML at line %2: %3</source>
+        <translation>电子表格的 %1 第 %2 行不是有效的 XML：%3</translation>
+    </message>
+    <message>
         <source>%1, the printer&apos;s own size for the sheet</source>
         <translation>%1，打印机自有的与该纸张相同的尺寸</translation>
     </message>

@@ -10,15 +10,16 @@
 namespace quillora {
 
 // An address list: a CSV list, or a spreadsheet, .xlsx (Excel, WPS) or .ods
-// (LibreOffice), known by its content: the first sheet, or the one named
-// sheet (only a spreadsheet has sheets). A spreadsheet's rows are read like
-// a CSV list's (the same header, limits and messages), placed as
-// "sheet:B3"; each cell is the text it shows. A postcode from a number cell
-// must show six digits (its cells formatted 000000), or its row is refused.
-// The file is opened and read once, so a pipe serves as well. Raises
-// Exception when the list's copy cannot be made.
+// (LibreOffice), known by its content: the first sheet shown (hidden ones
+// are passed over), or the one named sheet (only a spreadsheet has sheets).
+// A spreadsheet's rows are read like a CSV list's (the same header, limits
+// and messages), placed as "sheet:B3"; each cell is the text it shows, or
+// where it shows none its saved value (a formula without one is refused). A
+// postcode from a number cell must show six digits (its cells formatted
+// 000000), or its row is refused. The file is opened and read once, so a
+// pipe serves as well. Raises Exception when the list's copy cannot be made.
 // liborcus, the one Debian library that reads both, builds the whole
-// document in memory; so libzip and Qt's XML reader are used, row by row.
+// document in memory; so libzip and expat are used, row by row.
 std::variant<AddressListReader, AddressListError> OpenAddressList(const std::string& path, const std::string& sheet,
                                                                   AddressListLimits limits = {});
 // A spreadsheet from bytes in memory, which must outlive the reader; nothing
