@@ -17,8 +17,11 @@ QString FieldName(const FieldKey& field) { return QString::fromUtf8(field.name.d
 // "收信人邮编“1O1”不是数字（信封格式有误）": the field as its label names
 // it, the value and the prompt Print would show.
 QString RefusalText(const ListRow& row) {
-  if (!row.refusal)
-    return row.otherSize ? Chinese("信封尺寸与第一个可打印的行不同，一个地址表只印一种尺寸") : QString();
+  if (!row.refusal) {
+    return row.otherSize
+               ? Chinese("第 %1 行：").arg(row.line) + Chinese("信封尺寸与第一个可打印的行不同，一个地址表只印一种尺寸")
+               : QString();
+  }
   const Refusal& refusal = *row.refusal;
   const FieldKey* field = FindField(refusal.field);
   const QString name = field ? FieldName(*field) : QString::fromUtf8(refusal.field.data(), refusal.field.size());
