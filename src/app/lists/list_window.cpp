@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/job_feedback.h"
@@ -202,15 +203,24 @@ bool ListWindow::Open(const QString& path) {
 
 void ListWindow::ShowRows() {
   Table->resizeColumnsToContents();
-  // The note column says why a row cannot print: in sight, not pushed off by
-  // long addresses; its whole text is the cell's tool tip.
-  constexpr int kNoteWidth = 300, kValueWidth = 180;
+  constexpr int kValueWidth = 180;
   QHeaderView* header = Table->horizontalHeader();
-  header->resizeSection(ListModel::kNoteColumn, std::min(header->sectionSize(ListModel::kNoteColumn), kNoteWidth));
   for (int c = ListModel::kFirstValueColumn; c < model_.columnCount(); ++c) {
     header->resizeSection(c, std::min(header->sectionSize(c), kValueWidth));
   }
+  FitNoteColumn();
   if (model_.rowCount() > 0) Table->setCurrentIndex(model_.index(0, 0));
+}
+
+// The note column says why a row cannot print or what became of it: in
+// sight, not pushed off by long addresses, and wide enough to read once a
+// job has its outcome; its whole text is the cell's tool tip.
+void ListWindow::FitNoteColumn() {
+  constexpr int kNarrowest = 200, kWidest = 300;
+  Table->resizeColumnToContents(ListModel::kNoteColumn);
+  QHeaderView* header = Table->horizontalHeader();
+  header->resizeSection(ListModel::kNoteColumn,
+                        std::clamp(header->sectionSize(ListModel::kNoteColumn), kNarrowest, kWidest));
 }
 
 void ListWindow::ShowPreview(const QModelIndex& current) {
@@ -423,6 +433,7 @@ void ListWindow::JobOver(RowOutcome outcome, const QString& text) {
   const Job& job = jobs_[current_];
   outcomes_ << JobHead(job) + Chinese("：") + text;
   model_.Mark(job.rows, outcome);
+  FitNoteColumn();
   ++current_;
   if (Progress) {
     Progress->setValue(static_cast<int>(current_));

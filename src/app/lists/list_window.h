@@ -97,6 +97,7 @@ class ListWindow : public QDialog {
   };
 
   void ShowRows();
+  void FitNoteColumn();
   void ShowPreview(const QModelIndex& current);
   void KeepPerJob();
   void Step();

@@ -867,7 +867,7 @@ wait until the scheduler says it is printed</source>
     </message>
     <message>
         <source>&apos;%1&apos; has %2 digits, not six; it may have lost its leading zeros (%3)</source>
-        <translation>“%1”只有 %2 位数字，不是六位；可能丢了开头的 0（%3）</translation>
+        <translation>“%1”只有 %2 位，可能丢了开头的 0（%3）</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not six digits</source>
