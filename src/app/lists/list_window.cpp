@@ -271,18 +271,20 @@ std::optional<QString> ListWindow::CheckRanges(const QString& text) {
   return std::nullopt;
 }
 
-// The count used is the one the next start offers.
-void ListWindow::KeepPerJob() {
+// The count used is the one the next start offers; why not, when it cannot
+// be kept.
+std::optional<QString> ListWindow::KeepPerJob() {
   const int perJob = PerJob->value();
-  if (setup_.settingsFile.empty() || perJob == keptPerJob_) return;
+  if (setup_.settingsFile.empty() || perJob == keptPerJob_) return std::nullopt;
   try {
     ProfileFile file(setup_.settingsFile);
     file.WriteInteger(kWindowSection, kPerJobKey, perJob);
     file.Save();
     keptPerJob_ = perJob;
   } catch (const Exception& failure) {
-    Outcome->setText(QString::fromStdString(failure.what()));
+    return QString::fromStdString(failure.what());
   }
+  return std::nullopt;
 }
 
 void ListWindow::EnableControls(bool enabled) {
@@ -301,7 +303,6 @@ void ListWindow::PrintChecked() {
     Outcome->setText(Chinese("没有勾选可打印的行"));
     return;
   }
-  KeepPerJob();
   jobs_.clear();
   std::size_t taken = 0;
   for (const std::size_t size : SplitIntoJobs(chosen.size(), static_cast<std::size_t>(PerJob->value()))) {
@@ -315,6 +316,7 @@ void ListWindow::PrintChecked() {
   cancelled_ = false;
   outcomes_.clear();
   Outcome->clear();
+  if (auto why = KeepPerJob()) outcomes_ << *why;
   EnableControls(false);
   Progress =
       new QProgressDialog(Chinese("正在准备第 1 个作业…"), Chinese("取消"), 0, static_cast<int>(jobs_.size()), this);

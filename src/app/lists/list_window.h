@@ -99,7 +99,7 @@ class ListWindow : public QDialog {
   void ShowRows();
   void FitNoteColumn();
   void ShowPreview(const QModelIndex& current);
-  void KeepPerJob();
+  std::optional<QString> KeepPerJob();
   void Step();
   void SendJob(Job& job);
   void Poll();
