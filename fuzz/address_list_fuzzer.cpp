@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(row.values.size() == reader.columns().size());
       Check(row.line > line);
       line = row.line;
+      // A bad row is placed at itself, and says why.
+      if (row.fault) Check(row.fault->line == row.line && !row.fault->message.empty());
       for (const auto& value : row.values) {
         Check(value.size() <= quillora::AddressListLimits{}.valueBytes * 2);
         Check(value.find('\n') == std::string::npos);
@@ -111,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const WholeList back = ReadAll(csv);
   Check(!back.error);
   Check(back.rows.size() == rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) Check(back.rows[r].values == rows[r]);
+  for (std::size_t r = 0; r < rows.size(); ++r) Check(back.rows[r].values == rows[r] && !back.rows[r].fault);
   return 0;
 }

@@ -62,7 +62,8 @@ std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
-                                                      NoticeLine notice, std::string_view nameWord) {
+                                                      const Notes& notes, NoticeLine notice,
+                                                      std::string_view nameWord) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
@@ -80,7 +81,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
                       fields);
   envelopes.notice_ = notice;
   envelopes.nameWord_ = nameWord;
-  if (auto refusal = envelopes.CheckRows(inspect)) return *refusal;
+  if (auto refusal = envelopes.CheckRows(inspect, notes, list.skipBadRows)) return *refusal;
   return envelopes;
 }
 
@@ -107,9 +108,9 @@ std::optional<EnvelopePage> Envelopes::Next() {
       if (list_->error()) throw Exception(ListErrorText(csvFile_, *list_->error()));
       throw changed(row_);
     }
-  } while (!rows_.Contains(row.line));
+  } while (Bad(row.line) || !rows_.Contains(row.line));
   // The rows checked, in the order checked.
-  if (row.line <= row_) throw changed(row.line);
+  if (row.line <= row_ || row.fault) throw changed(row.line);
   auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_, nameWord_);
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
@@ -126,32 +127,75 @@ Envelopes::Envelopes(AddressListReader list, std::string settingsFile, List choi
       rows_(std::move(choice.rows)),
       fields_(&fields) {}
 
-std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect) {
+bool Envelopes::Bad(std::size_t line) {
+  while (badAt_ < badLines_.size() && badLines_[badAt_] < line) ++badAt_;
+  return badAt_ < badLines_.size() && badLines_[badAt_] == line;
+}
+
+std::optional<std::string> Envelopes::LeftOut() const {
+  if (badLines_.empty()) return std::nullopt;
+  return csvFile_ + ": " +
+         Utf8(QCoreApplication::translate("quillora-print", "%1 rows that cannot print were left out")
+                  .arg(QString::number(badLines_.size())));
+}
+
+std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const Notes& notes, bool skipBadRows) {
   std::optional<std::pair<std::int16_t, std::int16_t>> sheet;
-  std::size_t lastRow = 0;
+  std::size_t lastRow = 0, chosen = 0;
+  const auto bad = [&](std::size_t line, const std::string& why) {
+    badLines_.push_back(line);
+    if (notes.badRow) notes.badRow(why);
+  };
   for (AddressList::Row row; list_->Next(row);) {
     lastRow = row.line;
+    // The list's own faults with a row count wherever it stands, as the
+    // list is checked as a list; an envelope only where it prints.
+    if (row.fault) {
+      bad(row.line, ListErrorText(csvFile_, *row.fault));
+      continue;
+    }
     if (!rows_.Contains(row.line)) continue;
-    ++count_;
+    ++chosen;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_, nameWord_);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
-      return DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal);
+      bad(row.line,
+          DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal));
+      continue;
     }
     const EnvelopePage& page = std::get<EnvelopePage>(layout);
-    inspect(page, DescribePlace(csvFile_, list_->sheet(), row.line, 0));
     if (!sheet) sheet.emplace(page.paperLength, page.paperWidth);
     if (*sheet != std::pair(page.paperLength, page.paperWidth)) {
-      return DescribePlace(csvFile_, list_->sheet(), row.line, 0) + ": " +
-             Utf8(QCoreApplication::translate(
-                 "quillora-print", "the envelope size differs from the first row's; one list prints on one size"));
+      bad(row.line,
+          DescribePlace(csvFile_, list_->sheet(), row.line, 0) + ": " +
+              Utf8(QCoreApplication::translate(
+                  "quillora-print", "the envelope size differs from the first row's; one list prints on one size")));
+      continue;
     }
+    ++count_;
+    if (notes.warning) {
+      for (const AddressListError& warning : PostcodeWarnings(list_->columns(), row)) {
+        notes.warning(DescribePlace(csvFile_, list_->sheet(), warning.line, warning.column) + ": " +
+                      std::string(list_->columns()[warning.column - 1]->key) + ": " + warning.message);
+      }
+    }
+    inspect(page, DescribePlace(csvFile_, list_->sheet(), row.line, 0));
   }
   if (list_->error()) return ListErrorText(csvFile_, *list_->error());
   if (rows_.Highest() != RowRanges::kToTheEnd && rows_.Highest() > lastRow) {
     return csvFile_ + ": " +
            Utf8(QCoreApplication::translate("quillora-print", "--rows names row %1; the list's last row is %2")
                     .arg(QString::number(rows_.Highest()), QString::number(lastRow)));
+  }
+  if (!badLines_.empty() && !skipBadRows) {
+    return csvFile_ + ": " +
+           Utf8(QCoreApplication::translate(
+                    "quillora-print",
+                    "%1 rows cannot print, so nothing was printed; --skip-bad-rows prints the other %2")
+                    .arg(QString::number(badLines_.size()), QString::number(count_)));
+  }
+  if (count_ == 0 && (chosen > 0 || !badLines_.empty())) {
+    return csvFile_ + ": " + Utf8(QCoreApplication::translate("quillora-print", "none of the rows chosen can print"));
   }
   if (count_ == 0 && rows_ != RowRanges()) {
     return csvFile_ + ": " +

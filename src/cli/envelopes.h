@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
@@ -22,23 +23,33 @@ std::string ListPath(const std::string& file);
 // an address list. A list is checked whole before the first envelope is
 // printed, then read again row by row, so that no list is ever held in
 // memory. Refusals read as the tool shows them: file, line, column, field.
+// Every bad row of a list is named, not the first alone.
 class Envelopes {
  public:
   // Shown each checked page and where its fields come from.
   using Inspector = std::function<void(const EnvelopePage& page, const std::string& origin)>;
+  // Told a line to say: a bad row, or a warning about a row's values.
+  using Note = std::function<void(const std::string& line)>;
 
   // Which list, and which of its rows.
   struct List {
     std::string file;  // empty for the settings' own envelope
     std::string sheet;
     RowRanges rows;
+    // Print the good rows of a list that has bad ones, rather than nothing.
+    bool skipBadRows = false;
+  };
+  // What the check says besides the pages, as it goes.
+  struct Notes {
+    Note badRow;   // each bad row, with its place and why
+    Note warning;  // each value that prints but looks wrong, with its place
   };
 
-  // The envelopes, or the refusal of the first bad one. fields must outlive
-  // the object.
+  // The envelopes, or why nothing prints: the list's or the settings' fault,
+  // or bad rows without skipBadRows. fields must outlive the object.
   static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const List& list,
                                                     const EnvelopeFields& fields, const Inspector& inspect,
-                                                    NoticeLine notice = NoticeLine::kPrinted,
+                                                    const Notes& notes, NoticeLine notice = NoticeLine::kPrinted,
                                                     std::string_view nameWord = kDefaultNameWord);
 
   // The test page of the fields' envelope, which needs no texts.
@@ -46,6 +57,10 @@ class Envelopes {
                                                        const Inspector& inspect);
 
   std::size_t count() const { return count_; }
+  // The rows named bad, which Next leaves out.
+  std::size_t badRows() const { return badLines_.size(); }
+  // "list.csv: 2 rows that cannot print were left out", when some were.
+  std::optional<std::string> LeftOut() const;
 
   // The next envelope; nothing after the count checked. Raises Exception
   // when the list has changed since it was checked.
@@ -57,7 +72,8 @@ class Envelopes {
   explicit Envelopes(EnvelopePage page);
   Envelopes(AddressListReader list, std::string settingsFile, List choice, const EnvelopeFields& fields);
 
-  std::optional<std::string> CheckRows(const Inspector& inspect);
+  std::optional<std::string> CheckRows(const Inspector& inspect, const Notes& notes, bool skipBadRows);
+  bool Bad(std::size_t line);
 
   std::optional<EnvelopePage> single_;
   std::optional<AddressListReader> list_;
@@ -69,6 +85,8 @@ class Envelopes {
   std::size_t count_ = 0;
   std::size_t given_ = 0;  // by Next
   std::size_t row_ = 0;
+  std::vector<std::size_t> badLines_;  // in list order
+  std::size_t badAt_ = 0;              // by Next
 };
 
 }  // namespace quillora

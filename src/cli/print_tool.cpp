@@ -104,19 +104,32 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = options.testPage
-                     ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
-                     : Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
-                                        WarningsOf(context), options.notice, options.nameWord);
+  const Diagnostics& say = context.diagnostics;
+  const Envelopes::Notes notes{
+      [&say](const std::string& line) { say.Say(line); },
+      [&say](const std::string& line) {
+        say.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(line))));
+      },
+  };
+  auto checked =
+      options.testPage
+          ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
+          : Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows, options.skipBadRows},
+                             fields, WarningsOf(context), notes, options.notice, options.nameWord);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
   if (auto ontoInput = OutputOntoInput(options, count)) return *std::move(ontoInput);
   const PageSource next = [&envelopes] { return envelopes.Next(); };
   if (options.pngFile.empty()) {
-    return FromMode(PrintPages(context, {next, count, [&envelopes] { return envelopes.row(); }}));
+    if (auto refused = PrintPages(context, {next, count, [&envelopes] { return envelopes.row(); }})) {
+      return *std::move(refused);
+    }
+  } else {
+    WritePreviews(context, next, count);
   }
-  WritePreviews(context, next, count);
+  // The good rows are out; the bad ones still want mending.
+  if (auto leftOut = envelopes.LeftOut()) return Refused{*std::move(leftOut)};
   return std::monostate{};
 }
 

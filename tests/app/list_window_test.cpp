@@ -1,17 +1,23 @@
 // The list window printing an address list job by job to a private CUPS
 // scheduler, and marking the rows it cannot print.
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
 
+#include <signal.h>
+
 #include "app/lists/list_window.h"
 #include "app/window_test.h"
+#include "core/base/message.h"
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
+#include "support/temp_folder.h"
+#include "support/zip_archive.h"
 
 namespace quillora::test {
 namespace {
@@ -128,37 +134,159 @@ TEST_F(ListWindowTest, CancellingWhileAJobWaitsCancelsThatJob) {
   EXPECT_TRUE(window->Outcome->text().contains(QString::fromUtf8("已取消"))) << window->Outcome->text().toStdString();
 }
 
+// What the window's table shows in a cell, and whether the row has a box to check.
+QString Cell(const ListWindow& window, int row, int column) {
+  return window.Rows().data(window.Rows().index(row, column), Qt::DisplayRole).toString();
+}
+bool Checkable(const ListWindow& window, int row) {
+  return window.Rows().flags(window.Rows().index(row, ListModel::kLineColumn)) & Qt::ItemIsUserCheckable;
+}
+QString Tr(const char* source) { return QCoreApplication::translate("quillora-print", source); }
+
+// A list whose rows are wrong in every way a row can be: each one is marked
+// with its line and why and cannot be checked; every good row can.
 TEST_F(ListWindowTest, BadRowsAreMarkedWithTheirLineAndReasonAndNeverChecked) {
-  ASSERT_TRUE(
-      window->Open(QString::fromStdString(WriteList("收信人姓名,EnvelopeLength\n赵,220\n钱,22O\n孙,230\n李,\n"))));
-  const int reason = window->Table->columnCount() - 1;
-  EXPECT_EQ(window->Table->horizontalHeaderItem(1)->text(), QString::fromUtf8("收信人姓名"));
-  EXPECT_EQ(window->Table->horizontalHeaderItem(2)->text(), QString::fromUtf8("信封长度"));
+  ASSERT_TRUE(window->Open(QString::fromStdString(
+      WriteList("收信人姓名,EnvelopeLength,收信人邮编\n赵,220,100080\n钱,22O,100080\n孙,230,100080\n李,,100080\n"
+                "周,220,100080,多\n吴,220\n郑,220,5100\n"))));
+  EXPECT_EQ(window->Rows().headerData(ListModel::kFirstValueColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+            QString::fromUtf8("收信人姓名"));
+  EXPECT_EQ(window->Rows().headerData(ListModel::kFirstValueColumn + 1, Qt::Horizontal, Qt::DisplayRole).toString(),
+            QString::fromUtf8("信封长度"));
   const struct {
     int row;
-    const char* text;  // part of the reason; empty for a good row
+    bool checkable;
+    QString text;  // part of the note; empty for a good row
   } cases[] = {
-      {0, ""},
-      {1, "第 3 行：信封长度“22O”不是数字"},
-      {2, "第 4 行：信封尺寸与第一个可打印的行不同"},
-      {3, "第 5 行：信封长度为空"},
+      {0, true, ""},
+      {1, false, QString::fromUtf8("第 3 行：信封长度“22O”不是数字")},
+      {2, false, QString::fromUtf8("第 4 行：信封尺寸与第一个可打印的行不同")},
+      {3, false, QString::fromUtf8("第 5 行：信封长度为空")},
+      {4, false,
+       Tr("row %1: %2").arg("6", QString::fromStdString(Message("has %1 values for %2 columns", {"4", "3"})))},
+      {5, false,
+       Tr("row %1: %2").arg("7", QString::fromStdString(Message("has %1 values for %2 columns", {"2", "3"})))},
+      // Prints, with a word about the postcode.
+      {6, true,
+       Tr("row %1, %2: %3")
+           .arg("8", QString::fromUtf8("收信人邮编"),
+                QString::fromStdString(Message("'%1' has %2 digits, not six; it may have lost its leading zeros (%3)",
+                                               {"5100", "4", "005100"})))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    const QString shown = window->Table->item(c.row, reason)->text();
-    if (*c.text) {
-      EXPECT_TRUE(shown.contains(QString::fromUtf8(c.text))) << shown.toStdString();
+    const QString shown = Cell(*window, c.row, ListModel::kNoteColumn);
+    EXPECT_EQ(Checkable(*window, c.row), c.checkable);
+    if (!c.text.isEmpty()) {
+      EXPECT_TRUE(shown.contains(c.text)) << shown.toStdString();
     } else {
       EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     }
   }
-  EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{2});
+  EXPECT_EQ(Cell(*window, 4, ListModel::kFirstValueColumn), QString::fromUtf8("周"));
+  EXPECT_EQ(window->CheckedRows(), (std::vector<std::size_t>{2, 8}));
   // A range checks only the printable rows it names.
   EXPECT_FALSE(window->CheckRanges("3-"));
-  EXPECT_TRUE(window->CheckedRows().empty());
+  EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{8});
   EXPECT_FALSE(window->CheckRanges("2-5"));
   EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{2});
   EXPECT_TRUE(window->CheckRanges("5-2"));
+  // Nor does a click on a bad row's line check it.
+  QAbstractItemModel* model = window->Table->model();
+  EXPECT_FALSE(model->setData(model->index(1, ListModel::kLineColumn), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{2});
+
+  // A spreadsheet's number postcode that lost its zeros marks its row alone.
+  const std::string sheet = (cups.Folder() / "zeros.xlsx").string();
+  test::WriteZip(sheet, test::Xlsx({{"Name1", "Postcode1"}, {"a", "#10010"}, {"b", "#100080"}}));
+  ASSERT_TRUE(window->Open(QString::fromStdString(sheet)));
+  EXPECT_FALSE(Checkable(*window, 0));
+  EXPECT_TRUE(Cell(*window, 0, ListModel::kNoteColumn)
+                  .contains(QString::fromStdString(
+                      Message("%1: the number %2 has fewer than six digits; format its cells as 000000 or as text",
+                              {"Postcode1", "10010"}))));
+  EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{3});
+}
+
+TEST_F(ListWindowTest, ChecksAllNoneTheOthersOrARangeThatSaysWhatItCouldNotTake) {
+  ASSERT_TRUE(window->Open(QString::fromStdString(NamesList())));
+  EXPECT_TRUE(window->PrinterLabel->text().contains(kQueue)) << window->PrinterLabel->text().toStdString();
+  QTest::mouseClick(window->BtnNone, Qt::LeftButton);
+  EXPECT_TRUE(window->CheckedRows().empty());
+  ASSERT_FALSE(window->CheckRanges("2-20,35"));
+  EXPECT_EQ(window->RangeNote->text(), Tr("rows %1 are not in the list (rows %2 to %3)").arg("35", "2", "26"));
+  std::vector<std::size_t> rest(kRows - 19);
+  std::iota(rest.begin(), rest.end(), 21);
+  QTest::mouseClick(window->BtnInvert, Qt::LeftButton);
+  EXPECT_EQ(window->CheckedRows(), rest);
+  QTest::mouseClick(window->BtnAll, Qt::LeftButton);
+  EXPECT_EQ(window->CheckedRows().size(), kRows);
+  ASSERT_FALSE(window->CheckRanges("2-26"));
+  EXPECT_TRUE(window->RangeNote->text().isEmpty()) << window->RangeNote->text().toStdString();
+}
+
+// The scheduler stops answering while a job waits: what became of it is not
+// known, so its rows are neither printed nor checked for a second try that
+// could print them twice, and the window says to look first.
+TEST_F(ListWindowTest, AJobWhoseOutcomeIsUnknownLeavesItsRowsUnknownAndUnchecked) {
+  cups.Pause(kQueue);
+  ASSERT_TRUE(window->Open(QString::fromStdString(NamesList())));
+  QSignalSpy finished(window.get(), &ListWindow::runFinished);
+  bool stopped = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+    if (!stopped && !cups.Jobs().empty()) stopped = ::kill(cups.Pid(), SIGSTOP) == 0;
+  });
+  watch.start(50);
+  window->PrintChecked();
+  const bool over = finished.wait(60000);
+  watch.stop();
+  ::kill(cups.Pid(), SIGCONT);
+  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(over);
+  for (int row = 0; row < static_cast<int>(kRows); ++row) {
+    SCOPED_TRACE(row);
+    const ListChoice& rows = window->Rows().choice();
+    const auto at = static_cast<std::size_t>(row);
+    EXPECT_EQ(rows.outcome(at), row < 10 ? RowOutcome::kUnknown : RowOutcome::kNone);
+    EXPECT_EQ(rows.checked(at), row >= 10);
+    if (row < 10) {
+      EXPECT_EQ(Cell(*window, row, ListModel::kNoteColumn),
+                Tr("unknown whether it printed: look at the printer before printing it again"));
+    }
+  }
+  EXPECT_TRUE(window->Outcome->text().contains(
+      Tr("its rows are left unchecked; look at the printer before printing them again")))
+      << window->Outcome->text().toStdString();
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  // Looked at, the rows can be checked again.
+  QAbstractItemModel* model = window->Table->model();
+  EXPECT_TRUE(model->setData(model->index(0, ListModel::kLineColumn), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(window->CheckedRows().front(), kFirstLine);
+}
+
+// The count per job is the one used last, from the settings file's window
+// section, and the window names its printer.
+TEST_F(ListWindowTest, TheCountPerJobIsKeptForTheNextStart) {
+  const std::string settings = (cups.Folder() / "QLR0.ini").string();
+  const auto open = [&] {
+    ListTemplate setup{StandardEnvelope(), NoticeLine::kPrinted, settings, kQueue, nullptr};
+    setup.newPrinter = [](JobFollowUp followUp) {
+      return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{kQueue, {}}, std::move(followUp)));
+    };
+    window = std::make_unique<ListWindow>(std::move(setup), nullptr);
+    window->show();
+  };
+  open();
+  EXPECT_EQ(window->PerJob->value(), 10);
+  ASSERT_TRUE(window->Open(QString::fromStdString(NamesList())));
+  window->PerJob->setValue(20);
+  PrintAndWait();
+  EXPECT_EQ(cups.WaitForCompletedJobs(2).size(), 2u);
+  EXPECT_NE(ReadFile(settings).find("[Window]\nPerJob=20\n"), std::string::npos) << ReadFile(settings);
+  open();
+  EXPECT_EQ(window->PerJob->value(), 20);
 }
 
 }  // namespace

@@ -360,6 +360,68 @@ TEST_F(PrintToolTest, PerJobSplitsTheListAndSaysWhatIsLeftWhenAJobFails) {
             "quillora-print: job 2 of 2 (rows 202-251) printed: 50 envelopes\n");
 }
 
+// Every bad row is named in one run, and nothing prints; --skip-bad-rows
+// prints the others and still exits 1. A postcode that looks cut short is
+// warned of either way.
+TEST_F(PrintToolTest, EveryBadRowIsNamedAndSkipBadRowsPrintsTheGoodOnes) {
+  const std::string list = Write("mixed.csv",
+                                 "Addr1,Postcode1\n"
+                                 "a2,100080\n"
+                                 "a3,100080,x\n"
+                                 "a4,5100\n"
+                                 "a5\n"
+                                 "a6,100080\n"
+                                 ",100080\n");
+  const std::vector<std::string> said = {
+      list + ":3: has 3 values for 2 columns",
+      "warning: " + list + ":4:2: Postcode1: '5100' has 4 digits, not six; it may have lost its leading zeros (005100)",
+      list + ":5: has 1 values for 2 columns",
+      list + ":7:1: Addr1 is empty",
+  };
+  const auto saysInOrder = [&](const std::string& err) {
+    std::size_t at = 0;
+    for (const std::string& line : said) {
+      at = err.find("quillora-print: " + line, at);
+      if (at == std::string::npos) return ::testing::AssertionFailure() << "no '" << line << "' in order in\n" << err;
+    }
+    return ::testing::AssertionSuccess();
+  };
+
+  EXPECT_EQ(Run({"--csv", list, "-P", "office", settings_}), kRefused);
+  EXPECT_TRUE(jobs_.empty());
+  EXPECT_TRUE(saysInOrder(err_.str()));
+  EXPECT_TRUE(
+      err_.str().ends_with("quillora-print: " + list +
+                           ": 3 rows cannot print, so nothing was printed; --skip-bad-rows prints the other 3\n"))
+      << err_.str();
+
+  EXPECT_EQ(Run({"--csv", list, "--skip-bad-rows", "--per-job", "2", "-P", "office", settings_}), kRefused);
+  EXPECT_EQ(AddressesPrinted(jobs_), (std::vector<std::vector<std::string>>{{"a2", "a4"}, {"a6"}}));
+  EXPECT_TRUE(saysInOrder(err_.str()));
+  EXPECT_TRUE(err_.str().ends_with("quillora-print: " + list + ": 3 rows that cannot print were left out\n"))
+      << err_.str();
+  EXPECT_EQ(out_.str(), "3 envelopes\n");
+
+  // Previews leave them out alike; a list with nothing good prints nothing.
+  ASSERT_EQ(Run({"--csv", list, "--skip-bad-rows", "--png", (dir_ / "m.png").string(), settings_}), kRefused);
+  EXPECT_EQ(previews_.size(), 3u);
+  EXPECT_EQ(Run({"--csv", Write("bad.csv", "Addr1,Name1\na\n,b\n"), "--skip-bad-rows", settings_}), kRefused);
+  EXPECT_TRUE(jobs_.empty());
+  EXPECT_TRUE(err_.str().ends_with("bad.csv: none of the rows chosen can print\n")) << err_.str();
+  EXPECT_EQ(Run({"--skip-bad-rows", settings_}), kBadUsage);
+
+  // A sheet's number postcode without its zeros is a bad row like any other.
+  const std::string sheet = (dir_ / "zeros.xlsx").string();
+  test::WriteZip(sheet, test::Xlsx({{"Addr1", "Postcode1"}, {"a2", "#10010"}, {"a3", "#100080"}}));
+  EXPECT_EQ(Run({"--csv", sheet, settings_}), kRefused);
+  EXPECT_TRUE(jobs_.empty());
+  EXPECT_NE(err_.str().find(sheet + ":Sheet1:B2: Postcode1: the number 10010 has fewer than six digits"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(Run({"--csv", sheet, "--skip-bad-rows", settings_}), kRefused);
+  EXPECT_EQ(AddressesPrinted(jobs_), (std::vector<std::vector<std::string>>{{"a3"}}));
+}
+
 // A spreadsheet prints like a CSV list, its refusals placed by sheet and cell.
 TEST_F(PrintToolTest, SpreadsheetsPrintLikeLists) {
   const std::vector<std::vector<std::string>> rows = {

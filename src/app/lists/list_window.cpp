@@ -1,12 +1,13 @@
 #include "app/lists/list_window.h"
 
-#include <QBrush>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/job_feedback.h"
@@ -17,6 +18,9 @@
 #include "core/printing/print_command.h"
 #include "core/printing/printer_calibration.h"
 #include "core/printing/printer_in_use.h"
+#include "core/settings/profile_file.h"
+#include "core/settings/window_printer.h"
+#include "core/settings/window_toggle.h"
 #include "core/text/excerpt.h"
 #include "platform/application/message_boxes.h"
 #include "platform/lists/spreadsheet.h"
@@ -32,50 +36,52 @@ QString Shown(const Texts& text) { return QString::fromStdString(FromTexts(text)
 constexpr int kDefaultPerJob = 10;
 constexpr int kMostPerJob = 500;
 
-// "收信人邮编“1O1”不是数字（信封格式有误）": the field as its label names
-// it, the value and the prompt Print would show.
-QString RowFault(const ListRow& row) {
-  if (!row.refusal)
-    return row.otherSize ? Chinese("信封尺寸与第一个可打印的行不同，一个地址表只印一种尺寸") : QString();
-  const Refusal& refusal = *row.refusal;
-  const FieldKey* field = FindField(refusal.field);
-  const QString name = field ? QString::fromUtf8(field->name.data(), field->name.size())
-                             : QString::fromUtf8(refusal.field.data(), refusal.field.size());
-  const QString value =
-      field ? Chinese("“") + QString::fromStdString(Excerpt(FromTexts(row.fields.*field->member))) + Chinese("”")
-            : QString();
-  QString fault;
-  const bool empty = field && (row.fields.*field->member).empty();
-  switch (empty ? Refusal::Fault::Empty : refusal.fault) {
-    case Refusal::Fault::Empty: fault = Chinese("为空"); break;
-    case Refusal::Fault::NotANumber: fault = value + Chinese("不是数字"); break;
-    case Refusal::Fault::OutOfRange: fault = value + Chinese("超出范围"); break;
-    case Refusal::Fault::TooLong: fault = value + Chinese("太长，无法打印"); break;
-  }
-  return name + fault + Chinese("（") + Shown(refusal.message) + Chinese("）");
-}
-
-QPushButton* NewButton(const char* name, const char* caption, QWidget* owner) {
-  auto* button = new QPushButton(Chinese(caption), owner);
+QPushButton* NewButton(const char* name, const QString& caption, QWidget* owner) {
+  auto* button = new QPushButton(caption, owner);
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
 }
 
+QPushButton* NewButton(const char* name, const char* caption, QWidget* owner) {
+  return NewButton(name, Chinese(caption), owner);
+}
+
+// The count kept in the settings file; the default without one.
+int KeptPerJob(const std::string& settingsFile) {
+  if (settingsFile.empty()) return kDefaultPerJob;
+  const int kept = ProfileFile(settingsFile).ReadInteger(kWindowSection, kPerJobKey, kDefaultPerJob);
+  return kept >= 1 && kept <= kMostPerJob ? kept : kDefaultPerJob;
+}
+
 }  // namespace
 
-ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), setup_(std::move(setup)) {
+ListWindow::ListWindow(ListTemplate setup, QWidget* owner)
+    : QDialog(owner), setup_(std::move(setup)), keptPerJob_(KeptPerJob(setup_.settingsFile)) {
   setObjectName("ListWindow");
   setWindowTitle(Chinese("打印地址表"));
   BtnOpen = NewButton("BtnOpen", "打开地址表(&O)…", this);
   FileLabel = new QLabel(Chinese("尚未打开地址表：CSV、TSV（GB18030 或 UTF-8）、.xlsx 或 .ods"), this);
   FileLabel->setObjectName("FileLabel");
-  Table = new QTableWidget(this);
+  PrinterLabel =
+      new QLabel(setup_.printer.empty() ? QCoreApplication::translate("quillora-print", "No printer to print on")
+                                        : QCoreApplication::translate("quillora-print", "Prints on %1")
+                                              .arg(QString::fromStdString(Excerpt(setup_.printer, kNameChars))),
+                 this);
+  PrinterLabel->setObjectName("PrinterLabel");
+  Table = new QTableView(this);
   Table->setObjectName("Table");
+  Table->setModel(&model_);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->setWordWrap(false);
+  Table->setTextElideMode(Qt::ElideRight);
   Table->verticalHeader()->hide();
+  Table->horizontalHeader()->setStretchLastSection(true);
+  BtnAll = NewButton("BtnAll", QCoreApplication::translate("quillora-print", "Check &all"), this);
+  BtnNone = NewButton("BtnNone", QCoreApplication::translate("quillora-print", "Check &none"), this);
+  BtnInvert = NewButton("BtnInvert", QCoreApplication::translate("quillora-print", "&Invert the checks"), this);
   auto* rangeLabel = new QLabel(Chinese("行范围(&G)："), this);
   RangeEdit = new QLineEdit(this);
   RangeEdit->setObjectName("RangeEdit");
@@ -84,6 +90,7 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), set
   BtnRange = NewButton("BtnRange", "勾选这些行(&K)", this);
   RangeNote = new QLabel(this);
   RangeNote->setObjectName("RangeNote");
+  RangeNote->setWordWrap(true);
   Preview = new PreviewView(this);
   Preview->setObjectName("Preview");
   Preview->setMinimumSize(320, 220);
@@ -91,7 +98,7 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), set
   PerJob = new QSpinBox(this);
   PerJob->setObjectName("PerJob");
   PerJob->setRange(1, kMostPerJob);
-  PerJob->setValue(kDefaultPerJob);
+  PerJob->setValue(keptPerJob_);
   PerJob->setToolTip(Chinese("一次放进进纸器的信封数，通常 10 到 50 个"));
   perJobLabel->setBuddy(PerJob);
   BtnPrint = NewButton("BtnPrint", "打印勾选的行(&P)", this);
@@ -103,12 +110,19 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), set
   auto* top = new QHBoxLayout;
   top->addWidget(BtnOpen);
   top->addWidget(FileLabel, 1);
+  top->addWidget(PrinterLabel);
+  auto* checks = new QHBoxLayout;
+  checks->addWidget(BtnAll);
+  checks->addWidget(BtnNone);
+  checks->addWidget(BtnInvert);
+  checks->addStretch(1);
   auto* range = new QHBoxLayout;
   range->addWidget(rangeLabel);
   range->addWidget(RangeEdit, 1);
   range->addWidget(BtnRange);
   auto* left = new QVBoxLayout;
   left->addWidget(Table, 1);
+  left->addLayout(checks);
   left->addLayout(range);
   left->addWidget(RangeNote);
   auto* middle = new QHBoxLayout;
@@ -137,14 +151,15 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner) : QDialog(owner), set
                                                       Chinese("地址表 (*.csv *.tsv *.txt *.xlsx *.ods);;所有文件 (*)"));
     if (!path.isEmpty()) Open(path);
   });
-  connect(BtnRange, &QPushButton::clicked, this, [this] {
-    const auto why = CheckRanges(RangeEdit->text());
-    RangeNote->setText(why.value_or(QString()));
-  });
+  connect(BtnAll, &QPushButton::clicked, &model_, &ListModel::CheckAll);
+  connect(BtnNone, &QPushButton::clicked, &model_, &ListModel::CheckNone);
+  connect(BtnInvert, &QPushButton::clicked, &model_, &ListModel::Invert);
+  connect(BtnRange, &QPushButton::clicked, this, [this] { CheckRanges(RangeEdit->text()); });
   connect(RangeEdit, &QLineEdit::returnPressed, BtnRange, &QPushButton::click);
   connect(BtnPrint, &QPushButton::clicked, this, &ListWindow::PrintChecked);
   connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Table, &QTableWidget::currentCellChanged, this, &ListWindow::ShowPreview);
+  connect(Table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { ShowPreview(current); });
 }
 
 ListWindow::~ListWindow() = default;
@@ -164,100 +179,127 @@ bool ListWindow::Open(const QString& path) {
     if (const auto* error = std::get_if<AddressListError>(&opened)) return refuse(*error);
     auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice);
     if (const auto* error = std::get_if<AddressListError>(&laid)) return refuse(*error);
-    rows_ = std::get<ListRows>(std::move(laid));
+    model_.Reset(ListChoice(std::get<ListRows>(std::move(laid))));
   } catch (const Exception& failure) {
     ShowMessageBox({MessageIcon::Error, windowTitle(), QString::fromStdString(failure.what())});
     return false;
   }
-  std::size_t bad = 0;
-  for (const ListRow& row : rows_.rows) bad += row.printable() ? 0 : 1;
-  FileLabel->setText(QString::fromStdString(name) + Chinese("：%1 行").arg(rows_.rows.size()) +
-                     (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()));
+  const ListChoice& rows = model_.choice();
+  std::size_t bad = 0, warned = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    bad += rows.checkable(r) ? 0 : 1;
+    warned += rows.checkable(r) && !rows.row(r).warnings.empty() ? 1 : 0;
+  }
+  FileLabel->setText(QString::fromStdString(name) + Chinese("：%1 行").arg(rows.size()) +
+                     (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()) +
+                     (warned
+                          ? QCoreApplication::translate("quillora-print", ", %1 with a postcode to look at").arg(warned)
+                          : QString()));
   Outcome->clear();
+  RangeNote->clear();
   ShowRows();
   return true;
 }
 
 void ListWindow::ShowRows() {
-  const int columns = static_cast<int>(rows_.columns.size());
-  Table->clear();
-  Table->setColumnCount(columns + 2);
-  QStringList heads{Chinese("行")};
-  for (const FieldKey* field : rows_.columns) heads << QString::fromUtf8(field->name.data(), field->name.size());
-  heads << Chinese("问题");
-  Table->setHorizontalHeaderLabels(heads);
-  Table->setRowCount(static_cast<int>(rows_.rows.size()));
-  const QBrush badBackground(QColor(255, 225, 225));
-  for (std::size_t r = 0; r < rows_.rows.size(); ++r) {
-    const ListRow& row = rows_.rows[r];
-    const int at = static_cast<int>(r);
-    auto* line = new QTableWidgetItem(QString::number(row.line));
-    if (row.printable()) {
-      line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-      line->setCheckState(Qt::Checked);
-    } else {
-      line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
-    Table->setItem(at, 0, line);
-    for (int c = 0; c < columns; ++c) {
-      const auto index = static_cast<std::size_t>(c);
-      Table->setItem(at, c + 1, new QTableWidgetItem(index < row.values.size() ? Shown(row.values[index]) : QString()));
-    }
-    const QString fault = RowFault(row);
-    Table->setItem(at, columns + 1,
-                   new QTableWidgetItem(fault.isEmpty() ? QString() : Chinese("第 %1 行：").arg(row.line) + fault));
-    if (!fault.isEmpty()) {
-      for (int c = 0; c < columns + 2; ++c) Table->item(at, c)->setBackground(badBackground);
-    }
-  }
   Table->resizeColumnsToContents();
-  Table->horizontalHeader()->setStretchLastSection(true);
-  if (!rows_.rows.empty()) Table->setCurrentCell(0, 0);
+  constexpr int kValueWidth = 180;
+  QHeaderView* header = Table->horizontalHeader();
+  for (int c = ListModel::kFirstValueColumn; c < model_.columnCount(); ++c) {
+    header->resizeSection(c, std::min(header->sectionSize(c), kValueWidth));
+  }
+  FitNoteColumn();
+  if (model_.rowCount() > 0) Table->setCurrentIndex(model_.index(0, 0));
 }
 
-void ListWindow::ShowPreview() {
-  const int at = Table->currentRow();
-  if (at < 0 || static_cast<std::size_t>(at) >= rows_.rows.size()) return;
-  const PrinterCalibration calibration =
-      setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
-  Preview->Show(PreviewEnvelope(
-                    rows_.rows[static_cast<std::size_t>(at)].fields, calibration,
-                    [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, PostalCheck::kOff),
-                calibration);
+// The note column says why a row cannot print or what became of it: in
+// sight, not pushed off by long addresses, and wide enough to read once a
+// job has its outcome; its whole text is the cell's tool tip.
+void ListWindow::FitNoteColumn() {
+  constexpr int kNarrowest = 200, kWidest = 300;
+  Table->resizeColumnToContents(ListModel::kNoteColumn);
+  QHeaderView* header = Table->horizontalHeader();
+  header->resizeSection(ListModel::kNoteColumn,
+                        std::clamp(header->sectionSize(ListModel::kNoteColumn), kNarrowest, kWidest));
+}
+
+void ListWindow::ShowPreview(const QModelIndex& current) {
+  if (!current.isValid() || static_cast<std::size_t>(current.row()) >= model_.choice().size()) return;
+  try {
+    const PrinterCalibration calibration =
+        setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
+    Preview->Show(
+        PreviewEnvelope(
+            model_.choice().row(static_cast<std::size_t>(current.row())).fields, calibration,
+            [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, PostalCheck::kOff),
+        calibration);
+  } catch (const CalibrationUnreadable&) {
+    Outcome->setText(Shown(CalibrationPrompt()));
+  } catch (const Exception& failure) {
+    Outcome->setText(QString::fromStdString(failure.what()));
+  }
 }
 
 std::vector<std::size_t> ListWindow::CheckedRows() const {
-  std::vector<std::size_t> checked;
-  for (std::size_t r = 0; r < rows_.rows.size(); ++r) {
-    const QTableWidgetItem* item = Table->item(static_cast<int>(r), 0);
-    if (item && item->checkState() == Qt::Checked) checked.push_back(rows_.rows[r].line);
-  }
-  return checked;
-}
-
-void ListWindow::SetChecked(std::size_t row, bool checked) {
-  if (QTableWidgetItem* item = Table->item(static_cast<int>(row), 0); item && rows_.rows[row].printable()) {
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-  }
+  std::vector<std::size_t> lines;
+  for (const std::size_t r : model_.choice().Checked()) lines.push_back(model_.choice().row(r).line);
+  return lines;
 }
 
 std::optional<QString> ListWindow::CheckRanges(const QString& text) {
   auto parsed = RowRanges::Parse(text.trimmed().toStdString());
   if (const auto* why = std::get_if<std::string>(&parsed)) {
-    return Chinese("行范围有误（") + QString::fromStdString(*why) + Chinese("）：应写作 2-20,35,40-");
+    const QString wrong = Chinese("行范围有误（") + QString::fromStdString(*why) + Chinese("）：应写作 2-20,35,40-");
+    RangeNote->setText(wrong);
+    return wrong;
   }
-  const RowRanges& ranges = std::get<RowRanges>(parsed);
-  for (std::size_t r = 0; r < rows_.rows.size(); ++r) SetChecked(r, ranges.Contains(rows_.rows[r].line));
+  const auto leftovers = model_.CheckRanges(std::get<RowRanges>(parsed));
+  QStringList notes;
+  if (!leftovers.notInList.empty()) {
+    const ListChoice& rows = model_.choice();
+    notes << (rows.size() == 0
+                  ? QCoreApplication::translate("quillora-print", "rows %1 are not in the list, which has no rows")
+                        .arg(QString::fromStdString(leftovers.notInList))
+                  : QCoreApplication::translate("quillora-print", "rows %1 are not in the list (rows %2 to %3)")
+                        .arg(QString::fromStdString(leftovers.notInList), QString::number(rows.row(0).line),
+                             QString::number(rows.row(rows.size() - 1).line)));
+  }
+  if (!leftovers.cannotPrint.empty()) {
+    notes << QCoreApplication::translate("quillora-print", "rows %1 cannot print and were not checked")
+                 .arg(QString::fromStdString(leftovers.cannotPrint));
+  }
+  RangeNote->setText(notes.join(Chinese("；")));
   return std::nullopt;
+}
+
+// The count used is the one the next start offers; why not, when it cannot
+// be kept.
+std::optional<QString> ListWindow::KeepPerJob() {
+  const int perJob = PerJob->value();
+  if (setup_.settingsFile.empty() || perJob == keptPerJob_) return std::nullopt;
+  try {
+    ProfileFile file(setup_.settingsFile);
+    file.WriteInteger(kWindowSection, kPerJobKey, perJob);
+    file.Save();
+    keptPerJob_ = perJob;
+  } catch (const Exception& failure) {
+    return QString::fromStdString(failure.what());
+  }
+  return std::nullopt;
+}
+
+void ListWindow::EnableControls(bool enabled) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnPrint), static_cast<QWidget*>(BtnRange),
+        static_cast<QWidget*>(PerJob), static_cast<QWidget*>(BtnAll), static_cast<QWidget*>(BtnNone),
+        static_cast<QWidget*>(BtnInvert)}) {
+    control->setEnabled(enabled);
+  }
 }
 
 void ListWindow::PrintChecked() {
   if (running_) return;
-  std::vector<std::size_t> chosen;
-  for (std::size_t r = 0; r < rows_.rows.size(); ++r) {
-    const QTableWidgetItem* item = Table->item(static_cast<int>(r), 0);
-    if (item && item->checkState() == Qt::Checked && rows_.rows[r].printable()) chosen.push_back(r);
-  }
+  const std::vector<std::size_t> chosen = model_.choice().Checked();
   if (chosen.empty()) {
     Outcome->setText(Chinese("没有勾选可打印的行"));
     return;
@@ -275,10 +317,8 @@ void ListWindow::PrintChecked() {
   cancelled_ = false;
   outcomes_.clear();
   Outcome->clear();
-  for (QWidget* control : {static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnPrint),
-                           static_cast<QWidget*>(BtnRange), static_cast<QWidget*>(PerJob)}) {
-    control->setEnabled(false);
-  }
+  if (auto why = KeepPerJob()) outcomes_ << *why;
+  EnableControls(false);
   Progress =
       new QProgressDialog(Chinese("正在准备第 1 个作业…"), Chinese("取消"), 0, static_cast<int>(jobs_.size()), this);
   Progress->setObjectName("Progress");
@@ -293,11 +333,12 @@ void ListWindow::PrintChecked() {
 }
 
 QString ListWindow::JobHead(const Job& job) const {
+  const ListChoice& rows = model_.choice();
   return Chinese("作业 %1/%2（第 %3–%4 行，%5 个信封）")
       .arg(current_ + 1)
       .arg(jobs_.size())
-      .arg(rows_.rows[job.rows.front()].line)
-      .arg(rows_.rows[job.rows.back()].line)
+      .arg(rows.row(job.rows.front()).line)
+      .arg(rows.row(job.rows.back()).line)
       .arg(job.rows.size());
 }
 
@@ -321,7 +362,7 @@ void ListWindow::SendJob(Job& job) {
   std::size_t next = 0;
   const PageSource pages = [&]() -> std::optional<EnvelopePage> {
     if (next == job.rows.size()) return std::nullopt;
-    return *rows_.rows[job.rows[next++]].page;
+    return *model_.choice().row(job.rows[next++]).page;
   };
   std::optional<CalibrationRefusal> refusal;
   try {
@@ -329,13 +370,15 @@ void ListWindow::SendJob(Job& job) {
     refusal = PrintEnvelopes(pages, {},
                              setup_.settingsFile.empty() ? CalibrationLookup{} : CalibrationFrom(setup_.settingsFile));
   } catch (const CalibrationUnreadable&) {
-    return JobOver(false, Shown(CalibrationPrompt()));
+    return JobOver(RowOutcome::kFailed, Shown(CalibrationPrompt()));
   } catch (const Exception& failure) {
-    return JobOver(false, Chinese("未能打印（") + QString::fromStdString(failure.what()) + Chinese("）"));
+    return JobOver(RowOutcome::kFailed, Chinese("未能打印（") + QString::fromStdString(failure.what()) + Chinese("）"));
   }
-  if (refusal) return JobOver(false, Shown(CalibrationPrompt()) + Chinese("：打印机的校准把文字移出了纸张"));
+  if (refusal) {
+    return JobOver(RowOutcome::kFailed, Shown(CalibrationPrompt()) + Chinese("：打印机的校准把文字移出了纸张"));
+  }
   // A PDF file or a queue that gave no job number: nothing more to ask.
-  if (job.id == 0) return JobOver(true, Chinese("已送出"));
+  if (job.id == 0) return JobOver(RowOutcome::kPrinted, Chinese("已送出"));
   if (Progress) {
     Progress->setLabelText(
         (outcomes_ +
@@ -358,9 +401,15 @@ void ListWindow::Poll() {
 void ListWindow::Answered(const std::optional<JobOutcome>& answer) {
   const Job& job = jobs_[current_];
   const QString id = QString::fromStdString(job.queue) + "-" + QString::number(job.id);
+  // The job may have printed, or may print yet: its rows are not offered
+  // again until someone has looked.
+  const QString lookFirst = QCoreApplication::translate(
+      "quillora-print", "its rows are left unchecked; look at the printer before printing them again");
   if (!answer) {
     poll_.stop();
-    return JobOver(false, Chinese("作业 ") + id + Chinese(" 的状态无法得知，其行仍勾选"));
+    return JobOver(
+        RowOutcome::kUnknown,
+        QCoreApplication::translate("quillora-print", "job %1: its outcome cannot be known; %2").arg(id, lookFirst));
   }
   const JobOutcome& outcome = *answer;
   QString state = JobStateName(outcome.state);
@@ -369,26 +418,25 @@ void ListWindow::Answered(const std::optional<JobOutcome>& answer) {
   }
   if (outcome.finished) {
     poll_.stop();
-    return JobOver(outcome.completed, Chinese("作业 ") + id + " " + state);
+    return JobOver(outcome.completed ? RowOutcome::kPrinted : RowOutcome::kFailed, Chinese("作业 ") + id + " " + state);
   }
   if (Progress && Progress->wasCanceled()) cancelled_ = true;
   // A job still waiting or printing is cancelled with the run, so that its
   // rows, left checked, are not printed twice by a second try.
   if (cancelled_) {
     poll_.stop();
-    if (CancelJob(job.id)) return JobOver(false, Chinese("作业 ") + id + Chinese(" 已取消"));
-    return JobOver(false, Chinese("作业 ") + id + " " + state + Chinese("，不再等待；请查看打印机"));
+    if (CancelJob(job.id)) return JobOver(RowOutcome::kFailed, Chinese("作业 ") + id + Chinese(" 已取消"));
+    return JobOver(RowOutcome::kUnknown, Chinese("作业 ") + id + " " + state + Chinese("，不再等待；") + lookFirst);
   }
   if (Progress)
     Progress->setLabelText((outcomes_ + QStringList{JobHead(job) + Chinese("：作业 ") + id + " " + state}).join('\n'));
 }
 
-void ListWindow::JobOver(bool printed, const QString& outcome) {
+void ListWindow::JobOver(RowOutcome outcome, const QString& text) {
   const Job& job = jobs_[current_];
-  outcomes_ << JobHead(job) + Chinese("：") + outcome;
-  if (printed) {
-    for (const std::size_t row : job.rows) SetChecked(row, false);
-  }
+  outcomes_ << JobHead(job) + Chinese("：") + text;
+  model_.Mark(job.rows, outcome);
+  FitNoteColumn();
   ++current_;
   if (Progress) {
     Progress->setValue(static_cast<int>(current_));
@@ -396,7 +444,10 @@ void ListWindow::JobOver(bool printed, const QString& outcome) {
   }
   emit jobDone(static_cast<int>(current_));
   // A job that did not print stops the run: the printer wants looking at.
-  if (!printed) return Finish(Chinese("未打印的行仍勾选，可以再打"));
+  if (outcome == RowOutcome::kFailed) return Finish(Chinese("未打印的行仍勾选，可以再打"));
+  if (outcome == RowOutcome::kUnknown) {
+    return Finish(QCoreApplication::translate("quillora-print", "the rows after it are still checked"));
+  }
   step_.start();
 }
 
@@ -409,10 +460,7 @@ void ListWindow::Finish(const QString& why) {
     Progress->deleteLater();
     Progress = nullptr;
   }
-  for (QWidget* control : {static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnPrint),
-                           static_cast<QWidget*>(BtnRange), static_cast<QWidget*>(PerJob)}) {
-    control->setEnabled(true);
-  }
+  EnableControls(true);
   emit runFinished();
 }
 

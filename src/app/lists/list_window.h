@@ -6,7 +6,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lists/list_model.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/lists/list_rows.h"
@@ -40,9 +41,11 @@ struct ListTemplate {
 // An address list in a table, its rows on the main window's envelope: the
 // recognised columns named, bad rows marked with their line and why; the
 // checked rows print in jobs of the chosen size, one after another, each
-// waited for before the next is sent (a feeder holds one job). Printing is
-// stepped from the event loop, not a thread: the printer object is the
-// application's one and Qt's painting of it belongs to the window's thread.
+// waited for before the next is sent (a feeder holds one job). The rows,
+// what is checked and what became of each, live in the model; the table
+// only shows them. Printing is stepped from the event loop, not a thread:
+// the printer object is the application's one and Qt's painting of it
+// belongs to the window's thread.
 class ListWindow : public QDialog {
   Q_OBJECT
 
@@ -55,16 +58,22 @@ class ListWindow : public QDialog {
   bool Open(const QString& path);
   // The numbers of the checked rows, in list order.
   std::vector<std::size_t> CheckedRows() const;
-  // Checks the printable rows that ranges names and unchecks the others;
-  // why not, when the text names no ranges.
+  // Checks the printable rows that ranges names and unchecks the others,
+  // and says in RangeNote what it named that could not be checked; why not,
+  // when the text names no ranges.
   std::optional<QString> CheckRanges(const QString& text);
+  const ListModel& Rows() const { return model_; }
   // Prints the checked rows; nothing while a run is under way.
   void PrintChecked();
   bool Printing() const { return running_; }
 
   QPushButton* BtnOpen;
   QLabel* FileLabel;
-  QTableWidget* Table;
+  QLabel* PrinterLabel;
+  QTableView* Table;
+  QPushButton* BtnAll;
+  QPushButton* BtnNone;
+  QPushButton* BtnInvert;
   QLineEdit* RangeEdit;
   QPushButton* BtnRange;
   QLabel* RangeNote;
@@ -82,25 +91,29 @@ class ListWindow : public QDialog {
 
  private:
   struct Job {
-    std::vector<std::size_t> rows;  // indices into rows_
+    std::vector<std::size_t> rows;  // indices into the model's rows
     int id = 0;                     // the scheduler's; 0 before it is sent
     std::string queue;
   };
 
   void ShowRows();
-  void ShowPreview();
+  void FitNoteColumn();
+  void ShowPreview(const QModelIndex& current);
+  std::optional<QString> KeepPerJob();
   void Step();
   void SendJob(Job& job);
   void Poll();
   void Answered(const std::optional<JobOutcome>& outcome);
-  // The job is over: its rows unchecked when it printed.
-  void JobOver(bool printed, const QString& outcome);
+  // The job is over: its rows marked with the outcome, unchecked unless it
+  // failed.
+  void JobOver(RowOutcome outcome, const QString& text);
   void Finish(const QString& why);
   QString JobHead(const Job& job) const;
-  void SetChecked(std::size_t row, bool checked);
+  void EnableControls(bool enabled);
 
   const ListTemplate setup_;
-  ListRows rows_;
+  ListModel model_;
+  int keptPerJob_;  // as the settings file has it
   std::vector<Job> jobs_;
   std::size_t current_ = 0;
   bool running_ = false, cancelled_ = false;

@@ -28,7 +28,7 @@ struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, jobOptions;
   QString rows, perJob, sheet, nameWord;
-  bool progress = false;
+  bool progress = false, skipBadRows = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false, noPostalCheck = false, gbLayout = false;
   QStringList positional;

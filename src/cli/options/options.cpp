@@ -225,6 +225,10 @@ Check TakeJobOptions(const GivenOptions& given, Options& options) {
 Check TakeListOptions(const GivenOptions& given, Options& options) {
   options.sheet = Utf8(given.sheet);
   options.progress = given.progress;
+  options.skipBadRows = given.skipBadRows;
+  if (options.csvFile.empty() && options.skipBadRows) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--skip-bad-rows goes with --csv"));
+  }
   if (options.csvFile.empty() && (!given.rows.isEmpty() || !given.sheet.isEmpty() || !given.perJob.isEmpty())) {
     return Wrong(QCoreApplication::translate("quillora-print", "--rows, --sheet and --per-job go with --csv"));
   }

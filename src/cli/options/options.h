@@ -28,6 +28,7 @@ struct Options {
   RowRanges rows;
   std::size_t perJob = 0;  // 0: the whole list in one job
   bool progress = false;
+  bool skipBadRows = false;  // print a list's good rows when some are bad
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   PostalCheck postalCheck = PostalCheck::kOn;

@@ -1041,5 +1041,105 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>The PDF document that Qt %1 wrote has pages of a form this program does not know, so their size cannot be made exact</source>
         <translation>Qt %1 写出的 PDF 文档中页面的格式本程序不认识，无法把页面尺寸写准</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; has %2 digits, not six; it may have lost its leading zeros (%3)</source>
+        <translation>“%1”只有 %2 位，可能丢了开头的 0（%3）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not six digits</source>
+        <translation>“%1”不是六位数字</translation>
+    </message>
+    <message>
+        <source>%1 rows that cannot print were left out</source>
+        <translation>%1 行不能打印，已略过</translation>
+    </message>
+    <message>
+        <source>%1 rows cannot print, so nothing was printed; --skip-bad-rows prints the other %2</source>
+        <translation>%1 行不能打印，因此什么也没有打印；--skip-bad-rows 可打印其余 %2 行</translation>
+    </message>
+    <message>
+        <source>none of the rows chosen can print</source>
+        <translation>所选的行没有一行能打印</translation>
+    </message>
+    <message>
+        <source>print the list&apos;s good rows and name the bad ones (status 1)</source>
+        <translation>打印地址表中能打印的行，并列出不能打印的行（退出状态 1）</translation>
+    </message>
+    <message>
+        <source>--skip-bad-rows goes with --csv</source>
+        <translation>--skip-bad-rows 只与 --csv 一起使用</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation>第 %1 列</translation>
+    </message>
+    <message>
+        <source>row %1, %2: %3</source>
+        <translation>第 %1 行，%2：%3</translation>
+    </message>
+    <message>
+        <source>not printed; checked again for a second try</source>
+        <translation>未打印，已重新勾选，可以再打</translation>
+    </message>
+    <message>
+        <source>unknown whether it printed: look at the printer before printing it again</source>
+        <translation>状态无法得知：可能已经打印，请先查看打印机再决定是否重打</translation>
+    </message>
+    <message>
+        <source>state or fault</source>
+        <translation>状态或问题</translation>
+    </message>
+    <message>
+        <source>No printer to print on</source>
+        <translation>没有可用的打印机</translation>
+    </message>
+    <message>
+        <source>Prints on %1</source>
+        <translation>打印机：%1</translation>
+    </message>
+    <message>
+        <source>Check &amp;all</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Check &amp;none</source>
+        <translation>全不选(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Invert the checks</source>
+        <translation>反选(&amp;I)</translation>
+    </message>
+    <message>
+        <source>, %1 with a postcode to look at</source>
+        <translation>，%1 行的邮编需要检查</translation>
+    </message>
+    <message>
+        <source>rows %1 are not in the list, which has no rows</source>
+        <translation>第 %1 行不在地址表中：地址表没有行</translation>
+    </message>
+    <message>
+        <source>rows %1 are not in the list (rows %2 to %3)</source>
+        <translation>第 %1 行不在地址表中（地址表为第 %2 至 %3 行）</translation>
+    </message>
+    <message>
+        <source>rows %1 cannot print and were not checked</source>
+        <translation>第 %1 行不能打印，未勾选</translation>
+    </message>
+    <message>
+        <source>its rows are left unchecked; look at the printer before printing them again</source>
+        <translation>其行已取消勾选；再打印这些行之前，请先查看打印机是否已打印</translation>
+    </message>
+    <message>
+        <source>job %1: its outcome cannot be known; %2</source>
+        <translation>作业 %1 的状态无法得知；%2</translation>
+    </message>
+    <message>
+        <source>the rows after it are still checked</source>
+        <translation>其后的行仍勾选</translation>
+    </message>
 </context>
 </TS>

@@ -12,7 +12,9 @@
 #include "core/lists/csv_parser.h"
 #include "core/lists/encoding_checks.h"
 #include "core/lists/record_reader.h"
+#include "core/text/excerpt.h"
 #include "core/text/text_converter.h"
+#include "core/text/texts.h"
 
 namespace quillora {
 namespace {
@@ -48,16 +50,18 @@ std::string ColumnLetters(std::size_t column) {
 }
 
 // A sheet's row may stop before the header's last column, never go past it.
+// The row is made as wide as the header either way.
 std::optional<AddressListError> CheckCells(Record& record, std::size_t columns) {
+  std::optional<AddressListError> fault;
   if (record.count > columns) {
-    return AddressListError{
-        record.line, record.count,
-        Message("has a value beyond the %1 columns the first row names", {std::to_string(columns)})};
+    fault =
+        AddressListError{record.line, record.count,
+                         Message("has a value beyond the %1 columns the first row names", {std::to_string(columns)})};
   }
   record.count = columns;
   record.values.resize(columns);
   record.fromNumber.resize(columns);
-  return std::nullopt;
+  return fault;
 }
 
 // A postcode from a number cell must show its six digits: 010010 stored
@@ -108,11 +112,9 @@ struct AddressListReader::State {
         throw Stop{{1, 0, Message("the list is empty: its first row must name the columns")}};
       }
       if (auto error = CheckHeader(header, columns)) throw Stop{*error};
+      // A row of another width is the row's fault, said when it is read.
       Record row;
-      while (first.NextRecord(row, 0)) {
-        if (auto error = CheckWidth(row, columns.size())) throw Stop{*error};
-        ++rows;
-      }
+      while (first.NextRecord(row, 0)) ++rows;
     } catch (const Stop& stop) {
       first.Check();
       fault = stop.error;
@@ -156,12 +158,9 @@ struct AddressListReader::State {
         throw Stop{{1, 0, Message("the list is empty: its first row must name the columns")}};
       }
       if (auto error = CheckHeader(header, columns)) throw Stop{*error};
+      // A row's own faults are said when it is read.
       Record row;
-      while (records->Next(row, columns.size())) {
-        if (auto error = CheckCells(row, columns.size())) throw Stop{*error};
-        if (auto error = CheckPostcodes(row, columns)) throw Stop{*error};
-        ++rows;
-      }
+      while (records->Next(row, columns.size())) ++rows;
     } catch (const Stop& stop) {
       return stop.error;
     }
@@ -216,7 +215,6 @@ struct AddressListReader::State {
         parser.reset();
         return false;
       }
-      if (auto width = CheckWidth(record, columns.size())) throw Stop{*width};
       parser->Check();
       if ((utf8 && utf8->fault != kNoOffset) || (gb && gb->fault != kNoOffset)) {
         throw Stop{
@@ -227,7 +225,7 @@ struct AddressListReader::State {
       parser.reset();
       return false;
     }
-    Take(row);
+    Take(row, CheckWidth(record, columns.size()));
     return true;
   }
 
@@ -238,21 +236,27 @@ struct AddressListReader::State {
         done = true;
         return false;
       }
-      if (auto cells = CheckCells(record, columns.size())) throw Stop{*cells};
-      if (auto postcode = CheckPostcodes(record, columns)) throw Stop{*postcode};
     } catch (const Stop& stop) {
       error = stop.error;
       error->sheet = sheet;
       return false;
     }
-    Take(row);
+    auto fault = CheckCells(record, columns.size());
+    if (!fault) fault = CheckPostcodes(record, columns);
+    if (fault) fault->sheet = sheet;
+    Take(row, std::move(fault));
     return true;
   }
 
-  void Take(AddressList::Row& row) {
+  void Take(AddressList::Row& row, std::optional<AddressListError> fault) {
     row.line = record.line;
+    row.fault = std::move(fault);
     row.values.resize(columns.size());
+    // A short row's values end with it; the record's storage holds an
+    // earlier row's past them.
+    if (record.values.size() < columns.size()) record.values.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c >= record.count) record.values[c].clear();
       row.values[c].swap(record.values[c]);
       if (toTexts) Convert(row.values[c]);
     }
@@ -283,6 +287,29 @@ std::variant<AddressListReader, AddressListError> AddressListReader::FromRecords
   state->records = std::move(records);
   state->sheet = std::move(sheet);
   return Start(std::move(state));
+}
+
+std::vector<AddressListError> PostcodeWarnings(const std::vector<const FieldKey*>& columns,
+                                               const AddressList::Row& row) {
+  constexpr std::size_t kDigits = 6;
+  std::vector<AddressListError> warnings;
+  for (std::size_t c = 0; c < columns.size() && c < row.values.size(); ++c) {
+    const Texts& value = row.values[c];
+    const bool postcode =
+        columns[c] == &FieldOf(&EnvelopeFields::Postcode1) || columns[c] == &FieldOf(&EnvelopeFields::Postcode2);
+    const bool digits = value.find_first_not_of("0123456789") == Texts::npos;
+    if (!postcode || value.empty() || (digits && value.size() == kDigits)) continue;
+    const std::string shown = Excerpt(FromTexts(value));
+    if (digits && value.size() < kDigits) {
+      warnings.push_back(
+          {row.line, c + 1,
+           Message("'%1' has %2 digits, not six; it may have lost its leading zeros (%3)",
+                   {shown, std::to_string(value.size()), std::string(kDigits - value.size(), '0') + value})});
+    } else {
+      warnings.push_back({row.line, c + 1, Message("'%1' is not six digits", {shown})});
+    }
+  }
+  return warnings;
 }
 
 std::string DescribePlace(const std::string& file, const std::string& sheet, std::size_t line, std::size_t column) {

@@ -25,19 +25,30 @@ struct AddressListLimits {
 // An address list: the first row names the columns by settings keys, each
 // further row gives one envelope's values for them (as Texts), and
 // AddressListReader yields it as a Row.
-struct AddressList {
-  struct Row {
-    std::size_t line;  // where the row starts, from 1
-    std::vector<Texts> values;
-  };
-};
-
 struct AddressListError {
   std::size_t line;    // from 1; 0 when the list could not be read at all
   std::size_t column;  // the value's place in its row, from 1; 0 when the whole row is at fault
   std::string message;
   std::string sheet{};  // a spreadsheet's, where the place lies
 };
+
+struct AddressList {
+  struct Row {
+    std::size_t line = 0;  // where the row starts, from 1
+    std::vector<Texts> values;
+    // Why the row cannot be one envelope (more or fewer values than the
+    // columns, a number postcode that lost its zeros): it is marked, never
+    // printed, and the rest of the list reads on. values are then as far as
+    // they could be kept.
+    std::optional<AddressListError> fault{};
+  };
+};
+
+// The row's postcodes that are not six digits, each placed by its column
+// (whose field the message leaves to the front end to name): they print,
+// but are likely wrong, as a spreadsheet drops a postcode's leading zeros.
+std::vector<AddressListError> PostcodeWarnings(const std::vector<const FieldKey*>& columns,
+                                               const AddressList::Row& row);
 
 // "list.csv:3:2", or for a spreadsheet "list.xlsx:Sheet1:B3"; a row alone
 // (column 0) "list.xlsx:Sheet1:3"; the file alone for line 0.
@@ -59,7 +70,9 @@ class Source;
 // at least four times as many valid multi-byte UTF-8 characters as faults
 // against UTF-8 (a UTF-8 list with a stray row in another encoding);
 // otherwise GB18030. The list must be valid in that encoding throughout:
-// the first bad byte is refused with its line and column.
+// the first bad byte is refused with its line and column. A row that is
+// read but cannot be an envelope as the header says is no refusal of the
+// list: it comes with its fault.
 class AddressListReader {
  public:
   // Raises Exception when the list's copy cannot be made.
@@ -85,8 +98,9 @@ class AddressListReader {
   std::size_t rowCount() const;      // as the check counted them
   const std::string& sheet() const;  // empty for a CSV file
 
-  // The next row into row, reusing its storage; false after the last row, or
-  // when the list fails now (it changed since the check): then error() says why.
+  // The next row into row, reusing its storage, with its fault when it has
+  // one; false after the last row, or when the list fails now (it changed
+  // since the check): then error() says why.
   bool Next(AddressList::Row& row);
   const std::optional<AddressListError>& error() const;
   // Back to the first row, for another pass over the list.

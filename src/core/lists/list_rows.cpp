@@ -15,6 +15,11 @@ std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list,
     laid.line = row.line;
     laid.values = row.values;
     laid.fields = list.Apply(base, row);
+    if (row.fault) {
+      laid.fault = std::move(row.fault);
+      continue;
+    }
+    laid.warnings = PostcodeWarnings(rows.columns, row);
     auto layout = LayOutEnvelope(laid.fields, kWebAddress, notice);
     if (auto* refusal = std::get_if<Refusal>(&layout)) {
       laid.refusal = std::move(*refusal);

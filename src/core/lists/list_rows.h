@@ -19,7 +19,12 @@ struct ListRow {
   std::vector<Texts> values;
   EnvelopeFields fields;
   std::optional<EnvelopePage> page;
+  // The list's own fault with the row (its width, a number postcode), which
+  // leaves it unlaid; else the layout's refusal.
+  std::optional<AddressListError> fault;
   std::optional<Refusal> refusal;
+  // What prints, but looks wrong: a postcode of other than six digits.
+  std::vector<AddressListError> warnings;
   // Laid out, but on another size than the list's first good row: one list
   // prints on one size.
   bool otherSize = false;
@@ -32,8 +37,9 @@ struct ListRows {
   std::vector<ListRow> rows;
 };
 
-// Every row of the list, each on base with its values in place; the list's
-// own fault (a bad byte, a broken file) when it cannot be read to its end.
+// Every row of the list, each on base with its values in place, a bad row
+// marked as such; the list's own fault (a bad byte, a broken file) when it
+// cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
                                                         NoticeLine notice);
 

@@ -9,6 +9,8 @@ namespace quillora {
 // The window's on-or-off choices, in the window's own section.
 inline constexpr std::string_view kPreviewKey = "Preview";        // the preview shown
 inline constexpr std::string_view kNoticeLineKey = "NoticeLine";  // the notice line printed
+// Not a toggle: the list window's envelopes per job, a whole number.
+inline constexpr std::string_view kPerJobKey = "PerJob";
 
 // On unless the file says 0: a file from before the choice has it on.
 bool ReadWindowToggle(const ProfileFile& file, std::string_view key);

@@ -148,7 +148,6 @@ TEST(AddressList, ErrorsNameLineAndColumn) {
       {"", 1, 0},
       {"Name1,Colour\n", 1, 2},
       {"Name1,name1\n", 1, 2},
-      {"Name1,Addr1\na\n", 2, 0},
       {"Name1,Addr1\na,b\n\"open,b\nmore\n", 3, 1},
       {"Name1,Addr1\na,\"b\"c\n", 2, 2},
       {"Name1,Addr1\na,b\"c\n", 2, 2},
@@ -160,6 +159,70 @@ TEST(AddressList, ErrorsNameLineAndColumn) {
     EXPECT_EQ(list.error->line, c.line);
     EXPECT_EQ(list.error->column, c.column);
     EXPECT_FALSE(list.error->message.empty());
+  }
+}
+
+// A row of another width than the header is that row's fault: it comes
+// with it, as wide as the header and none of its values another row's, and
+// the rows after it read on.
+TEST(AddressList, ARowOfAnotherWidthComesWithItsFault) {
+  const WholeList list = Read("Name1,Addr1,Postcode1\na,b,100080\nc,d,100080,e\nf\n\"g\",h,200120\n");
+  ASSERT_EQ(list.rows.size(), 4u);
+  EXPECT_EQ(list.reader->rowCount(), 4u);
+  const struct {
+    std::size_t line;
+    std::vector<Texts> values;
+    const char* fault;  // empty for a good row
+  } cases[] = {
+      {2, {"a", "b", "100080"}, ""},
+      {3, {"c", "d", "100080"}, "has 4 values for 3 columns"},
+      {4, {"f", "", ""}, "has 1 values for 3 columns"},
+      {5, {"g", "h", "200120"}, ""},
+  };
+  for (std::size_t r = 0; r < list.rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    const AddressList::Row& row = list.rows[r];
+    EXPECT_EQ(row.line, cases[r].line);
+    EXPECT_EQ(row.values, cases[r].values);
+    if (!*cases[r].fault) {
+      EXPECT_FALSE(row.fault) << row.fault->message;
+      continue;
+    }
+    ASSERT_TRUE(row.fault);
+    EXPECT_EQ(row.fault->line, cases[r].line);
+    EXPECT_EQ(row.fault->column, 0u);
+    EXPECT_EQ(row.fault->message, cases[r].fault);
+  }
+}
+
+TEST(AddressList, PostcodesOfOtherThanSixDigitsAreWarnedOf) {
+  const struct {
+    const char* header;
+    const char* value;
+    const char* warning;  // empty for none
+  } cases[] = {
+      {"Postcode1", "100080", ""},
+      {"Postcode2", "", ""},
+      {"Postcode1", "5100", "'5100' has 4 digits, not six; it may have lost its leading zeros (005100)"},
+      {"Postcode2", "10010", "'10010' has 5 digits, not six; it may have lost its leading zeros (010010)"},
+      {"Postcode1", "1000800", "'1000800' is not six digits"},
+      {"Postcode1", "10O080", "'10O080' is not six digits"},
+      {"Postcode1", " 100080", "' 100080' is not six digits"},
+      {"Addr1", "5100", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " " + c.value);
+    const WholeList list = Read(std::string("Name1,") + c.header + "\nWang,\"" + c.value + "\"\n");
+    ASSERT_EQ(list.rows.size(), 1u);
+    const auto warnings = PostcodeWarnings(list.reader->columns(), list.rows[0]);
+    if (!*c.warning) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].line, 2u);
+    EXPECT_EQ(warnings[0].column, 2u);
+    EXPECT_EQ(warnings[0].message, c.warning);
   }
 }
 

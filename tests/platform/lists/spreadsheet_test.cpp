@@ -20,7 +20,7 @@ using Rows = std::vector<std::vector<std::string>>;
 std::string Bytes(const test::ZipParts& parts) { return test::ZipBytes(parts); }
 
 // The rows as read, their values back in UTF-8; or the place and message
-// that refused the list.
+// that refused the list, or the first row's fault.
 struct Read {
   std::vector<std::pair<std::size_t, std::vector<std::string>>> rows;
   std::string error;
@@ -42,6 +42,7 @@ Read ReadSheet(const std::string& bytes, const std::string& sheet = "", AddressL
   }
   auto& reader = std::get<AddressListReader>(*opened);
   for (AddressList::Row row; reader.Next(row);) {
+    if (row.fault && read.error.empty()) read.error = describe(*row.fault);
     std::vector<std::string> values;
     for (const Texts& value : row.values) values.push_back(FromTexts(value));
     read.rows.emplace_back(row.line, values);
