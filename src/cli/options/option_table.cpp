@@ -44,7 +44,7 @@ constexpr OptionDefinition kOptions[] = {
      QT_TRANSLATE_NOOP("quillora-print", "one envelope per row of an address list; - reads standard input"),
      &GivenOptions::csv},
     {nullptr, "sheet", "NAME",
-     QT_TRANSLATE_NOOP("quillora-print", "read the spreadsheet's sheet NAME instead of its first"),
+     QT_TRANSLATE_NOOP("quillora-print", "read the spreadsheet's sheet NAME instead of its first visible one"),
      &GivenOptions::sheet},
     {nullptr, "rows", "RANGES",
      QT_TRANSLATE_NOOP("quillora-print", "print only these rows of the list, such as 2-20,35 or 40-"),

@@ -366,8 +366,8 @@ of another province, for envelopes not made to the standard</source>
         <translation>；纸张 %1，进纸 %2，类型 %3</translation>
     </message>
     <message>
-        <source>read the spreadsheet&apos;s sheet NAME instead of its first</source>
-        <translation>读取电子表格中名为 NAME 的工作表，而不是第一张</translation>
+        <source>read the spreadsheet&apos;s sheet NAME instead of its first visible one</source>
+        <translation>读取电子表格中名为 NAME 的工作表，而不是第一张可见的工作表</translation>
     </message>
     <message>
         <source>print only these rows of the list, such as 2-20,35 or 40-</source>
