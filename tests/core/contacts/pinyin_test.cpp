@@ -14,8 +14,8 @@ TEST(Pinyin, SpellsEveryReading) {
     Spellings initials;
   } cases[] = {
       {"张三", {"zhangsan"}, {"zs"}},
-      // 单 reads chan, dan and shan: a name with it is found by each.
-      {"单田芳", {"chantianfang", "dantianfang", "shantianfang"}, {"ctf", "dtf", "stf"}},
+      // 单 reads dan, and also chan and shan: a name with it is found by each, the usual reading first.
+      {"单田芳", {"dantianfang", "chantianfang", "shantianfang"}, {"dtf", "ctf", "stf"}},
       {"曾 国藩", {"cengguofan", "zengguofan"}, {"cgf", "zgf"}},
       {"女", {"nv", "ru"}, {"n", "r"}},
       {"Li 四", {"lisi"}, {"lis"}},
@@ -33,12 +33,12 @@ TEST(Pinyin, KeepsTheFirstCombinationsOfAManyReadingText) {
   // 行 has three toneless readings: five of them make 243 spellings.
   const PinyinSpellings spellings = SpellInPinyin("行行行行行", 16);
   EXPECT_EQ(spellings.full.size(), 16u);
-  EXPECT_EQ(spellings.full.front(), "hanghanghanghanghang");
+  EXPECT_EQ(spellings.full.front(), "xingxingxingxingxing");
   EXPECT_EQ(spellings.initials.size(), 16u);
 }
 
 TEST(Pinyin, ReadsOnlyHanCharacters) {
-  EXPECT_EQ(PinyinReadings(U'行'), (std::vector<std::string_view>{"hang", "heng", "xing"}));
+  EXPECT_EQ(PinyinReadings(U'行'), (std::vector<std::string_view>{"xing", "hang", "heng"}));
   EXPECT_TRUE(PinyinReadings(U'a').empty());
   EXPECT_TRUE(PinyinReadings(U'，').empty());
 }
