@@ -126,12 +126,25 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
 
 Ending RunMode(const ModeContext& context) {
   const Options& options = context.options;
+  if (!options.importContacts.empty()) return FromMode(ImportContacts(context));
+  if (!options.exportContacts.empty()) return FromMode(ExportContacts(context));
   auto fields = FieldsToPrint(options);
   if (auto* refused = std::get_if<Refused>(&fields)) return std::move(*refused);
   if (!options.writeSettings.empty()) {
     return FromMode(WriteNewSettings(options.writeSettings, std::get<EnvelopeFields>(fields)));
   }
   if (options.calibrate) return FromMode(StoreCalibration(context, std::get<EnvelopeFields>(fields)));
+  if (!options.contact.empty()) {
+    if (auto refused = TakeContact(options, std::get<EnvelopeFields>(fields))) return *std::move(refused);
+  }
+  if (!options.group.empty()) {
+    const ScratchFile list(TemporaryFolder());
+    if (auto refused = WriteGroupList(options, list)) return *std::move(refused);
+    Options withList = options;
+    withList.csvFile = list.path();
+    return PrintOrPreview({withList, context.services, context.io, context.diagnostics},
+                          std::get<EnvelopeFields>(fields));
+  }
   return PrintOrPreview(context, std::get<EnvelopeFields>(fields));
 }
 

@@ -31,6 +31,7 @@ struct GivenOptions {
   bool progress = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false;
+  QString contact, group, importContacts, exportContacts;  // the address book's
   QStringList positional;
 };
 

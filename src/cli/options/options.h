@@ -27,6 +27,8 @@ struct Options {
   RowRanges rows;
   std::size_t perJob = 0;  // 0: the whole list in one job
   bool progress = false;
+  // The address book's.
+  std::string contact, group, importContacts, exportContacts;
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   std::vector<std::pair<const FieldKey*, Texts>> sets;
