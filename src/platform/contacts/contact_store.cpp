@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
 
 #include "core/base/message.h"
@@ -21,7 +22,7 @@
 namespace quillora {
 namespace {
 
-constexpr int kSchema = 2;
+constexpr int kSchema = 3;
 constexpr const char* kColumns = "id, version, name, address, postcode, phones, word, organisation, group_list, note";
 // Any number of our own, so that two programs opening one server's book
 // migrate it one after the other.
@@ -77,6 +78,19 @@ struct ContactStore::Impl {
   std::string description;
   std::chrono::milliseconds busy{0};
   bool broken = false;
+  // The open transaction's revision of the book, once it changes something.
+  std::optional<std::int64_t> changing;
+
+  // What a search looks through, held in memory in the order it lists, as of
+  // the book's revision known: scanning it is many times quicker than any
+  // database's scan of the rows.
+  struct Entry {
+    std::string sortKey;
+    std::int64_t id;
+    std::string key;
+  };
+  std::vector<Entry> entries;
+  std::int64_t known = -1;
 
   ~Impl() {
     { QSqlDatabase::database(connection, false).close(); }
@@ -133,6 +147,52 @@ struct ContactStore::Impl {
     return QString(server ? "strpos(%1, ?) > 0" : "instr(%1, ?) > 0").arg(column);
   }
 
+  // The revision the open transaction's changes get: each writer's one more
+  // than the last, its row of meta locked until it commits, so they commit
+  // in their order.
+  std::int64_t Changing() {
+    if (!changing) {
+      Run("UPDATE meta SET value = CAST(CAST(value AS BIGINT) + 1 AS TEXT) WHERE name = 'revision'");
+      QSqlQuery q = Run("SELECT value FROM meta WHERE name = 'revision'");
+      if (!q.next()) Fail(q.lastError());
+      changing = q.value(0).toLongLong();
+    }
+    return *changing;
+  }
+
+  static bool Before(const Entry& a, const Entry& b) {
+    return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.id < b.id;
+  }
+
+  // The entries brought up to the book's revision: the rows changed and
+  // removed since, or all of them the first time.
+  void Refresh() {
+    Reconnect();
+    QSqlQuery r = Run("SELECT value FROM meta WHERE name = 'revision'");
+    const std::int64_t now = r.next() ? r.value(0).toLongLong() : 0;
+    if (now == known) return;
+    const QVariant since = QVariant::fromValue<qlonglong>(known);
+    std::vector<Entry> changed;
+    QSqlQuery rows = Run("SELECT sort_key, id, search FROM contacts WHERE revision > ?", {since});
+    while (rows.next()) {
+      changed.push_back({U(rows.value(0).toString()), rows.value(1).toLongLong(), U(rows.value(2).toString())});
+    }
+    std::vector<std::int64_t> gone;
+    QSqlQuery removed = Run("SELECT id FROM removed WHERE revision > ?", {since});
+    while (removed.next()) gone.push_back(removed.value(0).toLongLong());
+    for (const Entry& e : changed) gone.push_back(e.id);
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(entries, [&gone](const Entry& e) { return std::binary_search(gone.begin(), gone.end(), e.id); });
+    if (changed.size() > 64) {
+      std::move(changed.begin(), changed.end(), std::back_inserter(entries));
+      std::sort(entries.begin(), entries.end(), Before);
+    } else {
+      for (Entry& e : changed)
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), e, Before), std::move(e));
+    }
+    known = now;
+  }
+
   std::vector<Contact> Contacts(const QString& where, std::initializer_list<QVariant> values) {
     Reconnect();
     QSqlQuery q = Run(QString("SELECT %1 FROM contacts %2").arg(kColumns, where), values);
@@ -152,10 +212,11 @@ struct ContactStore::Impl {
     const QString sql =
         QString(
             "INSERT INTO contacts (version, name, address, postcode, phones, word, organisation, group_list, note, "
-            "search, sort_key) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
+            "search, sort_key, revision) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
             .arg(server ? " RETURNING id" : "");
     QSqlQuery q = Run(sql, {Q(c.name), Q(c.address), Q(c.postcode), Q(Joined(c.phones)), Q(WordText(c.word)),
-                            Q(c.organisation), Q(GroupList(c.groups)), Q(c.note), Q(SearchKey(c)), Q(SortKey(c))});
+                            Q(c.organisation), Q(GroupList(c.groups)), Q(c.note), Q(SearchKey(c)), Q(SortKey(c)),
+                            QVariant::fromValue<qlonglong>(Changing())});
     if (server) {
       if (!q.next()) Fail(q.lastError());
       c.id = q.value(0).toLongLong();
@@ -166,12 +227,13 @@ struct ContactStore::Impl {
 
   // 0 rows when the contact changed or went meanwhile.
   int Overwrite(const Contact& c) {
-    QSqlQuery q =
-        Run("UPDATE contacts SET version = version + 1, name = ?, address = ?, postcode = ?, phones = ?, word = ?, "
-            "organisation = ?, group_list = ?, note = ?, search = ?, sort_key = ? WHERE id = ? AND version = ?",
-            {Q(c.name), Q(c.address), Q(c.postcode), Q(Joined(c.phones)), Q(WordText(c.word)), Q(c.organisation),
-             Q(GroupList(c.groups)), Q(c.note), Q(SearchKey(c)), Q(SortKey(c)), QVariant::fromValue<qlonglong>(c.id),
-             QVariant::fromValue<qlonglong>(c.version)});
+    QSqlQuery q = Run(
+        "UPDATE contacts SET version = version + 1, name = ?, address = ?, postcode = ?, phones = ?, word = ?, "
+        "organisation = ?, group_list = ?, note = ?, search = ?, sort_key = ?, revision = ? WHERE id = ? AND "
+        "version = ?",
+        {Q(c.name), Q(c.address), Q(c.postcode), Q(Joined(c.phones)), Q(WordText(c.word)), Q(c.organisation),
+         Q(GroupList(c.groups)), Q(c.note), Q(SearchKey(c)), Q(SortKey(c)), QVariant::fromValue<qlonglong>(Changing()),
+         QVariant::fromValue<qlonglong>(c.id), QVariant::fromValue<qlonglong>(c.version)});
     return q.numRowsAffected();
   }
 
@@ -184,6 +246,7 @@ struct ContactStore::Impl {
   class Transaction {
    public:
     explicit Transaction(Impl& impl) : impl_(impl) {
+      impl_.changing.reset();
       impl_.Reconnect();
       impl_.RunPlain(impl_.server ? "BEGIN" : "BEGIN IMMEDIATE");
     }
@@ -239,6 +302,14 @@ struct ContactStore::Impl {
       // The recent recipients.
       Run("ALTER TABLE contacts ADD COLUMN used_at BIGINT NOT NULL DEFAULT 0");
       Run("CREATE INDEX contacts_used ON contacts (used_at)");
+    }
+    if (now < 3) {
+      // The search's revisions: of each row, and of each row removed.
+      Run("ALTER TABLE contacts ADD COLUMN revision BIGINT NOT NULL DEFAULT 0");
+      Run("CREATE INDEX contacts_revision ON contacts (revision)");
+      Run("CREATE TABLE removed (id BIGINT NOT NULL, revision BIGINT NOT NULL)");
+      Run("CREATE INDEX removed_revision ON removed (revision)");
+      Run("INSERT INTO meta (name, value) VALUES ('revision', '0')");
     }
     Run("UPDATE meta SET value = ? WHERE name = 'schema'", {QString::number(kSchema)});
     t.Commit();
@@ -327,6 +398,8 @@ SaveOutcome ContactStore::Remove(const Contact& contact) {
       impl_->Run("DELETE FROM contacts WHERE id = ? AND version = ?",
                  {QVariant::fromValue<qlonglong>(contact.id), QVariant::fromValue<qlonglong>(contact.version)});
   if (q.numRowsAffected() == 0) return impl_->Missed(contact.id);
+  impl_->Run("INSERT INTO removed (id, revision) VALUES (?, ?)",
+             {QVariant::fromValue<qlonglong>(contact.id), QVariant::fromValue<qlonglong>(impl_->Changing())});
   t.Commit();
   return {SaveOutcome::Kind::kSaved, contact};
 }
@@ -334,10 +407,22 @@ SaveOutcome ContactStore::Remove(const Contact& contact) {
 std::optional<Contact> ContactStore::Find(std::int64_t id) { return impl_->Find(id); }
 
 std::vector<Contact> ContactStore::Search(std::string_view text, std::size_t limit) {
+  impl_->Refresh();
   const std::string typed = SearchText(text);
-  const QVariant count = QVariant::fromValue<qlonglong>(static_cast<qlonglong>(limit));
-  if (typed.empty()) return impl_->Contacts("ORDER BY sort_key, id LIMIT ?", {count});
-  return impl_->Contacts("WHERE " + impl_->Contains("search") + " ORDER BY sort_key, id LIMIT ?", {Q(typed), count});
+  std::vector<std::int64_t> ids;
+  for (const Impl::Entry& e : impl_->entries) {
+    if (ids.size() == limit) break;
+    if (e.key.find(typed) != std::string::npos) ids.push_back(e.id);
+  }
+  if (ids.empty()) return {};
+  // Ids are numbers of ours, so they go into the statement as they are.
+  QString list;
+  for (const std::int64_t id : ids) list += (list.isEmpty() ? "" : ",") + QString::number(id);
+  std::vector<Contact> found = impl_->Contacts("WHERE id IN (" + list + ")", {});
+  std::sort(found.begin(), found.end(), [&ids](const Contact& a, const Contact& b) {
+    return std::find(ids.begin(), ids.end(), a.id) < std::find(ids.begin(), ids.end(), b.id);
+  });
+  return found;
 }
 
 std::vector<Contact> ContactStore::Group(std::string_view group) {

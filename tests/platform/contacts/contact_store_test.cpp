@@ -299,7 +299,7 @@ TEST_P(ContactStoreTest, MigratesABookOfTheFirstSchema) {
     }
   }
   ContactStore store = backend().Open();
-  EXPECT_EQ(store.schema(), 2);
+  EXPECT_EQ(store.schema(), ContactStore::CurrentSchema());
   const std::vector<Contact> found = store.Search("ls");
   ASSERT_EQ(Names(found), std::vector<std::string>{"李四"});
   EXPECT_EQ(found[0].version, 3);
@@ -313,7 +313,7 @@ TEST_P(ContactStoreTest, MigratesABookOfTheFirstSchema) {
     backend().Open();
     ADD_FAILURE() << "opened a newer schema";
   } catch (const Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("has schema 99, newer than this program's 2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("has schema 99, newer than this program's 3"), std::string::npos) << e.what();
   }
 }
 
