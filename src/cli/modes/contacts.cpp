@@ -8,6 +8,7 @@
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/contacts/address_book_settings.h"
+#include "core/contacts/contact_list.h"
 #include "core/files/scratch_file.h"
 #include "core/lists/byte_source.h"
 #include "core/settings/profile_file.h"
@@ -30,18 +31,14 @@ QString Candidate(const Contact& c) {
 
 }  // namespace
 
-std::variant<ContactStore, Refused> OpenAddressBook(const std::string& settingsFile) {
-  if (!settingsFile.empty()) {
-    const ProfileFile file(settingsFile);
-    auto server = ReadAddressBookServer(file);
-    if (auto* refused = std::get_if<std::string>(&server)) return Refused{settingsFile + ": " + *refused};
-    if (auto* named = std::get_if<AddressBookServer>(&server)) return ContactStore::OpenServer(*named);
-  }
-  return ContactStore::OpenFile(ContactStore::DefaultFile());
+std::variant<ContactStore, Refused> OpenBook(const std::string& settingsFile) {
+  auto book = quillora::OpenAddressBook(settingsFile);
+  if (auto* refused = std::get_if<std::string>(&book)) return Refused{*refused};
+  return std::get<ContactStore>(std::move(book));
 }
 
 std::optional<Refused> ImportContacts(const ModeContext& context) {
-  auto book = OpenAddressBook(context.options.settingsFile);
+  auto book = OpenBook(context.options.settingsFile);
   if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
   ContactStore& store = std::get<ContactStore>(book);
   auto read = ReadContactsFile(context.options.importContacts);
@@ -56,7 +53,7 @@ std::optional<Refused> ImportContacts(const ModeContext& context) {
 }
 
 std::optional<Refused> ExportContacts(const ModeContext& context) {
-  auto book = OpenAddressBook(context.options.settingsFile);
+  auto book = OpenBook(context.options.settingsFile);
   if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
   ContactStore& store = std::get<ContactStore>(book);
   const std::vector<Contact> all = store.All();
@@ -68,7 +65,7 @@ std::optional<Refused> ExportContacts(const ModeContext& context) {
 }
 
 std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& fields) {
-  auto book = OpenAddressBook(options.settingsFile);
+  auto book = OpenBook(options.settingsFile);
   if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
   ContactStore& store = std::get<ContactStore>(book);
   constexpr std::size_t kShown = 10;
@@ -93,22 +90,15 @@ std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& field
 }
 
 std::optional<Refused> WriteGroupList(const Options& options, const ScratchFile& list) {
-  auto book = OpenAddressBook(options.settingsFile);
+  auto book = OpenBook(options.settingsFile);
   if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
   ContactStore& store = std::get<ContactStore>(book);
   const std::vector<Contact> members = store.Group(options.group);
   if (members.empty()) {
     return Refused{Utf8(Tr("the address book has no contact in the group '%1'").arg(Q(Excerpt(options.group))))};
   }
-  const auto quoted = [](const std::string& value) {
-    std::string q = "\"";
-    for (const char c : value) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-  };
   // The group prints as an address list of the recipient's columns.
-  std::string bytes = "\xEF\xBB\xBFName1,Addr1,Postcode1\r\n";
-  for (const Contact& m : members)
-    bytes += quoted(m.name) + "," + quoted(m.address) + "," + quoted(m.postcode) + "\r\n";
+  const std::string bytes = WriteRecipientList(members);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(list.fd(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -58,7 +58,7 @@ std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages
 std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count);
 
 // The address book the settings file names ([AddressBook]), or the user's own file.
-std::variant<ContactStore, Refused> OpenAddressBook(const std::string& settingsFile);
+std::variant<ContactStore, Refused> OpenBook(const std::string& settingsFile);
 // --import-contacts, merging duplicates; --export-contacts.
 std::optional<Refused> ImportContacts(const ModeContext& context);
 std::optional<Refused> ExportContacts(const ModeContext& context);

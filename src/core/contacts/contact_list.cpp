@@ -130,6 +130,12 @@ std::string WriteContactList(const std::vector<Contact>& contacts) {
   return out;
 }
 
+std::string WriteRecipientList(const std::vector<Contact>& contacts) {
+  std::string out = "\xEF\xBB\xBFName1,Addr1,Postcode1\r\n";
+  for (const Contact& c : contacts) out += Quoted(c.name) + "," + Quoted(c.address) + "," + Quoted(c.postcode) + "\r\n";
+  return out;
+}
+
 Contact ContactOfFields(const EnvelopeFields& fields) {
   Contact c;
   c.name = Trimmed(FromTexts(fields.Name1));

@@ -22,6 +22,10 @@ std::variant<std::vector<Contact>, AddressListError> ParseContactList(std::strin
 // ParseContactList reads back (a line break in a note as a space).
 std::string WriteContactList(const std::vector<Contact>& contacts);
 
+// The contacts as an address list of the recipient's three columns
+// (Name1, Addr1, Postcode1), UTF-8, to print through a list's reader.
+std::string WriteRecipientList(const std::vector<Contact>& contacts);
+
 // The contact a list's row gives, by the envelope's recipient fields.
 Contact ContactOfFields(const EnvelopeFields& fields);
 

@@ -18,6 +18,7 @@
 
 #include "core/base/message.h"
 #include "core/contacts/search_key.h"
+#include "core/settings/profile_file.h"
 
 namespace quillora {
 namespace {
@@ -558,6 +559,16 @@ void ContactStore::RemoveSender(std::int64_t id) {
   Impl::Transaction t(*impl_);
   impl_->Run("DELETE FROM senders WHERE id = ?", {QVariant::fromValue<qlonglong>(id)});
   t.Commit();
+}
+
+std::variant<ContactStore, std::string> OpenAddressBook(const std::string& settingsFile) {
+  if (!settingsFile.empty()) {
+    const ProfileFile file(settingsFile);
+    auto server = ReadAddressBookServer(file);
+    if (auto* refused = std::get_if<std::string>(&server)) return settingsFile + ": " + *refused;
+    if (auto* named = std::get_if<AddressBookServer>(&server)) return ContactStore::OpenServer(*named);
+  }
+  return ContactStore::OpenFile(ContactStore::DefaultFile());
 }
 
 }  // namespace quillora

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/base/exception.h"
@@ -101,5 +102,10 @@ class ContactStore {
   explicit ContactStore(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// The address book the settings file names in [AddressBook] (a PostgreSQL
+// server), or else the user's own file (DefaultFile); the message refuses
+// the section. An empty settingsFile names none.
+std::variant<ContactStore, std::string> OpenAddressBook(const std::string& settingsFile);
 
 }  // namespace quillora
