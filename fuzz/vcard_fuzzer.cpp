@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.cardBytes = 16384;
   const auto parsed = ParseVCards(std::string_view(reinterpret_cast<const char*>(data), size), limits);
   const auto* contacts = std::get_if<std::vector<Contact>>(&parsed);
-  if (!contacts) return 0;
+  // No contact writes no card, which is no vCard file.
+  if (!contacts || contacts->empty()) return 0;
   const std::string written = WriteVCards(*contacts);
   const auto again = ParseVCards(written);
   const auto* reread = std::get_if<std::vector<Contact>>(&again);
