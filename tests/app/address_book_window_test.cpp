@@ -3,6 +3,8 @@
 // about, never written over it unseen.
 #include "app/contacts/address_book_window.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "app/window_test.h"
@@ -32,7 +34,8 @@ class AddressBookWindowTest : public WindowTest {
       questions.push_back(question);
       return answer;
     };
-    window = std::make_unique<AddressBookWindow>(ContactStore::OpenFile(path), use, nullptr);
+    window =
+        std::make_unique<AddressBookWindow>(ContactStore::OpenFile(path, std::chrono::milliseconds(200)), use, nullptr);
     window->show();
   }
   std::vector<QString> Names() const {
@@ -94,6 +97,32 @@ TEST_F(AddressBookWindowTest, AsksBeforeWritingOverAnotherOnesChange) {
   answer = 0;  // mine over theirs, now seen
   EXPECT_EQ(window->Save(again), AddressBookWindow::Saving::kDone);
   EXPECT_EQ(theirs.Find(mine.id)->address, "上海市");
+}
+
+TEST_F(AddressBookWindowTest, KeepsTheEditWhileTheBookIsLockedAndSaysWhy) {
+  Contact edit = window->shown().front();
+  edit.address = "上海市";
+  const Contact kept = edit;
+  {
+    // Another program writing to the book all the while.
+    const QString name = "locker";
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+      db.setDatabaseName(QString::fromStdString(path));
+      ASSERT_TRUE(db.open());
+      ASSERT_TRUE(QSqlQuery(db).exec("BEGIN IMMEDIATE"));
+      MessageLog log;
+      EXPECT_EQ(window->Save(edit), AddressBookWindow::Saving::kAgain);
+      ASSERT_EQ(log.boxes.size(), 1u);
+      EXPECT_TRUE(log.boxes[0].text.contains(U("is in use by another program"))) << log.boxes[0].text.toStdString();
+      EXPECT_TRUE(log.boxes[0].text.contains(U("您的修改还在")));
+      EXPECT_EQ(edit, kept);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  EXPECT_EQ(window->Save(edit), AddressBookWindow::Saving::kDone);
+  EXPECT_EQ(ContactStore::OpenFile(path).Find(edit.id)->address, "上海市");
 }
 
 }  // namespace
