@@ -28,6 +28,7 @@ class Envelopes {
     std::string file;  // empty for the settings' own envelope
     std::string sheet;
     RowRanges rows;
+    std::string shownAs{};  // what messages call the list, when not by its file
   };
 
   // The envelopes, or the refusal of the first bad one. fields must outlive

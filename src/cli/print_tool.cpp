@@ -110,8 +110,9 @@ std::optional<UsageError> OutputOntoInput(const Options& options, std::size_t co
 
 Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) {
   const Options& options = context.options;
-  auto checked = Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows}, fields,
-                                  WarningsOf(context), options.notice);
+  auto checked =
+      Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows, options.listShownAs},
+                       fields, WarningsOf(context), options.notice);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
@@ -142,6 +143,7 @@ Ending RunMode(const ModeContext& context) {
     if (auto refused = WriteGroupList(options, list)) return *std::move(refused);
     Options withList = options;
     withList.csvFile = list.path();
+    withList.listShownAs = Utf8(QCoreApplication::translate("quillora-print", "group %1").arg(Q(options.group)));
     return PrintOrPreview({withList, context.services, context.io, context.diagnostics},
                           std::get<EnvelopeFields>(fields));
   }

@@ -115,6 +115,11 @@ TEST_F(ContactOptionsTest, ImportsPrintsToOneContactOrAGroupAndExports) {
   EXPECT_EQ(Printed(),
             (std::vector<std::vector<std::string>>{{"长沙市天心区", "曾国藩　　收"}, {"北京市海淀区", "张三　　收"}}));
   EXPECT_EQ(Run({"--group", "会员", "-P", "office", settings_}), kRefused);
+  // A member that cannot print is named by the group and its place in it, nothing printed.
+  ASSERT_EQ(Run({"--import-contacts", Write("bare.csv", "姓名,地址,分组\n无址,,会员\n")}), kDone) << err_.str();
+  EXPECT_EQ(Run({"--group", "会员", "-P", "office", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("group 会员:2:2: Addr1 is empty"), std::string::npos) << err_.str();
+  EXPECT_TRUE(jobs_.empty());
 
   const std::string exported = folder_.path() + "/book.vcf";
   ASSERT_EQ(Run({"--export-contacts", exported}), kDone) << err_.str();

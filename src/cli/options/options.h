@@ -29,6 +29,7 @@ struct Options {
   bool progress = false;
   // The address book's.
   std::string contact, group, importContacts, exportContacts;
+  std::string listShownAs;  // a group's list, as messages call it
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   std::vector<std::pair<const FieldKey*, Texts>> sets;

@@ -1007,5 +1007,9 @@ address book, merging duplicates, and print nothing</source>
         <source>--import-contacts and --export-contacts print nothing and go one at a time, alone</source>
         <translation>--import-contacts 和 --export-contacts 不打印，只能单独使用其一</translation>
     </message>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
 </context>
 </TS>
