@@ -15,6 +15,7 @@ packages=(
   poppler-utils time
   lintian appstream bash-completion
   libzip-dev libexpat1-dev
+  libqt6sql6-sqlite libqt6sql6-psql postgresql unicode-data
   fontconfig libfontconfig-dev fonts-noto-cjk libfreetype-dev
   xvfb x11-apps imagemagick xauth xdotool
 )

@@ -13,19 +13,25 @@
 #include <QTabBar>
 #include <QWindow>
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include "app/calibration/calibration_dialog.h"
+#include "app/contacts/address_book_window.h"
 #include "app/lists/list_window.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
 #include "app/unit1.h"
 #include "core/base/exception.h"
+#include "core/contacts/contact_list.h"
 #include "core/envelope/auto_margins.h"
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
+#include "platform/contacts/contact_store.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
 #include "platform/scheduler/destinations.h"
@@ -213,6 +219,9 @@ void MakeMenu(TForm1& form) {
   form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
+  form.B1 = new QAction(QString::fromUtf8("通讯录(&B)…"), &form);
+  form.B1->setObjectName("B1");
+  form.MainMenu1->addAction(form.B1);
 }
 
 void MakeStatusBar(TForm1& form) {
@@ -350,6 +359,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(R1, &QAction::triggered, this, &TForm1::R1Click);
   Bind(C1, &QAction::triggered, this, &TForm1::C1Click);
   Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
+  Bind(B1, &QAction::triggered, this, &TForm1::B1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -414,7 +424,35 @@ void TForm1::C1Click(QObject*) {
   Preview1->Schedule();
 }
 
-void TForm1::L1Click(QObject*) {
+void TForm1::L1Click(QObject*) { OpenListWindow({}); }
+
+void TForm1::B1Click(QObject*) {
+  auto book = OpenAddressBook(IniFileName);
+  if (auto* refused = std::get_if<std::string>(&book)) throw Exception(*refused);
+  AddressBookUse use;
+  use.fillRecipient = [this](const Contact& c) {
+    EdName1->setText(QString::fromStdString(c.name));
+    EdAddr1->setText(QString::fromStdString(c.address));
+    EdPostcode1->setText(QString::fromStdString(c.postcode));
+  };
+  use.fillSender = [this](const Contact& c) {
+    EdName2->setText(QString::fromStdString(c.name));
+    EdAddr2->setText(QString::fromStdString(c.address));
+    EdPostcode2->setText(QString::fromStdString(c.postcode));
+  };
+  // Several contacts print as an address list of the recipient's columns.
+  use.printList = [this](const std::vector<Contact>& contacts) {
+    QTemporaryFile list(QDir::tempPath() + QString::fromUtf8("/通讯录-XXXXXX.csv"));
+    if (!list.open()) throw Exception(list.errorString().toStdString());
+    list.write(QByteArray::fromStdString(WriteRecipientList(contacts)));
+    list.flush();
+    OpenListWindow(list.fileName());
+  };
+  AddressBookWindow window(std::get<ContactStore>(std::move(book)), std::move(use), this);
+  window.exec();
+}
+
+void TForm1::OpenListWindow(const QString& path) {
   ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
                      PrinterToUse(chosenPrinter_), nullptr};
   // The list's jobs on the printer in use, with the feed and type kept for
@@ -424,6 +462,7 @@ void TForm1::L1Click(QObject*) {
     return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{printer, {}}, std::move(followUp)));
   };
   ListWindow window(std::move(setup), this);
+  if (!path.isEmpty()) window.Open(path);
   window.exec();
   ShowPrinterInUse();
 }

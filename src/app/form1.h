@@ -45,6 +45,7 @@ class TForm1 : public Form {
   QAction* X1;
   QAction* R1;
   QAction* L1;  // prints an address list
+  QAction* B1;  // the address book
   QAction* V1;  // shows or hides the preview
   QAction* C1;  // calibrates the printer in use
   // The options menu and its toggle for the notice line.
@@ -90,6 +91,7 @@ class TForm1 : public Form {
   void R1Click(QObject* sender);
   void C1Click(QObject* sender);
   void L1Click(QObject* sender);
+  void B1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
   void BtnPrintClick(QObject* sender);
   void BtnExitClick(QObject* sender);
@@ -108,6 +110,8 @@ class TForm1 : public Form {
   std::unique_ptr<TPrinter> NewPrinter();
   // Names the printer in use in the status bar, as the scheduler has it now.
   void ShowPrinterInUse();
+  // The list window on the window's envelope, with the list at path open.
+  void OpenListWindow(const QString& path);
 
   // The bytes WriteFields last gave a field, and the text they showed as:
   // while the field still shows that text ReadFields gives those bytes back,

@@ -66,7 +66,8 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
                                                       std::string_view nameWord) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
-  const std::string settingsName = Excerpt(settingsFile, kNameChars), listName = Excerpt(csvFile, kNameChars);
+  const std::string settingsName = Excerpt(settingsFile, kNameChars),
+                    listName = Excerpt(list.shownAs.empty() ? csvFile : list.shownAs, kNameChars);
   if (csvFile.empty()) {
     auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {

@@ -38,6 +38,7 @@ class Envelopes {
     RowRanges rows;
     // Print the good rows of a list that has bad ones, rather than nothing.
     bool skipBadRows = false;
+    std::string shownAs{};  // what messages call the list, when not by its file
   };
   // What the check says besides the pages, as it goes.
   struct Notes {

@@ -111,11 +111,12 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
         say.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(line))));
       },
   };
-  auto checked =
-      options.testPage
-          ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
-          : Envelopes::Check(options.settingsFile, {options.csvFile, options.sheet, options.rows, options.skipBadRows},
-                             fields, WarningsOf(context), notes, options.notice, options.nameWord);
+  auto checked = options.testPage
+                     ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
+                     : Envelopes::Check(options.settingsFile,
+                                        {options.csvFile, options.sheet, options.rows, options.skipBadRows,
+                                         options.listShownAs},
+                                        fields, WarningsOf(context), notes, options.notice, options.nameWord);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
@@ -135,12 +136,26 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
 
 Ending RunMode(const ModeContext& context) {
   const Options& options = context.options;
+  if (!options.importContacts.empty()) return FromMode(ImportContacts(context));
+  if (!options.exportContacts.empty()) return FromMode(ExportContacts(context));
   auto fields = FieldsToPrint(options);
   if (auto* refused = std::get_if<Refused>(&fields)) return std::move(*refused);
   if (!options.writeSettings.empty()) {
     return FromMode(WriteNewSettings(options.writeSettings, std::get<EnvelopeFields>(fields)));
   }
   if (options.calibrate) return FromMode(StoreCalibration(context, std::get<EnvelopeFields>(fields)));
+  if (!options.contact.empty()) {
+    if (auto refused = TakeContact(options, std::get<EnvelopeFields>(fields))) return *std::move(refused);
+  }
+  if (!options.group.empty()) {
+    const ScratchFile list(TemporaryFolder());
+    if (auto refused = WriteGroupList(options, list)) return *std::move(refused);
+    Options withList = options;
+    withList.csvFile = list.path();
+    withList.listShownAs = Utf8(QCoreApplication::translate("quillora-print", "group %1").arg(Q(options.group)));
+    return PrintOrPreview({withList, context.services, context.io, context.diagnostics},
+                          std::get<EnvelopeFields>(fields));
+  }
   return PrintOrPreview(context, std::get<EnvelopeFields>(fields));
 }
 

@@ -11,7 +11,9 @@
 #include "cli/outcome.h"
 #include "cli/print_tool.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/files/scratch_file.h"
 #include "core/printing/print_command.h"
+#include "platform/contacts/contact_store.h"
 
 // What quillora-print does with a checked command line. Each mode reports
 // input it will not act on as Refused; services raise Exception.
@@ -54,5 +56,15 @@ std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages
 // The file of the index-th (from 1) of count preview images: file itself for
 // one, otherwise numbered before the extension ("env.png" -> "env-07.png").
 std::string PreviewFileName(const std::string& file, std::size_t index, std::size_t count);
+
+// The address book the settings file names ([AddressBook]), or the user's own file.
+std::variant<ContactStore, Refused> OpenBook(const std::string& settingsFile);
+// --import-contacts, merging duplicates; --export-contacts.
+std::optional<Refused> ImportContacts(const ModeContext& context);
+std::optional<Refused> ExportContacts(const ModeContext& context);
+// --contact: the one contact found as the recipient of fields.
+std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& fields);
+// --group: its members as an address list, written into list.
+std::optional<Refused> WriteGroupList(const Options& options, const ScratchFile& list);
 
 }  // namespace quillora

@@ -86,6 +86,26 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
   options.testPage = given.testPage;
+  options.contact = Utf8(given.contact);
+  options.group = Utf8(given.group);
+  options.importContacts = Utf8(given.importContacts);
+  options.exportContacts = Utf8(given.exportContacts);
+}
+
+// --contact and --group pick the envelopes instead of a list; an import or
+// export prints nothing.
+Check CheckContactOptions(const GivenOptions&, Options& options) {
+  const int picks = !options.contact.empty() + !options.group.empty() + !options.csvFile.empty();
+  if (picks > 1) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--contact, --group and --csv go one at a time"));
+  }
+  const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
+  if (book && (picks > 0 || OutputCount(options) > 0 || !options.writeSettings.empty() || options.testPage ||
+               (!options.importContacts.empty() && !options.exportContacts.empty()))) {
+    return Wrong(QCoreApplication::translate(
+        "quillora-print", "--import-contacts and --export-contacts print nothing and go one at a time, alone"));
+  }
+  return std::nullopt;
 }
 
 Check TakeSets(const GivenOptions& given, Options& options) {
@@ -103,7 +123,8 @@ Check TakeSets(const GivenOptions& given, Options& options) {
 
 // SETTINGS.ini, which only --write-settings goes without.
 Check TakeSettingsFile(const GivenOptions& given, Options& options) {
-  if (given.positional.size() > 1 || (given.positional.isEmpty() && options.writeSettings.empty())) {
+  const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
+  if (given.positional.size() > 1 || (given.positional.isEmpty() && options.writeSettings.empty() && !book)) {
     return Wrong(QCoreApplication::translate("quillora-print", "give exactly one settings file"));
   }
   if (!given.positional.isEmpty()) options.settingsFile = Utf8(given.positional.front());
@@ -226,10 +247,11 @@ Check TakeListOptions(const GivenOptions& given, Options& options) {
   options.sheet = Utf8(given.sheet);
   options.progress = given.progress;
   options.skipBadRows = given.skipBadRows;
-  if (options.csvFile.empty() && options.skipBadRows) {
+  if (options.csvFile.empty() && options.group.empty() && options.skipBadRows) {
     return Wrong(QCoreApplication::translate("quillora-print", "--skip-bad-rows goes with --csv"));
   }
-  if (options.csvFile.empty() && (!given.rows.isEmpty() || !given.sheet.isEmpty() || !given.perJob.isEmpty())) {
+  if (options.csvFile.empty() &&
+      (!given.rows.isEmpty() || !given.sheet.isEmpty() || (!given.perJob.isEmpty() && options.group.empty()))) {
     return Wrong(QCoreApplication::translate("quillora-print", "--rows, --sheet and --per-job go with --csv"));
   }
   if (!given.rows.isEmpty()) {
@@ -276,8 +298,8 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (options.help || options.version) return options;
   TakeValues(given, options);
   // In this order: of two faults, the first is the one told.
-  for (const auto step : {TakeSets, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage, TakeJobOptions,
-                          TakeDpi, TakeListOptions}) {
+  for (const auto step : {TakeSets, CheckContactOptions, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage,
+                          TakeJobOptions, TakeDpi, TakeListOptions}) {
     if (auto error = step(given, options)) return std::move(*error);
   }
   return options;

@@ -29,6 +29,9 @@ struct Options {
   std::size_t perJob = 0;  // 0: the whole list in one job
   bool progress = false;
   bool skipBadRows = false;  // print a list's good rows when some are bad
+  // The address book's.
+  std::string contact, group, importContacts, exportContacts;
+  std::string listShownAs;  // a group's list, as messages call it
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   PostalCheck postalCheck = PostalCheck::kOn;

@@ -1141,5 +1141,151 @@ There is NO WARRANTY, to the extent permitted by law.
         <source>the rows after it are still checked</source>
         <translation>其后的行仍勾选</translation>
     </message>
+    <message>
+        <source>%1 changed during the import; nothing was imported</source>
+        <translation>导入期间 %1 已被修改；未导入任何联系人</translation>
+    </message>
+    <message>
+        <source>%1: the address book is written as .vcf (vCard 4.0) or .csv</source>
+        <translation>%1：通讯录只能导出为 .vcf（vCard 4.0）或 .csv</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no word after a name</source>
+        <translation>“%1”不是姓名后的称谓</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s PostgreSQL driver is missing: install libqt6sql6-psql</source>
+        <translation>缺少 Qt 的 PostgreSQL 驱动：请安装 libqt6sql6-psql</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s SQLite driver is missing: install libqt6sql6-sqlite</source>
+        <translation>缺少 Qt 的 SQLite 驱动：请安装 libqt6sql6-sqlite</translation>
+    </message>
+    <message>
+        <source>[AddressBook] Port %1 is no port number</source>
+        <translation>[AddressBook] 的 Port %1 不是端口号</translation>
+    </message>
+    <message>
+        <source>[AddressBook] holds a password: remove it and keep it in ~/.pgpass or a service file</source>
+        <translation>[AddressBook] 中有密码：请删除，并将密码保存在 ~/.pgpass 或服务文件中</translation>
+    </message>
+    <message>
+        <source>a card begins inside the card of line %1</source>
+        <translation>第 %1 行的名片内又开始了一张名片</translation>
+    </message>
+    <message>
+        <source>a line is longer than %1 bytes</source>
+        <translation>有一行超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>cannot make the folder of the address book %1</source>
+        <translation>无法创建通讯录 %1 的文件夹</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot reach the address book server %1: %2</source>
+        <translation>无法连接通讯录服务器 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot reach the address book server %1: %2; nothing was changed</source>
+        <translation>无法连接通讯录服务器 %1：%2；未做任何更改</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot read the vCard file: %1</source>
+        <translation>无法读取 vCard 文件：%1</translation>
+    </message>
+    <message>
+        <source>cannot write the group&apos;s list: %1</source>
+        <translation>无法写入分组的列表：%1</translation>
+    </message>
+    <message>
+        <source>the address book %1 failed: %2</source>
+        <translation>通讯录 %1 出错：%2</translation>
+    </message>
+    <message>
+        <source>the address book %1 has schema %2, newer than this program&apos;s %3</source>
+        <translation>通讯录 %1 的结构版本为 %2，比本程序的 %3 新</translation>
+    </message>
+    <message>
+        <source>the address book %1 is in use by another program and stayed locked for %2 s; nothing was changed, try again</source>
+        <translation>通讯录 %1 正被其他程序使用，锁定超过 %2 秒；未做任何更改，请重试</translation>
+    </message>
+    <message>
+        <source>the card has no END:VCARD</source>
+        <translation>名片缺少 END:VCARD</translation>
+    </message>
+    <message>
+        <source>the card is larger than %1 bytes</source>
+        <translation>名片超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>the file holds no vCard (BEGIN:VCARD)</source>
+        <translation>文件中没有 vCard（BEGIN:VCARD）</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB</source>
+        <translation>文件超过 %1 MB</translation>
+    </message>
+    <message>
+        <source>the list is too large</source>
+        <translation>列表太大</translation>
+    </message>
+    <message>
+        <source>one envelope per contact of the address book&apos;s group NAME</source>
+        <translation>为通讯录分组 NAME 中的每个联系人打印一个信封</translation>
+    </message>
+    <message>
+        <source>print to the one contact of the address book that TEXT finds</source>
+        <translation>打印给通讯录中用 TEXT 查到的唯一联系人</translation>
+    </message>
+    <message>
+        <source>write the address book to FILE (.vcf or .csv) and print nothing</source>
+        <translation>将通讯录写入 FILE（.vcf 或 .csv），不打印</translation>
+    </message>
+    <message>
+        <source>add a vCard, CSV, TSV, .xlsx or .ods file&apos;s contacts to the
+address book, merging duplicates, and print nothing</source>
+        <translation>将 vCard、CSV、TSV、.xlsx 或 .ods 文件中的联系人加入
+通讯录，合并重复项，不打印</translation>
+    </message>
+    <message>
+        <source>%1 contacts added to %2, %3 merged into contacts of the same name and address</source>
+        <translation>已向 %2 添加 %1 个联系人，%3 个并入姓名和地址相同的联系人</translation>
+    </message>
+    <message>
+        <source>%1 contacts written to %2</source>
+        <translation>已将 %1 个联系人写入 %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; matches several contacts; give more of one:%2</source>
+        <translation>“%1”查到多个联系人，请输入更多内容：%2</translation>
+    </message>
+    <message>
+        <source>no contact of the address book matches &apos;%1&apos;</source>
+        <translation>通讯录中没有与“%1”相符的联系人</translation>
+    </message>
+    <message>
+        <source>the address book has no contact in the group &apos;%1&apos;</source>
+        <translation>通讯录的分组“%1”中没有联系人</translation>
+    </message>
+    <message>
+        <source>--contact, --group and --csv go one at a time</source>
+        <translation>--contact、--group 和 --csv 只能选用其一</translation>
+    </message>
+    <message>
+        <source>--import-contacts and --export-contacts print nothing and go one at a time, alone</source>
+        <translation>--import-contacts 和 --export-contacts 不打印，只能单独使用其一</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
 </context>
 </TS>

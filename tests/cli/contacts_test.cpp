@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/print_tool.h"
+#include "core/settings/settings.h"
+#include "core/text/texts.h"
+#include "platform/contacts/contact_store.h"
+#include "support/envelopes.h"
+#include "support/recording_printer.h"
+#include "support/temp_folder.h"
+
+namespace quillora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingPrinter;
+
+class KeptRecorder : public RecordingPrinter {
+ public:
+  explicit KeptRecorder(std::vector<Job>& kept) : kept_(kept) {}
+  ~KeptRecorder() override { kept_.insert(kept_.end(), jobs.begin(), jobs.end()); }
+
+ private:
+  std::vector<Job>& kept_;
+};
+
+// quillora-print on an address book of the test's own ($XDG_DATA_HOME).
+class ContactOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* was = std::getenv("XDG_DATA_HOME")) dataHome_ = was;
+    ::setenv("XDG_DATA_HOME", (fs::path(folder_.path()) / "data").c_str(), 1);
+    settings_ = folder_.path() + "/QLR0.ini";
+    SaveSettings(settings_, test::StandardEnvelope(), 0, 0);
+  }
+  void TearDown() override {
+    if (dataHome_) {
+      ::setenv("XDG_DATA_HOME", dataHome_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    jobs_.clear();
+    const OutputFactory factory = [this](const PrintOutput&) -> PrinterFactory {
+      return [this] { return std::make_unique<KeptRecorder>(jobs_); };
+    };
+    const PreviewWriter preview = [](const EnvelopePage&, const std::string&, int, bool) { return std::string(); };
+    return RunPrintTool(args, {factory, preview, {}}, {out_, err_, false});
+  }
+
+  // The recipient's name and address of each envelope, job by job.
+  std::vector<std::vector<std::string>> Printed() const {
+    std::vector<std::vector<std::string>> printed;
+    const std::string sender = FromTexts(test::StandardEnvelope().Addr2);
+    for (const auto& job : jobs_) {
+      auto& texts = printed.emplace_back();
+      for (const auto& page : job.pages) {
+        for (const auto& text : page) {
+          const std::string utf8 = FromTexts(text.text);
+          const bool recipient = utf8.find("市") != std::string::npos && utf8 != sender;
+          if (recipient || utf8.find("收") != std::string::npos) texts.push_back(utf8);
+        }
+      }
+    }
+    return printed;
+  }
+
+  TempFolder folder_;
+  std::optional<std::string> dataHome_;
+  std::string settings_;
+  std::ostringstream out_, err_;
+  std::vector<RecordingPrinter::Job> jobs_;
+};
+
+constexpr const char* kCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nADR:;;北京市海淀区;;;100080;\r\nCATEGORIES:客户\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张思\r\nADR:;;天津市和平区;;;300000;\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:曾国藩\r\nADR:;;长沙市天心区;;;410000;\r\nCATEGORIES:客户\r\nEND:VCARD\r\n";
+
+TEST_F(ContactOptionsTest, ImportsPrintsToOneContactOrAGroupAndExports) {
+  ASSERT_EQ(Run({"--import-contacts", Write("phone.vcf", kCards)}), kDone) << err_.str();
+  EXPECT_NE(out_.str().find("3 contacts added to "), std::string::npos) << out_.str();
+  // Again: each is a duplicate, merged.
+  ASSERT_EQ(Run({"--import-contacts", Write("again.csv", "姓名,地址,电话\n张三,北京市海淀区,138\n")}), kDone);
+  EXPECT_NE(out_.str().find("0 contacts added"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("1 merged"), std::string::npos) << out_.str();
+
+  ASSERT_EQ(Run({"--contact", "zgf", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(Printed(), (std::vector<std::vector<std::string>>{{"长沙市天心区", "曾国藩　　收"}}));
+
+  EXPECT_EQ(Run({"--contact", "zs", "-P", "office", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("'zs' matches several contacts; give more of one: 张三 (北京市海淀区 100080); 张思 "
+                            "(天津市和平区 300000)"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_TRUE(jobs_.empty());
+  EXPECT_EQ(Run({"--contact", "nobody", "-P", "office", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("no contact of the address book matches 'nobody'"), std::string::npos) << err_.str();
+
+  ASSERT_EQ(Run({"--group", "客户", "--per-job", "1", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(Printed(),
+            (std::vector<std::vector<std::string>>{{"长沙市天心区", "曾国藩　　收"}, {"北京市海淀区", "张三　　收"}}));
+  EXPECT_EQ(Run({"--group", "会员", "-P", "office", settings_}), kRefused);
+  // A member that cannot print is named by the group and its place in it, nothing printed.
+  ASSERT_EQ(Run({"--import-contacts", Write("bare.csv", "姓名,地址,分组\n无址,,会员\n")}), kDone) << err_.str();
+  EXPECT_EQ(Run({"--group", "会员", "-P", "office", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("group 会员:2:2: Addr1 is empty"), std::string::npos) << err_.str();
+  EXPECT_TRUE(jobs_.empty());
+
+  const std::string exported = folder_.path() + "/book.vcf";
+  ASSERT_EQ(Run({"--export-contacts", exported}), kDone) << err_.str();
+  std::ifstream in(exported);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("VERSION:4.0"), std::string::npos);
+  EXPECT_NE(written.str().find("TEL;VALUE=text:138"), std::string::npos);
+  EXPECT_EQ(Run({"--export-contacts", folder_.path() + "/book.txt"}), kRefused);
+}
+
+TEST_F(ContactOptionsTest, RefusesWhatCannotGoTogetherOrBeRead) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"--contact", "a", "--group", "b", settings_}, kBadUsage, "--contact, --group and --csv go one at a time"},
+      {{"--import-contacts", "a.vcf", "--export-contacts", "b.vcf"},
+       kBadUsage,
+       "--import-contacts and --export-contacts print nothing"},
+      {{"--import-contacts", "a.vcf", "--pdf", "x.pdf"}, kBadUsage, "print nothing"},
+      {{"--import-contacts", folder_.path() + "/missing.vcf"}, kRefused, "missing.vcf: No such file or directory"},
+      {{"--import-contacts", Write("open.vcf", "BEGIN:VCARD\nFN:a\n")},
+       kRefused,
+       "open.vcf:1: the card has no END:VCARD"},
+      {{"--import-contacts", Write("odd.csv", "姓名,传真\n")}, kRefused, "odd.csv:1:2: '传真' names no field"},
+      {{"--contact", "a", Write("pw.ini", "[AddressBook]\nServer=db\nPassword=secret\n")},
+       kRefused,
+       "[AddressBook] holds a password"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(Run(c.args), c.status) << err_.str();
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+  }
+}
+
+}  // namespace
+}  // namespace quillora
