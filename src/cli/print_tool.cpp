@@ -111,12 +111,12 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
         say.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(line))));
       },
   };
-  auto checked = options.testPage
-                     ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
-                     : Envelopes::Check(options.settingsFile,
-                                        {options.csvFile, options.sheet, options.rows, options.skipBadRows,
-                                         options.listShownAs},
-                                        fields, WarningsOf(context), notes, options.notice, options.nameWord);
+  auto checked =
+      options.testPage
+          ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
+          : Envelopes::Check(options.settingsFile,
+                             {options.csvFile, options.sheet, options.rows, options.skipBadRows, options.listShownAs},
+                             fields, WarningsOf(context), notes, options.notice, options.nameWord);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();

@@ -7,8 +7,8 @@
 
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
-#include "core/postal/postal_zones.h"
 #include "core/envelope/envelope_page.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/margin_watch.h"
 
