@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 #include "fonts/big_endian.h"
 
@@ -52,6 +53,22 @@ int Rank(char32_t c) {
   return typed ? 0 : 1;
 }
 
+// How many code points reach each glyph: a table for the 16-bit glyph ids
+// of every sfnt face, a hash map for ids beyond (no face has them).
+class GlyphCounts {
+ public:
+  void Add(std::uint32_t glyph) { ++(glyph < table_.size() ? table_[glyph] : beyond_[glyph]); }
+  std::uint32_t Of(std::uint32_t glyph) const {
+    if (glyph < table_.size()) return table_[glyph];
+    const auto found = beyond_.find(glyph);
+    return found == beyond_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::vector<std::uint32_t> table_ = std::vector<std::uint32_t>(std::size_t{1} << 16);
+  std::unordered_map<std::uint32_t, std::uint32_t> beyond_;
+};
+
 }  // namespace
 
 CharacterMap ReadCharacterMap(FontBytes file, unsigned index) {
@@ -78,30 +95,43 @@ CharacterMap ReadCharacterMap(FontBytes file, unsigned index) {
 }
 
 std::vector<CharacterMap> SplitSharedGlyphs(const CharacterMap& map, std::size_t most) {
-  // By glyph, each glyph's code points best first.
-  CharacterMap order = map;
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+  // Few glyphs are shared.
+  GlyphCounts reaching;
+  for (const auto& entry : map) reaching.Add(entry.second);
+  // The shared glyphs' code points by glyph, best first, each with its place
+  // among its glyph's: the part it goes in.
+  CharacterMap shared;
+  for (const auto& entry : map) {
+    if (reaching.Of(entry.second) > 1) shared.push_back(entry);
+  }
+  std::sort(shared.begin(), shared.end(), [](const auto& a, const auto& b) {
     return std::tuple(a.second, Rank(a.first), a.first) < std::tuple(b.second, Rank(b.first), b.first);
   });
-  std::vector<CharacterMap> parts;
-  for (std::size_t i = 0, rank = 0; i < order.size(); ++i) {
-    rank = i > 0 && order[i].second == order[i - 1].second ? rank + 1 : 0;
-    if (rank >= most) continue;
-    if (rank == parts.size()) parts.emplace_back();
-    parts[rank].push_back(order[i]);
+  std::vector<std::pair<char32_t, std::size_t>> placed;  // code point, part
+  placed.reserve(shared.size());
+  for (std::size_t i = 0, rank = 0; i < shared.size(); ++i) {
+    rank = i > 0 && shared[i].second == shared[i - 1].second ? rank + 1 : 0;
+    placed.emplace_back(shared[i].first, rank);
   }
-  for (CharacterMap& part : parts) std::sort(part.begin(), part.end());
+  std::sort(placed.begin(), placed.end());
+  // In code point order, so each part is too.
+  std::vector<CharacterMap> parts;
+  auto next = placed.begin();
+  for (const auto& entry : map) {
+    std::size_t part = 0;
+    if (next != placed.end() && next->first == entry.first) part = (next++)->second;
+    if (part >= most) continue;
+    if (part >= parts.size()) parts.resize(part + 1);
+    parts[part].push_back(entry);
+  }
   // Qt draws a tab that a face lacks with its space glyph, which would then
   // read back as the tab; a glyph no code point reaches keeps them apart.
   if (parts.empty()) return parts;
   const auto tab = std::lower_bound(parts[0].begin(), parts[0].end(), kTab,
                                     [](const auto& entry, char32_t c) { return entry.first < c; });
   if (tab == parts[0].end() || tab->first != kTab) {
-    std::vector<std::uint32_t> glyphs;
-    for (const auto& entry : map) glyphs.push_back(entry.second);
-    std::sort(glyphs.begin(), glyphs.end());
     std::uint32_t unused = 1;
-    for (const std::uint32_t glyph : glyphs) unused += glyph == unused ? 1 : 0;
+    while (reaching.Of(unused) != 0) ++unused;
     parts[0].insert(tab, {kTab, unused});
   }
   return parts;

@@ -136,6 +136,7 @@ void QtPrinter::BeginDoc() {
     throw Exception(Message("Printer selected is not valid"));
   }
   painter_ = std::move(painter);
+  texts_ = std::make_unique<TextPainter>(*painter_);
   TurnPage();
 }
 
@@ -154,6 +155,7 @@ void QtPrinter::NewPage() {
 
 void QtPrinter::EndDoc() {
   if (!Printing()) throw Exception(Message("Printer is not currently printing"));
+  texts_.reset();
   const bool written = painter_->end();
   // Idle from here on, whatever becomes of the document.
   painter_.reset();
@@ -167,6 +169,7 @@ void QtPrinter::EndDoc() {
 
 void QtPrinter::Abort() noexcept {
   if (!Printing()) return;
+  texts_.reset();
   try {
     painter_->end();
   } catch (...) {
@@ -219,8 +222,7 @@ int QtPrinter::EmPixels() const {
 
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception(Message("Printer is not currently printing"));
-  TextPainter painter(*painter_);
-  painter.SetEmPixels(EmPixels());
+  texts_->SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
   if (warning_ || inMargin_) {
     const std::optional<MarginHit> hit = margins_.FindOnce(corner.x() * kExactMmPerInch / caps_.pixelsPerInchX,
@@ -231,7 +233,7 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
       warning_(Message("\"%1\" %2", {Excerpt(FromTexts(text), 24), DescribeMarginHit(*hit)}));
     }
   }
-  painter.Draw(corner, text);
+  texts_->Draw(corner, text);
 }
 
 }  // namespace quillora

@@ -13,6 +13,8 @@ class QPrinter;
 
 namespace quillora {
 
+class TextPainter;
+
 class JobOutput;
 
 // Where QtPrinter sends its pages.
@@ -77,8 +79,9 @@ class QtPrinter : public TPrinter {
   PrinterFont font_;
   std::unique_ptr<QPrinter> device_;  // the job's, or an information context
   Caps caps_;
-  std::unique_ptr<QPainter> painter_;  // set while a job is open
-  MarginWatch margins_;                // the open job's
+  std::unique_ptr<QPainter> painter_;   // set while a job is open
+  std::unique_ptr<TextPainter> texts_;  // draws on painter_
+  MarginWatch margins_;                 // the open job's
   // The open job's sheet as drawn, in device pixels: the page's top-left
   // corner of a larger medium that holds it.
   int sheetWidth_ = 0, sheetHeight_ = 0;

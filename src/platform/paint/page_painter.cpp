@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "core/printing/device_units.h"
@@ -25,26 +27,58 @@ QRectF TextCell(const QFontMetricsF& metrics, QPointF corner, const QString& tex
   return {corner, QSizeF(metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent())};
 }
 
+namespace {
+
+// Enough for the texts every envelope of a list repeats.
+constexpr std::size_t kMostShaped = 256;
+
+}  // namespace
+
+TextPainter::TextPainter(QPainter& painter) : painter_(painter) {}
+
+TextPainter::~TextPainter() = default;
+
 void TextPainter::SetEmPixels(int pixels) { emPixels_ = pixels; }
 
 void TextPainter::Draw(QPointF corner, const Texts& text) {
-  const QString drawn = QString::fromStdString(FromTexts(text));
+  // Set only when it changes: each new font looks its face up again.
   const QFont font = EnvelopeFont(emPixels_);
-  painter_.setFont(font);
-  const QFontMetricsF metrics(font, painter_.device());
-  painter_.fillRect(TextCell(metrics, corner, drawn), Qt::white);
+  if (!(painter_.font() == font)) painter_.setFont(font);
+  const QFontMetricsF metrics(painter_.font());
+  // Shaped once, for the cell and for the drawing.
+  std::unique_ptr<QTextLayout> made;
+  const QTextLayout* layout = nullptr;
+  auto key = std::pair(emPixels_, text);
+  if (const auto found = shaped_.find(key); found != shaped_.end()) {
+    layout = found->second.get();
+  } else {
+    made = std::make_unique<QTextLayout>(QString::fromStdString(FromTexts(text)), painter_.font(), painter_.device());
+    made->setCacheEnabled(true);
+    made->beginLayout();
+    made->createLine();
+    made->endLayout();
+    layout = made.get();
+    if (shaped_.size() < kMostShaped) shaped_.emplace(std::move(key), std::move(made));
+  }
+  const QTextLine line = layout->lineAt(0);
+  if (!line.isValid()) return;
+  painter_.fillRect(QRectF(corner, QSizeF(line.horizontalAdvance(), metrics.ascent() + metrics.descent())), Qt::white);
   painter_.setPen(Qt::black);
-  painter_.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), drawn);
+  // The baseline where drawText puts it: the font's ascent below the corner.
+  layout->draw(&painter_, QPointF(corner.x(), corner.y() + metrics.ascent() - line.ascent()));
 }
 
 void ForEachJobText(const EnvelopePage& page,
                     const std::function<void(const TextItem& item, const QFontMetricsF& metrics)>& visit) {
-  int emPixels = 1;
+  // One font for the texts of each height: a new one looks its face up again.
+  std::optional<QFontMetricsF> metrics;
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
-      emPixels = std::abs(HeightToPixels(height->millimetres, kJobDpi));
+      metrics.reset();
+      metrics.emplace(EnvelopeFont(std::abs(HeightToPixels(height->millimetres, kJobDpi))));
     } else {
-      visit(std::get<TextItem>(step), QFontMetricsF(EnvelopeFont(emPixels)));
+      if (!metrics) metrics.emplace(EnvelopeFont(1));
+      visit(std::get<TextItem>(step), *metrics);
     }
   }
 }

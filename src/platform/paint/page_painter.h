@@ -4,12 +4,16 @@
 #include <QPointF>
 #include <QRectF>
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "core/envelope/envelope_page.h"
 #include "core/text/texts.h"
 
 class QFontMetricsF;
 class QPainter;
+class QTextLayout;
 
 namespace quillora {
 
@@ -27,10 +31,15 @@ void ForEachJobText(const EnvelopePage& page,
                     const std::function<void(const TextItem& item, const QFontMetricsF& metrics)>& visit);
 
 // Draws texts as every output shows them: the face, the em size and the
-// white cell behind each text are decided here and nowhere else.
+// white cell behind each text are decided here and nowhere else. Kept for a
+// job, it shapes a text it has drawn before only once: a list's envelopes
+// repeat the postcode's digits and the notice line on every page.
 class TextPainter {
  public:
-  explicit TextPainter(QPainter& painter) : painter_(painter) {}
+  explicit TextPainter(QPainter& painter);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
 
   void SetEmPixels(int pixels);
   // The text with the top-left corner of its cell at corner (device pixels).
@@ -39,6 +48,9 @@ class TextPainter {
  private:
   QPainter& painter_;
   int emPixels_ = 1;
+  // By em size and text; the first ones met only, so a long list of
+  // different addresses holds no more than these.
+  std::map<std::pair<int, Texts>, std::unique_ptr<QTextLayout>> shaped_;
 };
 
 // Pixels per inch across and down a device.
