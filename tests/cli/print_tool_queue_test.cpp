@@ -200,8 +200,8 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto jobs = cups.Jobs();
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
-    EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
+    EXPECT_EQ(jobs.back().MediaCol("media-source"), c.source);
+    EXPECT_EQ(jobs.back().MediaCol("media-type"), c.type);
     EXPECT_TRUE(Has(result.output, std::string("feed ") + c.source + ", type " + c.type + "\n")) << result.output;
   }
 
@@ -223,7 +223,7 @@ TEST_F(PrintToolQueueTest, ABracketInTheQueuesNameKeepsItsCalibration) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const auto jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+  EXPECT_EQ(jobs[0].MediaCol("media-source"), "manual");
 }
 
 TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {

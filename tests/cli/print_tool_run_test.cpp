@@ -99,7 +99,7 @@ TEST_F(PrintToolRunTest, CopiesAndJobOptionsReachTheQueue) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Attribute("copies"), "3");
-  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+  EXPECT_EQ(jobs[0].MediaCol("media-source"), "manual");
   EXPECT_EQ(jobs[0].Attribute("output-bin"), "face-up");
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
 }

@@ -865,5 +865,41 @@ wait until the scheduler says it is printed</source>
         <source>The page setup of the printer &quot;%1&quot; cannot be changed</source>
         <translation>无法更改打印机“%1”的页面设置</translation>
     </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no feed &quot;%2&quot;; its feeds are %3</source>
+        <translation>打印机“%1”没有进纸“%2”；它的进纸有 %3</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no media type &quot;%2&quot;; its types are %3</source>
+        <translation>打印机“%1”没有介质类型“%2”；它的介质类型有 %3</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s default, %1</source>
+        <translation>打印机的默认值 %1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; takes %2 from none of its feeds: %3</source>
+        <translation>打印机“%1”的任何进纸都不接受 %2：%3</translation>
+    </message>
+    <message>
+        <source>its description allows none of its envelope feeds with this size</source>
+        <translation>其描述不允许此尺寸使用它的任何信封进纸</translation>
+    </message>
+    <message>
+        <source>it has no envelope feed</source>
+        <translation>它没有信封进纸</translation>
+    </message>
+    <message>
+        <source>its description allows its envelope type neither with this size nor with the feed</source>
+        <translation>其描述不允许此尺寸或此进纸使用它的信封介质类型</translation>
+    </message>
+    <message>
+        <source>it has no envelope media type</source>
+        <translation>它没有信封介质类型</translation>
+    </message>
 </context>
 </TS>

@@ -80,6 +80,10 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
   const char* slot = ChoiceFor(ppd, "InputSlot", source);
   const char* kind = ChoiceFor(ppd, "MediaType", type);
   ppdMarkDefaults(ppd);
+  // The job's own: one-sided, through whichever option the description
+  // prints on both sides with.
+  cups_option_t oneSided{const_cast<char*>("sides"), const_cast<char*>("one-sided")};
+  cupsMarkOptions(ppd, 1, &oneSided);
   if (const char* size = SizeFor(ppd, medium)) {
     ppdMarkOption(ppd, "PageSize", size);
   } else {
@@ -90,11 +94,21 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
   if (slot) ppdMarkOption(ppd, "InputSlot", slot);
   if (kind) ppdMarkOption(ppd, "MediaType", kind);
   if (ppdConflicts(ppd) == 0) return true;
-  const auto conflicted = [&](const char* option, const char* choice) {
-    const ppd_option_t* found = choice ? ppdFindOption(ppd, option) : nullptr;
+  // Conflicts among options the job does not set are not the job's.
+  const auto conflicted = [&](const char* option) {
+    const ppd_option_t* found = ppdFindOption(ppd, option);
     return found && found->conflicted;
   };
-  return !conflicted("InputSlot", slot) && !conflicted("MediaType", kind);
+  return !(conflicted("InputSlot") && (slot || source.keyword.empty())) &&
+         !(conflicted("MediaType") && (kind || type.keyword.empty())) && !conflicted("PageSize");
+}
+
+std::optional<SheetMargins> DriverDescription::CustomMargins() const {
+  // Without *HWMargins libcups makes up margins of its own.
+  if (!ppd_ || !ppd_->ppd->variable_sizes || !ppdFindAttr(ppd_->ppd.get(), "HWMargins", nullptr)) return std::nullopt;
+  const float* m = ppd_->ppd->custom_margins;  // left, bottom, right, top, in points
+  const auto hundredths = [](float points) { return static_cast<int>(std::lround(points * 2540 / 72.0)); };
+  return SheetMargins{hundredths(m[0]), hundredths(m[3]), hundredths(m[2]), hundredths(m[1])};
 }
 
 bool DriverDescription::CentresNarrowMedia() const {
