@@ -140,6 +140,11 @@ struct Driven {
 };
 
 const Driven kDriven[] = {
+    {"everywhere",
+     nullptr,
+     Reads::kIpp,
+     {"DL", "media-source=by-pass-tray", "media-type=envelope"},
+     {"C5", "media-source=by-pass-tray", "media-type=envelope"}},
     {"br7080d", "drv:///brlaser.drv/br7080d.ppd", Reads::kRaster, {"DL", "4", "ENV"}, {"C5", "4", "ENV"}},
     {"p1102",
      "foo2zjs:0/ppd/foo2zjs/HP-LaserJet_Pro_P1102.ppd",
@@ -160,19 +165,17 @@ const Driven kDriven[] = {
     {"c451",
      "openprinting-ppds:0/ppd/openprinting/KONICA_MINOLTA/KOC451UX.ppd",
      Reads::kPostScript,
-     {"DL", "*InputSlot ManualFeed", "*MediaType Envelope"},
+     // Its envelope type is not for the 5.5 x 8.5 in size that DL goes on.
+     {"DL", "*InputSlot ManualFeed", "*MediaType Plain"},
      {"C5", "*InputSlot ManualFeed", "*MediaType Envelope"}},
-    // Its trays forbid envelope sizes, and the envelope type two-sided printing.
+    // Its trays forbid envelope sizes, and the envelope type two-sided
+    // printing; DL goes on its Chou 3 of 119.94 mm, C5 on B5 paper, which
+    // takes no envelope type.
     {"mx-m260",
      "openprinting-ppds:0/ppd/openprinting/Sharp/Sharp-MX-M260-ps.ppd",
      Reads::kPostScript,
-     {"DL", "*InputSlot ManualFeed", "*MediaType Envelope"},
-     {"C5", "*InputSlot ManualFeed", "*MediaType Envelope"}},
-    {"everywhere",
-     nullptr,
-     Reads::kIpp,
-     {"DL", "media-source=by-pass-tray", "media-type=envelope"},
-     {"C5", "media-source=by-pass-tray", "media-type=envelope"}},
+     {"DL", "*InputSlot Bypass", "*MediaType Envelope"},
+     {"C5", "*InputSlot Bypass", "*MediaType Auto"}},
 };
 
 // The description's choices that the PostScript sets ("*InputSlot MF1").
@@ -199,7 +202,10 @@ std::string Conflicts(const std::filesystem::path& ppdFile, const std::map<std::
   ppd_file_t* ppd = ppdOpenFile(ppdFile.c_str());
   if (!ppd) return "cannot read " + ppdFile.string();
   ppdMarkDefaults(ppd);
-  for (const auto& [option, choice] : choices) ppdMarkOption(ppd, option.c_str(), choice.c_str());
+  // A description constrains sizes as PageSize, whichever of the two sets it.
+  for (const auto& [option, choice] : choices) {
+    ppdMarkOption(ppd, option == "PageRegion" ? "PageSize" : option.c_str(), choice.c_str());
+  }
   std::string conflicted;
   if (ppdConflicts(ppd) > 0) {
     for (const auto& [option, choice] : choices) {
@@ -292,17 +298,25 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
     for (const Driven::Expected& e : {d.dl, d.c5}) {
       SCOPED_TRACE(e.envelope);
       ASSERT_NO_THROW(Print(d.queue, PageFor(e.envelope)));
+      SCOPED_TRACE("settled on " + settled.name + ", " + settled.source + ", " + settled.type);
       const auto jobs = cups.Jobs();
       ASSERT_FALSE(jobs.empty());
       ASSERT_TRUE(jobs.back().completed());
       switch (d.reads) {
         case Reads::kPostScript: {
           const std::string postscript = ReadAll(cups.DeviceOutput(d.queue));
-          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.source + "\n"), std::string::npos);
-          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.type + "\n"), std::string::npos);
           const auto choices = FeatureChoices(postscript);
-          ASSERT_TRUE(choices.contains("PageSize"));
-          EXPECT_EQ(Conflicts(cups.Folder() / "conf" / "ppd" / (std::string(d.queue) + ".ppd"), choices), "");
+          std::string features;
+          for (const auto& [option, choice] : choices) features += option + "=" + choice + " ";
+          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.source + "\n"), std::string::npos) << features;
+          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.type + "\n"), std::string::npos) << features;
+          ASSERT_TRUE(choices.contains("PageSize") || choices.contains("PageRegion")) << features;
+          const auto ppd = cups.Folder() / "conf" / "ppd" / (std::string(d.queue) + ".ppd");
+          EXPECT_EQ(Conflicts(ppd, choices), "");
+          // The check sees what the description forbids.
+          if (d.queue == std::string_view("fs1020d")) {
+            EXPECT_NE(Conflicts(ppd, {{"PageSize", "EnvC5"}, {"InputSlot", "Internal"}}), "");
+          }
           break;
         }
         case Reads::kRaster: {
