@@ -901,5 +901,13 @@ wait until the scheduler says it is printed</source>
         <source>it has no envelope media type</source>
         <translation>它没有信封介质类型</translation>
     </message>
+    <message>
+        <source>the printer&apos;s driver needs HP&apos;s own plugin, which is not installed: install it with &quot;hp-plugin -i&quot;</source>
+        <translation>打印机的驱动程序需要尚未安装的 HP 专有插件：请用“hp-plugin -i”安装</translation>
+    </message>
+    <message>
+        <source>the printer: %1</source>
+        <translation>打印机：%1</translation>
+    </message>
 </context>
 </TS>

@@ -34,6 +34,13 @@ class DriverDescription {
   bool Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type = {}) const;
   // The margins of its custom sizes (*HWMargins); none without them.
   std::optional<SheetMargins> CustomMargins() const;
+  // The description's name for a feed ("InputSlot") or a type
+  // ("MediaType") that the scheduler calls keyword, and for a size;
+  // empty where it has none.
+  std::string Shown(const char* option, std::string_view keyword) const;
+  std::string ShownSize(const SheetSize& medium) const;
+  // Its name for its default feed or type.
+  std::string ShownDefault(const char* option) const;
   // Whether the feed centres a medium narrower than it (*CenterRegistered).
   bool CentresNarrowMedia() const;
 

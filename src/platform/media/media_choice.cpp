@@ -119,7 +119,10 @@ std::string DescribeSize(const SheetSize& s) {
 }
 
 std::string DescribeMedium(const SheetMedia& media, const SheetSize& sheet) {
-  const std::string size = media.name + " (" + DescribeSize(media.size) + ")";
+  // By the printer's name for it where it has one, with the keyword sent.
+  const std::string size = media.shownName.empty()
+                               ? media.name + " (" + DescribeSize(media.size) + ")"
+                               : media.shownName + " (" + media.name + ", " + DescribeSize(media.size) + ")";
   switch (media.fit) {
     case MediaFit::kSameSize: return Message("%1, the printer's own size for the sheet", {size});
     case MediaFit::kCustomSize: return Message("a custom size of %1", {DescribeSize(sheet)});

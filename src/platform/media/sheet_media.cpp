@@ -158,7 +158,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   if (!chosen) {
     // A raw queue hands the document on as it is and knows nothing of media.
     if (named.empty() && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) {
-      return {.size = sheet, .fit = MediaFit::kAsIs};
+      return {.size = sheet, .fit = MediaFit::kAsIs, .source = request.source, .type = request.type};
     }
     std::string sizes;
     for (const NamedSize& size : named) {
@@ -195,12 +195,23 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
                               type ? MediaChoiceName{type->keyword, type->shown} : none);
   };
 
+  // Named as the description names them where the scheduler does not.
+  const auto described = [&](Named value, const char* option) {
+    if (value.shown.empty()) {
+      value.shown = value.keyword.empty() ? description.ShownDefault(option) : description.Shown(option, value.keyword);
+    }
+    return value;
+  };
+  const auto describedAll = [&](std::vector<Named> values, const char* option) {
+    for (Named& value : values) value = described(std::move(value), option);
+    return values;
+  };
   // The user's feed and type stand as they are; the others are chosen
   // together, since a description may allow a feed only with a type.
-  const std::vector<Named> sources = Values(dest, info, "media-source");
-  const std::vector<Named> types = Values(dest, info, "media-type");
-  const Named requestedSource = Shown(dest, info, "media-source", request.source);
-  const Named requestedType = Shown(dest, info, "media-type", request.type);
+  const std::vector<Named> sources = describedAll(Values(dest, info, "media-source"), "InputSlot");
+  const std::vector<Named> types = describedAll(Values(dest, info, "media-type"), "MediaType");
+  const Named requestedSource = described(Shown(dest, info, "media-source", request.source), "InputSlot");
+  const Named requestedType = described(Shown(dest, info, "media-type", request.type), "MediaType");
   std::vector<std::pair<const Named*, int>> feeds;  // with their rank
   const bool userSource = !request.source.empty(), userType = !request.type.empty();
   if (userSource) {
@@ -257,12 +268,13 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
       const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
       if (shown && chosen->name != shown) chosen->shownName = shown;
     }
+    if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
-  const Named shownSource = best->source ? *best->source : Default(dest, info, "media-source");
-  const Named shownType = best->type ? *best->type : Default(dest, info, "media-type");
+  const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
+  const Named shownType = best->type ? *best->type : described(Default(dest, info, "media-type"), "MediaType");
   chosen->shownSource = shownSource.shown.empty() ? shownSource.keyword : shownSource.shown;
   chosen->shownType = shownType.shown.empty() ? shownType.keyword : shownType.shown;
   if (!envelopeFeed && !userSource) {
@@ -300,7 +312,15 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
     throw link.Failure(Message("The printer \"%1\" cannot say what it supports: %2",
                                {Excerpt(printer, kNameChars), cupsLastErrorString()}));
   }
-  return {Values(dest.get(), info.get(), "media-source"), Values(dest.get(), info.get(), "media-type")};
+  PrinterMediaValues values{Values(dest.get(), info.get(), "media-source"),
+                            Values(dest.get(), info.get(), "media-type")};
+  const DriverDescription description(dest->name);
+  for (auto& [list, option] : {std::pair{&values.sources, "InputSlot"}, std::pair{&values.types, "MediaType"}}) {
+    for (MediaValue& value : *list) {
+      if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
+    }
+  }
+  return values;
 }
 
 }  // namespace quillora
