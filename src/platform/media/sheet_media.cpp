@@ -218,7 +218,10 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     feeds.emplace_back(&requestedSource, 0);
   } else {
     for (const Named& source : sources) {
-      if (const auto rank = EnvelopeFeedRank(source.keyword, source.shown)) feeds.emplace_back(&source, *rank);
+      // Of two alike, the one that its keyword says is such a feed: Sharp's
+      // "bypass" before its "manual-feed" named "Bypass Manual".
+      const auto rank = EnvelopeFeedRank(source.keyword, source.shown);
+      if (rank) feeds.emplace_back(&source, 2 * *rank + (EnvelopeFeedRank(source.keyword, {}) == rank ? 0 : 1));
     }
   }
   std::vector<const Named*> kinds;

@@ -98,10 +98,11 @@ const Description kDescriptions[] = {
      false,
      {"DL", "", "", ""},
      {"C5", "iso_b5_176x250mm", "", ""}},
+    // Its Chou 3 (119.89 mm wide) holds DL's sheet within half a millimetre.
     {"officejet8720",
      "drv:///hpcups.drv/hp-officejet_pro_8720.ppd",
      false,
-     {"DL", "iso_c5_162x229mm", "", ""},
+     {"DL", "jpn_chou3_120x235mm", "", ""},
      {"C5", "iso_b5_176x250mm", "", ""}},
     // Its envelope feeder is an accessory, not installed by default.
     {"laserjet4000",
@@ -297,7 +298,9 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
     }
     for (const Driven::Expected& e : {d.dl, d.c5}) {
       SCOPED_TRACE(e.envelope);
-      ASSERT_NO_THROW(Print(d.queue, PageFor(e.envelope)));
+      // The IPP printer's log says what it refused, if it did.
+      ASSERT_NO_THROW(Print(d.queue, PageFor(e.envelope)))
+          << (d.reads == Reads::kIpp ? ReadAll(cups.Folder() / "everywhere" / "printer.log") : "");
       SCOPED_TRACE("settled on " + settled.name + ", " + settled.source + ", " + settled.type);
       const auto jobs = cups.Jobs();
       ASSERT_FALSE(jobs.empty());
