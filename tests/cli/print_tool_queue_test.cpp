@@ -198,13 +198,23 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
   auto result = Run({"-P", "generic", settings});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_TRUE(Has(result.output,
-                  "quillora-print: generic prints on iso_c5_162x229mm (161.93 x 228.95 mm), the smallest size of the "
-                  "printer's that holds the sheet of 120 x 220 mm; the envelope is printed at its top-left corner\n"))
+                  "quillora-print: generic prints on Envelope C5 (iso_c5_162x229mm, 161.93 x 228.95 mm), the smallest "
+                  "size of the printer's that holds the sheet of 120 x 220 mm; the envelope is printed at its top-left "
+                  "corner\n"))
       << result.output;
   EXPECT_TRUE(Has(result.output,
-                  "quillora-print: generic-1 on generic: 1 envelope; size iso_c5_162x229mm, feed manual, type the "
-                  "printer's default\n"))
+                  "quillora-print: generic-1 on generic: 1 envelope; size Envelope C5 (iso_c5_162x229mm, 161.93 x "
+                  "228.95 mm), feed Manual Feed (manual), type the printer's default (it has no envelope media "
+                  "type)\n"))
       << result.output;
+
+  // A feed the printer lacks is refused, naming those it has; its types
+  // are not its to refuse, as it lists none.
+  result = Run({"--calibrate", "--media-source", "bar", "-P", "generic", settings});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_TRUE(Has(result.output, "The printer \"generic\" has no feed \"bar\"; its feeds are ")) << result.output;
+  EXPECT_TRUE(Has(result.output, "manual (Manual Feed)")) << result.output;
+  EXPECT_EQ(ReadCalibration(settings, "generic"), PrinterCalibration{});
 
   result = Run({"--calibrate", "--media-source", "top", "--media-type", "envelope", "-P", "generic", settings});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -214,10 +224,14 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
     std::vector<std::string> args;
     const char* source;
     const char* type;
+    const char* line;  // what the job's line says of them
   } cases[] = {
-      {{}, "top", "envelope"},
-      {{"-O", "media-source=auto"}, "auto", "envelope"},
-      {{"-O", "media-type=stationery", "-O", "media-source=manual"}, "manual", "stationery"},
+      {{}, "top", "envelope", "feed Cassette (top), type envelope\n"},
+      {{"-O", "media-source=auto"}, "auto", "envelope", "feed Printer Default (auto), type envelope\n"},
+      {{"-O", "media-type=stationery", "-O", "media-source=manual"},
+       "manual",
+       "stationery",
+       "feed Manual Feed (manual), type stationery\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -226,9 +240,9 @@ TEST_F(PrintToolQueueTest, SaysOnWhatSizeFeedAndTypeTheEnvelopeGoes) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto jobs = cups.Jobs();
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
-    EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
-    EXPECT_TRUE(Has(result.output, std::string("feed ") + c.source + ", type " + c.type + "\n")) << result.output;
+    EXPECT_EQ(jobs.back().MediaCol("media-source"), c.source);
+    EXPECT_EQ(jobs.back().MediaCol("media-type"), c.type);
+    EXPECT_TRUE(Has(result.output, c.line)) << result.output;
   }
 
   // A later calibration without them takes them back.
@@ -249,7 +263,7 @@ TEST_F(PrintToolQueueTest, ABracketInTheQueuesNameKeepsItsCalibration) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const auto jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+  EXPECT_EQ(jobs[0].MediaCol("media-source"), "manual");
 }
 
 TEST_F(PrintToolQueueTest, CalibrationOptionsGoTogether) {

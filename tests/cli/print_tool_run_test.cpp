@@ -100,7 +100,7 @@ TEST_F(PrintToolRunTest, CopiesAndJobOptionsReachTheQueue) {
   const auto jobs = cups.WaitForCompletedJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].Attribute("copies"), "3");
-  EXPECT_EQ(jobs[0].Attribute("media-source"), "manual");
+  EXPECT_EQ(jobs[0].MediaCol("media-source"), "manual");
   EXPECT_EQ(jobs[0].Attribute("output-bin"), "face-up");
   EXPECT_EQ(jobs[0].Attribute("media"), "Custom.120x220mm");
 }
@@ -458,7 +458,7 @@ TEST_F(PrintToolRunTest, ListAndPrinterMessagesFollowTheLocale) {
        "mixed.csv:3:1: 该值的第 4 个字节（0xE9）不是有效的 UTF-8，而列表其余部分使用此编码\n"},
       {"zh_CN.UTF-8", {"--csv", wide, settings}, "wide.csv:2: 有 3 个值，而列表有 2 列\n"},
       {"zh_CN.UTF-8", inMargin,
-       "警告：“北京市海淀区中关村大街1号”在 14 x 2 毫米处起始于打印机上侧 4.9 毫米的不可打印边距内\n"},
+       "警告：“北京市海淀区中关村大街1号”在 14 x 2 毫米处起始于打印机上侧 5.6 毫米的不可打印边距内\n"},
       {"zh_CN.UTF-8", {"-P", "paused", settings}, "警告：打印机“paused”已暂停；它的任务要等到恢复后才会打印\n"},
       {"zh_CN.UTF-8", {settings}, "无法连接位于 " + unreachable + " 的打印服务：", unreachable},
       {"zh_CN.UTF-8", {"--csv", list, "--rows", "5-2", settings}, "--rows：“5-2”中有倒序的范围（5-2）"},
@@ -471,7 +471,7 @@ TEST_F(PrintToolRunTest, ListAndPrinterMessagesFollowTheLocale) {
        "mixed.csv:3:1: the value's byte 4 (0xE9) is not valid UTF-8, the encoding of the rest of the list\n"},
       {"C", {"--csv", wide, settings}, "wide.csv:2: has 3 values for 2 columns\n"},
       {"C", inMargin,
-       "warning: \"???????????1?\" at 14 x 2 mm starts inside the printer's unprintable top margin of 4.9 mm\n"},
+       "warning: \"???????????1?\" at 14 x 2 mm starts inside the printer's unprintable top margin of 5.6 mm\n"},
       {"C",
        {"-P", "paused", settings},
        "warning: the printer \"paused\" is paused; its jobs wait until it is resumed\n"},

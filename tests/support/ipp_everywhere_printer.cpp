@@ -92,7 +92,8 @@ std::string Read(const std::filesystem::path& file) {
 }
 
 // ippeveprinter's attribute file for a monochrome raster printer.
-std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrinter::CustomSizes custom) {
+std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrinter::CustomSizes custom,
+                       const std::vector<std::string>& sources, const std::vector<std::string>& types) {
   const std::string margins =
       " MEMBER integer media-left-margin 423 MEMBER integer media-right-margin 423"
       " MEMBER integer media-top-margin 423 MEMBER integer media-bottom-margin 423";
@@ -119,7 +120,16 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
     names += ",custom_min_76.2x127mm,custom_max_215.9x355.6mm";
     add({}, range, custom == IppEverywherePrinter::CustomSizes::taken);
   }
-  return "ATTR mimeMediaType document-format-supported image/pwg-raster\n"
+  std::string media;
+  for (const auto& [option, values] : {std::pair{"media-source", &sources}, std::pair{"media-type", &types}}) {
+    if (values->empty()) continue;
+    std::string list;
+    for (const std::string& value : *values) list += (list.empty() ? "" : ",") + value;
+    media += std::string("ATTR keyword ") + option + "-supported " + list + "\nATTR keyword " + option + "-default " +
+             values->front() + "\n";
+  }
+  return media +
+         "ATTR mimeMediaType document-format-supported image/pwg-raster\n"
          "ATTR mimeMediaType document-format-default image/pwg-raster\n"
          "ATTR keyword media-supported " +
          names +
@@ -137,7 +147,8 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
          first +
          "\n"
          "ATTR keyword media-col-supported "
-         "media-size,media-left-margin,media-right-margin,media-top-margin,media-bottom-margin\n"
+         "media-size,media-left-margin,media-right-margin,media-top-margin,media-bottom-margin,media-source,media-"
+         "type\n"
          "ATTR integer media-left-margin-supported 423\n"
          "ATTR integer media-right-margin-supported 423\n"
          "ATTR integer media-top-margin-supported 423\n"
@@ -165,10 +176,16 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
 }  // namespace
 
 IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes,
-                                           CustomSizes custom)
+                                           CustomSizes custom, const std::vector<std::string>& sources,
+                                           const std::vector<std::string>& types)
     : folder_(folder) {
   std::filesystem::create_directories(folder_ / "spool");
-  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom);
+  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom, sources, types);
+  // The print command writes the job's attributes, which ippeveprinter
+  // gives it as IPP_ variables, into the document's .prn.
+  const auto command = folder_ / "print-command";
+  std::ofstream(command) << "#!/bin/sh\nenv | grep '^IPP_'\n";
+  std::filesystem::permissions(command, std::filesystem::perms::owner_all);
   try {
     const std::string bus = "unix:path=" + (folder_ / "bus").string();
     bus_ = Spawn({Program("dbus-daemon"), "--session", "--nofork", "--address=" + bus}, folder_ / "bus.log", {});
@@ -179,8 +196,8 @@ IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, 
     }
     port_ = FreeLoopbackPort();
     printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
-                      (folder_ / "spool").string(), "-k", "-c", "/bin/true", "-a", (folder_ / "printer.conf").string(),
-                      "Envelope Printer"},
+                      (folder_ / "spool").string(), "-k", "-c", command.string(), "-a",
+                      (folder_ / "printer.conf").string(), "Envelope Printer"},
                      folder_ / "printer.log", {"DBUS_SYSTEM_BUS_ADDRESS=" + bus});
     const auto deadline = Clock::now() + 15s;
     while (!Answers(port_)) {
@@ -203,6 +220,11 @@ IppEverywherePrinter::~IppEverywherePrinter() { Stop(); }
 void IppEverywherePrinter::Stop() noexcept {
   End(printer_);
   End(bus_);
+}
+
+std::string IppEverywherePrinter::ReceivedAttributes(const std::filesystem::path& document) const {
+  std::filesystem::path prn = document;
+  return Read(prn.replace_extension(".prn"));
 }
 
 std::string IppEverywherePrinter::Uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }

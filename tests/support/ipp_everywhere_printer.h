@@ -25,7 +25,10 @@ class IppEverywherePrinter {
     claimed,
   };
 
-  IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, CustomSizes custom);
+  // sources and types: its feeds and media types (media-source-supported,
+  // media-type-supported), the first of each its default; none without.
+  IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, CustomSizes custom,
+                       const std::vector<std::string>& sources = {}, const std::vector<std::string>& types = {});
   ~IppEverywherePrinter();
   IppEverywherePrinter(const IppEverywherePrinter&) = delete;
   IppEverywherePrinter& operator=(const IppEverywherePrinter&) = delete;
@@ -33,6 +36,9 @@ class IppEverywherePrinter {
   std::string Uri() const;
   // The documents received, oldest first.
   std::vector<std::filesystem::path> Documents() const;
+  // The attributes the printer received with a document's job, as its
+  // print command is told them: "IPP_MEDIA_COL={media-size=...}" lines.
+  std::string ReceivedAttributes(const std::filesystem::path& document) const;
 
  private:
   void Stop() noexcept;

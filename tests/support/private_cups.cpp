@@ -94,7 +94,7 @@ int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-PrivateCups::PrivateCups(bool listenOnLoopback) {
+PrivateCups::PrivateCups(bool listenOnLoopback, bool debugLog) : debugLog_(debugLog) {
   if (listenOnLoopback) port_ = FreeLoopbackPort();
   const char* tmp = std::getenv("TMPDIR");
   // A unix socket path must stay short.
@@ -164,7 +164,7 @@ void PrivateCups::WriteConfiguration() const {
   daemon << "Listen " << Socket().string() << "\n";
   if (port_ > 0) daemon << "Listen 127.0.0.1:" << port_ << "\n";
   daemon << "Browsing No\nBrowseLocalProtocols none\nWebInterface No\n"
-         << "LogLevel info\nMaxLogSize 0\n"
+         << "LogLevel " << (debugLog_ ? "debug" : "info") << "\nMaxLogSize 0\n"
          << "PreserveJobFiles Yes\nPreserveJobHistory Yes\n"
          << "DefaultAuthType None\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -367,6 +367,13 @@ std::vector<CupsJob> PrivateCups::WaitForCompletedJobs(std::size_t count, std::c
     }
     std::this_thread::sleep_for(10ms);
   }
+}
+
+std::string PrivateCups::ErrorLog() const {
+  std::ifstream in(folder_ / "log" / "error_log");
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 std::filesystem::path PrivateCups::SpooledDocument(int jobId) const {

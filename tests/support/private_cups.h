@@ -27,6 +27,16 @@ struct CupsJob {
     const auto found = attributes.find(name);
     return found == attributes.end() ? "(none)" : found->second;
   }
+  // A member of the job's media-col ("media-source"), or "(none)".
+  std::string MediaCol(const std::string& member) const {
+    const std::string col = Attribute("media-col");
+    for (std::size_t at = col.find(member + "="); at != std::string::npos; at = col.find(member + "=", at + 1)) {
+      if (at == 0 || (col[at - 1] != ' ' && col[at - 1] != '{')) continue;
+      const std::size_t start = at + member.size() + 1;
+      return col.substr(start, col.find_first_of(" }", start) - start);
+    }
+    return "(none)";
+  }
 };
 
 // A CUPS scheduler of the test's own: cupsd with its configuration, spool,
@@ -42,8 +52,10 @@ int FreeLoopbackPort();
 
 class PrivateCups {
  public:
-  // listenOnLoopback: also on a TCP port of 127.0.0.1, as a print server.
-  explicit PrivateCups(bool listenOnLoopback = false);
+  // listenOnLoopback: also on a TCP port of 127.0.0.1, as a print server;
+  // debugLog: the filters' debug lines (the command a foomatic driver runs)
+  // go into ErrorLog().
+  explicit PrivateCups(bool listenOnLoopback = false, bool debugLog = false);
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -83,6 +95,8 @@ class PrivateCups {
   // a job ends otherwise.
   std::vector<CupsJob> WaitForCompletedJobs(std::size_t count,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // The scheduler's log, with what its filters said.
+  std::string ErrorLog() const;
   // The document of a job as the scheduler spooled it (a PDF for our jobs).
   std::filesystem::path SpooledDocument(int jobId) const;
 
@@ -96,6 +110,7 @@ class PrivateCups {
   std::filesystem::path folder_;
   pid_t pid_ = -1;
   int port_ = 0;
+  bool debugLog_ = false;
   std::optional<std::string> default_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };

@@ -76,17 +76,41 @@ void TakeStoredMedia(const ModeContext& context, PrintOutput& output, const Cali
                  output.followUp.jobOptions);
 }
 
-// "; size iso_c5_162x229mm, feed by-pass-tray, type envelope" for the
-// accepted job's line; nothing for a queue that knows no media.
+// A value by the printer's name for it, with the keyword sent: "MP Tray
+// (by-pass-tray)".
+QString Shown(const std::string& keyword, const std::string& shown) {
+  return shown.empty() || shown == keyword ? Q(keyword) : QString("%1 (%2)").arg(Q(shown), Q(keyword));
+}
+
+// The queue's default, by its name, and why no envelope one was taken.
+QString ByDefault(const std::string& shown, const std::string& why) {
+  QString text = shown.empty()
+                     ? QCoreApplication::translate("quillora-print", "the printer's default")
+                     : QCoreApplication::translate("quillora-print", "the printer's default, %1").arg(Q(shown));
+  if (!why.empty()) text += QCoreApplication::translate("quillora-print", " (%1)").arg(Q(why));
+  return text;
+}
+
+// "; size Envelope C5 (iso_c5_162x229mm, 161.93 x 228.95 mm), feed MP Tray
+// (by-pass-tray), type Envelopes (envelope)" for the accepted job's line:
+// what was sent, in the printer's words; nothing for a queue that knows no
+// media.
 std::string MediumOfJob(const SheetSize& sheet, const SheetMedia& media) {
   if (media.fit == MediaFit::kAsIs) return {};
-  const QString byDefault = QCoreApplication::translate("quillora-print", "the printer's default");
-  const QString size = media.name.empty()
-                           ? QCoreApplication::translate("quillora-print", "custom %1").arg(Q(DescribeSize(sheet)))
-                           : Q(media.name);
-  return Utf8(QCoreApplication::translate("quillora-print", "; size %1, feed %2, type %3")
-                  .arg(size, media.source.empty() ? byDefault : Q(media.source),
-                       media.type.empty() ? byDefault : Q(media.type)));
+  const QString millimetres = Q(DescribeSize(media.size));
+  QString size;
+  if (media.name.empty()) {
+    size = QCoreApplication::translate("quillora-print", "custom %1").arg(Q(DescribeSize(sheet)));
+  } else if (media.shownName.empty()) {
+    size = QString("%1 (%2)").arg(Q(media.name), millimetres);
+  } else {
+    size = QString("%1 (%2, %3)").arg(Q(media.shownName), Q(media.name), millimetres);
+  }
+  const QString source = media.source.empty() ? ByDefault(media.shownSource, media.noEnvelopeFeed)
+                                              : Shown(media.source, media.shownSource);
+  const QString type =
+      media.type.empty() ? ByDefault(media.shownType, media.noEnvelopeType) : Shown(media.type, media.shownType);
+  return Utf8(QCoreApplication::translate("quillora-print", "; size %1, feed %2, type %3").arg(size, source, type));
 }
 
 }  // namespace

@@ -1287,5 +1287,50 @@ address book, merging duplicates, and print nothing</source>
         <source>group %1</source>
         <translation>分组 %1</translation>
     </message>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no feed &quot;%2&quot;; its feeds are %3</source>
+        <translation>打印机“%1”没有进纸“%2”；它的进纸有 %3</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no media type &quot;%2&quot;; its types are %3</source>
+        <translation>打印机“%1”没有介质类型“%2”；它的介质类型有 %3</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s default, %1</source>
+        <translation>打印机的默认值 %1</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; takes %2 from none of its feeds: %3</source>
+        <translation>打印机“%1”的任何进纸都不接受 %2：%3</translation>
+    </message>
+    <message>
+        <source>its description allows none of its envelope feeds with this size</source>
+        <translation>其描述不允许此尺寸使用它的任何信封进纸</translation>
+    </message>
+    <message>
+        <source>it has no envelope feed</source>
+        <translation>它没有信封进纸</translation>
+    </message>
+    <message>
+        <source>its description allows its envelope type neither with this size nor with the feed</source>
+        <translation>其描述不允许此尺寸或此进纸使用它的信封介质类型</translation>
+    </message>
+    <message>
+        <source>it has no envelope media type</source>
+        <translation>它没有信封介质类型</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s driver needs HP&apos;s own plugin, which is not installed: install it with &quot;hp-plugin -i&quot;</source>
+        <translation>打印机的驱动程序需要尚未安装的 HP 专有插件：请用“hp-plugin -i”安装</translation>
+    </message>
+    <message>
+        <source>the printer: %1</source>
+        <translation>打印机：%1</translation>
+    </message>
 </context>
 </TS>

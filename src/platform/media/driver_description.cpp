@@ -29,11 +29,33 @@ std::string Letters(std::string_view text) {
   return letters;
 }
 
-// The description's choice that the scheduler calls name: by its text, or
-// by its own name as the scheduler spells it ("MF1" for "mf-1").
+// The choice of option that libcups maps keyword to, as the scheduler does
+// for a job ("by-pass-tray" to "MPTray"): marked from two different choices,
+// the keyword moves the mark to its own, or to the first where that is its.
+const ppd_choice_t* Mapped(ppd_file_t* ppd, ppd_option_t* option, std::string_view keyword) {
+  if (option->num_choices < 2) return nullptr;
+  const std::string media = "media=" + std::string(keyword);
+  const auto markedAfter = [&](int from) {
+    ppdMarkOption(ppd, option->keyword, option->choices[from].choice);
+    cups_option_t* options = nullptr;
+    const int count = cupsParseOptions(media.c_str(), 0, &options);
+    cupsMarkOptions(ppd, count, options);
+    cupsFreeOptions(count, options);
+    return ppdFindMarkedChoice(ppd, option->keyword);
+  };
+  const ppd_choice_t* first = markedAfter(0);
+  if (first && first != &option->choices[0]) return first;
+  const ppd_choice_t* second = markedAfter(1);
+  return second == &option->choices[0] ? second : nullptr;
+}
+
+// The description's choice that the scheduler calls name: as libcups maps
+// it, by its text, or by its own name as the scheduler spells it ("MF1"
+// for "mf-1").
 const char* ChoiceFor(ppd_file_t* ppd, const char* option, MediaChoiceName name) {
   ppd_option_t* found = ppdFindOption(ppd, option);
   if (!found || name.keyword.empty()) return nullptr;
+  if (const ppd_choice_t* mapped = Mapped(ppd, found, name.keyword)) return mapped->choice;
   for (int i = 0; i < found->num_choices; ++i) {
     const ppd_choice_t& choice = found->choices[i];
     if ((!name.shown.empty() && name.shown == choice.text) || Letters(choice.choice) == Letters(name.keyword)) {
@@ -69,7 +91,10 @@ DriverDescription::DriverDescription(const std::string& queue) {
   const SchedulerLink link;
   if (cupsGetFd(link.get(), resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
   std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
-  if (ppd) ppd_ = std::make_unique<Description>(Description{std::move(ppd)});
+  if (!ppd) return;
+  // Its texts in the user's language, where it has them.
+  ppdLocalize(ppd.get());
+  ppd_ = std::make_unique<Description>(Description{std::move(ppd)});
 }
 
 DriverDescription::~DriverDescription() = default;
@@ -80,6 +105,10 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
   const char* slot = ChoiceFor(ppd, "InputSlot", source);
   const char* kind = ChoiceFor(ppd, "MediaType", type);
   ppdMarkDefaults(ppd);
+  // The job's own: one-sided, through whichever option the description
+  // prints on both sides with.
+  cups_option_t oneSided{const_cast<char*>("sides"), const_cast<char*>("one-sided")};
+  cupsMarkOptions(ppd, 1, &oneSided);
   if (const char* size = SizeFor(ppd, medium)) {
     ppdMarkOption(ppd, "PageSize", size);
   } else {
@@ -90,11 +119,44 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
   if (slot) ppdMarkOption(ppd, "InputSlot", slot);
   if (kind) ppdMarkOption(ppd, "MediaType", kind);
   if (ppdConflicts(ppd) == 0) return true;
-  const auto conflicted = [&](const char* option, const char* choice) {
-    const ppd_option_t* found = choice ? ppdFindOption(ppd, option) : nullptr;
+  // Conflicts among options the job does not set are not the job's.
+  const auto conflicted = [&](const char* option) {
+    const ppd_option_t* found = ppdFindOption(ppd, option);
     return found && found->conflicted;
   };
-  return !conflicted("InputSlot", slot) && !conflicted("MediaType", kind);
+  return !(conflicted("InputSlot") && (slot || source.keyword.empty())) &&
+         !(conflicted("MediaType") && (kind || type.keyword.empty())) && !conflicted("PageSize");
+}
+
+std::optional<SheetMargins> DriverDescription::CustomMargins() const {
+  // Without *HWMargins libcups makes up margins of its own.
+  if (!ppd_ || !ppd_->ppd->variable_sizes || !ppdFindAttr(ppd_->ppd.get(), "HWMargins", nullptr)) return std::nullopt;
+  const float* m = ppd_->ppd->custom_margins;  // left, bottom, right, top, in points
+  const auto hundredths = [](float points) { return static_cast<int>(std::lround(points * 2540 / 72.0)); };
+  return SheetMargins{hundredths(m[0]), hundredths(m[3]), hundredths(m[2]), hundredths(m[1])};
+}
+
+std::string DriverDescription::Shown(const char* option, std::string_view keyword) const {
+  if (!ppd_ || keyword.empty()) return {};
+  ppd_file_t* ppd = ppd_->ppd.get();
+  const char* choice = ChoiceFor(ppd, option, {keyword, {}});
+  const ppd_choice_t* found = choice ? ppdFindChoice(ppdFindOption(ppd, option), choice) : nullptr;
+  return found ? found->text : "";
+}
+
+std::string DriverDescription::ShownDefault(const char* option) const {
+  ppd_option_t* found = ppd_ ? ppdFindOption(ppd_->ppd.get(), option) : nullptr;
+  const ppd_choice_t* choice = found ? ppdFindChoice(found, found->defchoice) : nullptr;
+  return choice ? choice->text : "";
+}
+
+std::string DriverDescription::ShownSize(const SheetSize& medium) const {
+  if (!ppd_) return {};
+  ppd_file_t* ppd = ppd_->ppd.get();
+  const char* size = SizeFor(ppd, medium);
+  ppd_option_t* sizes = ppdFindOption(ppd, "PageSize");
+  const ppd_choice_t* found = size && sizes ? ppdFindChoice(sizes, size) : nullptr;
+  return found ? found->text : "";
 }
 
 bool DriverDescription::CentresNarrowMedia() const {

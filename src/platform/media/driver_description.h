@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,20 @@ class DriverDescription {
   DriverDescription(const DriverDescription&) = delete;
   DriverDescription& operator=(const DriverDescription&) = delete;
 
-  // Whether the description allows the feed, and the type when it is given,
-  // on a medium of that size; a value it does not list is not its to refuse.
+  // Whether the description allows the feed and the type on a medium of
+  // that size, printed one-sided with its other defaults; an empty one is
+  // the description's default, which it may forbid as well. A value it does
+  // not list is not its to refuse.
   bool Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type = {}) const;
+  // The margins of its custom sizes (*HWMargins); none without them.
+  std::optional<SheetMargins> CustomMargins() const;
+  // The description's name for a feed ("InputSlot") or a type
+  // ("MediaType") that the scheduler calls keyword, and for a size;
+  // empty where it has none.
+  std::string Shown(const char* option, std::string_view keyword) const;
+  std::string ShownSize(const SheetSize& medium) const;
+  // Its name for its default feed or type.
+  std::string ShownDefault(const char* option) const;
   // Whether the feed centres a medium narrower than it (*CenterRegistered).
   bool CentresNarrowMedia() const;
 

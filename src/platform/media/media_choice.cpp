@@ -1,5 +1,6 @@
 #include "platform/media/media_choice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -32,23 +33,42 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+// How a feed's keyword or name reads when it is one that envelopes go in
+// through: a whole word ("mp" in "MP Tray", "man" in "tray-1-man"); its
+// words run together, as all of them ("mf1" for "mf-1"), their start
+// ("env" for "EnvFeeder") or any part ("bypass" in "By-pass Tray"); or, for
+// texts without words such as Chinese ones, a part of the text.
+enum class Match { kWord, kAll, kStart, kJoined, kPart };
+struct FeedWords {
+  std::string_view text;
+  Match match;
+  int rank;  // 0 an envelope feeder, 1 a by-pass or multi-purpose tray, 2 a manual feed
+};
+constexpr FeedWords kEnvelopeFeeds[] = {
+    {"envelope", Match::kJoined, 0},  {"env", Match::kStart, 0},     {"env", Match::kWord, 0},
+    {"信封", Match::kPart, 0},        {"bypass", Match::kJoined, 1}, {"multipurpose", Match::kJoined, 1},
+    {"multitray", Match::kJoined, 1}, {"mptray", Match::kJoined, 1}, {"mp", Match::kWord, 1},
+    {"mpf", Match::kWord, 1},         {"mpt", Match::kWord, 1},      {"mf1", Match::kAll, 1},
+    {"多功能", Match::kPart, 1},      {"多用途", Match::kPart, 1},   {"旁路", Match::kPart, 1},
+    {"手送", Match::kPart, 1},        {"manual", Match::kWord, 2},   {"man", Match::kWord, 2},
+    {"mf", Match::kWord, 2},          {"手动", Match::kPart, 2},     {"手工", Match::kPart, 2},
+};
+
 std::optional<int> FeedRank(std::string_view text) {
   const std::vector<std::string> words = Words(text);
   std::string joined;
   for (const std::string& word : words) joined += word;
   std::optional<int> rank;
-  const auto better = [&](int r) {
-    if (!rank || r < *rank) rank = r;
-  };
-  if (joined.find("envelope") != std::string::npos || joined.find("env") == 0) better(0);
-  if (joined.find("bypass") != std::string::npos || joined.find("multipurpose") != std::string::npos ||
-      joined.find("mptray") != std::string::npos) {
-    better(1);
-  }
-  for (const std::string& word : words) {
-    // A multi-purpose tray by its short names: "MP Tray", "MPF", "MF1".
-    if (word == "mp" || word == "mpf" || word == "mf1" || word == "mpt") better(1);
-    if (word == "manual" || word == "mf") better(2);
+  for (const FeedWords& feed : kEnvelopeFeeds) {
+    bool found = false;
+    switch (feed.match) {
+      case Match::kWord: found = std::find(words.begin(), words.end(), feed.text) != words.end(); break;
+      case Match::kAll: found = joined == feed.text; break;
+      case Match::kStart: found = joined.starts_with(feed.text); break;
+      case Match::kJoined: found = joined.find(feed.text) != std::string::npos; break;
+      case Match::kPart: found = text.find(feed.text) != std::string_view::npos; break;
+    }
+    if (found && (!rank || feed.rank < *rank)) rank = feed.rank;
   }
   return rank;
 }
@@ -67,7 +87,8 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
     return SheetMedia{.size = sheet, .margins = custom->margins, .fit = MediaFit::kCustomSize};
   const NamedSize* best = nullptr;
   for (const NamedSize& size : named) {
-    if (size.size.width < sheet.width || size.size.length < sheet.length) continue;
+    // Within half a millimetre: a driver's table rounds 120 mm to 119.94.
+    if (size.size.width < sheet.width - kSameSize || size.size.length < sheet.length - kSameSize) continue;
     if (!best || Area(size.size) < Area(best->size) ||
         (Area(size.size) == Area(best->size) && size.envelope && !best->envelope)) {
       best = &size;
@@ -85,8 +106,9 @@ std::optional<int> EnvelopeFeedRank(std::string_view keyword, std::string_view s
 
 bool EnvelopeType(std::string_view keyword, std::string_view shownName) {
   for (const std::string_view text : {keyword, shownName}) {
+    if (text.find("信封") != std::string_view::npos) return true;
     for (const std::string& word : Words(text)) {
-      if (word.starts_with("envelope")) return true;
+      if (word.starts_with("envelope") || word == "env") return true;
     }
   }
   return false;
@@ -97,7 +119,10 @@ std::string DescribeSize(const SheetSize& s) {
 }
 
 std::string DescribeMedium(const SheetMedia& media, const SheetSize& sheet) {
-  const std::string size = media.name + " (" + DescribeSize(media.size) + ")";
+  // By the printer's name for it where it has one, with the keyword sent.
+  const std::string size = media.shownName.empty()
+                               ? media.name + " (" + DescribeSize(media.size) + ")"
+                               : media.shownName + " (" + media.name + ", " + DescribeSize(media.size) + ")";
   switch (media.fit) {
     case MediaFit::kSameSize: return Message("%1, the printer's own size for the sheet", {size});
     case MediaFit::kCustomSize: return Message("a custom size of %1", {DescribeSize(sheet)});

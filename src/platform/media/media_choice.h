@@ -34,6 +34,13 @@ struct SheetMedia {
   // The feed and the medium's type to send; empty leaves the queue's default.
   std::string source{};
   std::string type{};
+  // The size, the feed and the type as the printer's description names
+  // them (the feed and type the queue's defaults where none is sent);
+  // empty where it has no name of its own.
+  std::string shownName{}, shownSource{}, shownType{};
+  // Why no envelope feed or no envelope type goes with the job; empty
+  // when one does, or the user chose.
+  std::string noEnvelopeFeed{}, noEnvelopeType{};
   // The printer centres a medium narrower than its feed.
   bool centred = false;
 };

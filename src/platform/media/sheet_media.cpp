@@ -7,8 +7,10 @@
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
+#include "core/text/excerpt.h"
 #include "platform/media/driver_description.h"
 #include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 namespace {
@@ -92,36 +94,50 @@ bool Allowed(cups_dest_t* dest, cups_dinfo_t* info, const CupsOptions& chosen, c
   return found == 0;
 }
 
-struct Named {
-  std::string keyword, shown;
-};
+using Named = MediaValue;
 
-// The best of the destination's values for option that suit an envelope
-// (rank: lower is better; none for a value that does not) and that allowed
-// lets through; empty for none.
-template <typename Rank, typename Allow>
-Named Choose(cups_dest_t* dest, cups_dinfo_t* info, const char* option, Rank rank, Allow allowed) {
-  ipp_attribute_t* values = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option);
-  Named best;
-  int bestRank = 0;
-  for (int i = 0; values && i < ippGetCount(values); ++i) {
-    const char* value = ippGetString(values, i, nullptr);
+// The destination's values for option, each with the name it shows.
+std::vector<Named> Values(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
+  std::vector<Named> values;
+  ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, option);
+  for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+    const char* value = ippGetString(supported, i, nullptr);
     if (!value || !*value) continue;
     const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
-    const std::string shown = localized && std::string_view(localized) != value ? localized : "";
-    const std::optional<int> r = rank(value, shown);
-    if (!r || (!best.keyword.empty() && *r >= bestRank) || !allowed(MediaChoiceName{value, shown})) continue;
-    best = {value, shown};
-    bestRank = *r;
+    values.push_back({value, localized && std::string_view(localized) != value ? localized : ""});
   }
-  return best;
+  return values;
 }
 
-// The name a user's value is shown by.
-Named Requested(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const std::string& value) {
+// The name a value is shown by.
+Named Shown(cups_dest_t* dest, cups_dinfo_t* info, const char* option, const std::string& value) {
+  if (value.empty()) return {};
   const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value.c_str());
   return {value, localized && value != localized ? localized : ""};
 }
+
+// The queue's default for option ("media-source-default"), named.
+Named Default(cups_dest_t* dest, cups_dinfo_t* info, const char* option) {
+  ipp_attribute_t* value = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, option);
+  const char* keyword = value ? ippGetString(value, 0, nullptr) : nullptr;
+  return keyword ? Shown(dest, info, option, keyword) : Named{};
+}
+
+std::string Listed(const std::vector<Named>& values) {
+  std::string text;
+  for (const Named& value : values) {
+    text += (text.empty() ? "" : ", ") + value.keyword;
+    if (!value.shown.empty()) text += " (" + value.shown + ")";
+  }
+  return text;
+}
+
+// The feed and the type a job goes with; empty ones are the queue's defaults.
+struct Pick {
+  const Named* source = nullptr;
+  const Named* type = nullptr;
+  int sourceRank = 0;
+};
 
 }  // namespace
 
@@ -142,7 +158,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   if (!chosen) {
     // A raw queue hands the document on as it is and knows nothing of media.
     if (named.empty() && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) {
-      return {.size = sheet, .fit = MediaFit::kAsIs};
+      return {.size = sheet, .fit = MediaFit::kAsIs, .source = request.source, .type = request.type};
     }
     std::string sizes;
     for (const NamedSize& size : named) {
@@ -156,32 +172,158 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
                             {dest->name, DescribeSize(sheet), supported}));
   }
 
-  CupsOptions options;
-  if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
+  // The job's own settings, which the constraints are resolved with.
+  const auto jobOptions = [&](CupsOptions& options) {
+    if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
+    options.Add("sides", "one-sided");
+  };
   const DriverDescription description(dest->name);
-  const Named source =
-      !request.source.empty()
-          ? Requested(dest, info, "media-source", request.source)
-          : Choose(dest, info, "media-source", EnvelopeFeedRank, [&](const MediaChoiceName& candidate) {
-              return Allowed(dest, info, options, "media-source", std::string(candidate.keyword)) &&
-                     description.Allows(chosen->size, candidate);
-            });
-  if (!source.keyword.empty()) options.Add("media-source", source.keyword.c_str());
-  const Named type = !request.type.empty()
-                         ? Requested(dest, info, "media-type", request.type)
-                         : Choose(
-                               dest, info, "media-type",
-                               [](std::string_view keyword, std::string_view shown) {
-                                 return EnvelopeType(keyword, shown) ? std::optional<int>(0) : std::nullopt;
-                               },
-                               [&](const MediaChoiceName& candidate) {
-                                 return Allowed(dest, info, options, "media-type", std::string(candidate.keyword)) &&
-                                        description.Allows(chosen->size, {source.keyword, source.shown}, candidate);
-                               });
+  if (chosen->fit == MediaFit::kCustomSize) {
+    // The description's own margins for custom sizes, not the widest of its sizes.
+    if (const auto margins = description.CustomMargins()) chosen->margins = *margins;
+  }
+  const auto allowed = [&](const Named* source, const Named* type) {
+    CupsOptions options, withSource;
+    jobOptions(options);
+    jobOptions(withSource);
+    if (source) withSource.Add("media-source", source->keyword.c_str());
+    const bool scheduler = (!source || Allowed(dest, info, options, "media-source", source->keyword)) &&
+                           (!type || Allowed(dest, info, withSource, "media-type", type->keyword));
+    const MediaChoiceName none{};
+    return scheduler &&
+           description.Allows(chosen->size, source ? MediaChoiceName{source->keyword, source->shown} : none,
+                              type ? MediaChoiceName{type->keyword, type->shown} : none);
+  };
+
+  // Named as the description names them where the scheduler does not.
+  const auto described = [&](Named value, const char* option) {
+    if (value.shown.empty()) {
+      value.shown = value.keyword.empty() ? description.ShownDefault(option) : description.Shown(option, value.keyword);
+    }
+    return value;
+  };
+  const auto describedAll = [&](std::vector<Named> values, const char* option) {
+    for (Named& value : values) value = described(std::move(value), option);
+    return values;
+  };
+  // The user's feed and type stand as they are; the others are chosen
+  // together, since a description may allow a feed only with a type.
+  const std::vector<Named> sources = describedAll(Values(dest, info, "media-source"), "InputSlot");
+  const std::vector<Named> types = describedAll(Values(dest, info, "media-type"), "MediaType");
+  const Named requestedSource = described(Shown(dest, info, "media-source", request.source), "InputSlot");
+  const Named requestedType = described(Shown(dest, info, "media-type", request.type), "MediaType");
+  std::vector<std::pair<const Named*, int>> feeds;  // with their rank
+  const bool userSource = !request.source.empty(), userType = !request.type.empty();
+  if (userSource) {
+    feeds.emplace_back(&requestedSource, 0);
+  } else {
+    for (const Named& source : sources) {
+      // Of two alike, the one that its keyword says is such a feed: Sharp's
+      // "bypass" before its "manual-feed" named "Bypass Manual".
+      const auto rank = EnvelopeFeedRank(source.keyword, source.shown);
+      if (rank) feeds.emplace_back(&source, 2 * *rank + (EnvelopeFeedRank(source.keyword, {}) == rank ? 0 : 1));
+    }
+  }
+  std::vector<const Named*> kinds;
+  if (userType) {
+    kinds.push_back(&requestedType);
+  } else {
+    for (const Named& type : types) {
+      if (EnvelopeType(type.keyword, type.shown)) kinds.push_back(&type);
+    }
+  }
+  if (!userSource) feeds.emplace_back(nullptr, 0);
+  if (!userType) kinds.push_back(nullptr);
+  const auto better = [](const Pick& a, const Pick& b) {
+    const int missingA = !a.source + !a.type, missingB = !b.source + !b.type;
+    if (missingA != missingB) return missingA < missingB;
+    if (!a.source != !b.source) return a.source != nullptr;
+    return a.sourceRank < b.sourceRank;
+  };
+  std::optional<Pick> best;
+  for (const auto& [source, rank] : feeds) {
+    for (const Named* type : kinds) {
+      const Pick pick{source, type, rank};
+      if (best && !better(pick, *best)) continue;
+      // What the user named and the queue's defaults need no leave here.
+      const bool nothingChosen = (userSource || !source) && (userType || !type);
+      if (nothingChosen || allowed(source, type)) best = pick;
+    }
+  }
+  const bool envelopeFeed = best->source && !userSource;
+
+  // No envelope feed, and the queue's default one forbidden with the
+  // size: another of its feeds that the description allows.
+  if (!best->source && !allowed(nullptr, best->type)) {
+    const auto other =
+        std::find_if(sources.begin(), sources.end(), [&](const Named& source) { return allowed(&source, best->type); });
+    if (other == sources.end()) {
+      throw Exception(
+          Message("The printer \"%1\" takes %2 from none of its feeds: %3",
+                  {dest->name, chosen->name.empty() ? DescribeSize(chosen->size) : chosen->name, Listed(sources)}));
+    }
+    best->source = &*other;
+  }
+
+  if (!chosen->name.empty()) {
+    cups_size_t size;
+    if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, chosen->name.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+      const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+      if (shown && chosen->name != shown) chosen->shownName = shown;
+    }
+    if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
+  }
   chosen->centred = description.CentresNarrowMedia();
-  chosen->source = source.keyword;
-  chosen->type = type.keyword;
+  chosen->source = best->source ? best->source->keyword : "";
+  chosen->type = best->type ? best->type->keyword : "";
+  const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
+  const Named shownType = best->type ? *best->type : described(Default(dest, info, "media-type"), "MediaType");
+  chosen->shownSource = shownSource.shown.empty() ? shownSource.keyword : shownSource.shown;
+  chosen->shownType = shownType.shown.empty() ? shownType.keyword : shownType.shown;
+  if (!envelopeFeed && !userSource) {
+    const bool any = std::any_of(sources.begin(), sources.end(), [](const Named& source) {
+      return EnvelopeFeedRank(source.keyword, source.shown).has_value();
+    });
+    chosen->noEnvelopeFeed = any ? Message("its description allows none of its envelope feeds with this size")
+                                 : Message("it has no envelope feed");
+  }
+  if (!best->type && !userType) {
+    const bool any = std::any_of(types.begin(), types.end(),
+                                 [](const Named& type) { return EnvelopeType(type.keyword, type.shown); });
+    chosen->noEnvelopeType = any ? Message(
+                                       "its description allows its envelope type neither with this size nor "
+                                       "with the feed")
+                                 : Message("it has no envelope media type");
+  }
   return *std::move(chosen);
+}
+
+}  // namespace quillora
+
+namespace quillora {
+
+PrinterMediaValues ListMediaValues(const std::string& printer) {
+  const SchedulerLink link;
+  link.Check();
+  const Dest dest(cupsGetNamedDest(link.get(), printer.empty() ? nullptr : printer.c_str(), nullptr));
+  if (!dest) {
+    throw link.Failure(
+        Message("The printer \"%1\" cannot be found: %2", {Excerpt(printer, kNameChars), cupsLastErrorString()}));
+  }
+  const DestInfo info(cupsCopyDestInfo(link.get(), dest.get()));
+  if (!info) {
+    throw link.Failure(Message("The printer \"%1\" cannot say what it supports: %2",
+                               {Excerpt(printer, kNameChars), cupsLastErrorString()}));
+  }
+  PrinterMediaValues values{Values(dest.get(), info.get(), "media-source"),
+                            Values(dest.get(), info.get(), "media-type")};
+  const DriverDescription description(dest->name);
+  for (auto& [list, option] : {std::pair{&values.sources, "InputSlot"}, std::pair{&values.types, "MediaType"}}) {
+    for (MediaValue& value : *list) {
+      if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
+    }
+  }
+  return values;
 }
 
 }  // namespace quillora

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/media/media_choice.h"
 #include "platform/media/sheet_size.h"
@@ -22,5 +23,18 @@ struct MediaRequest {
 // supports, when no size of the printer's takes the sheet.
 SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
                             const MediaRequest& request = {});
+
+// A feed or a media type of a printer's: the keyword CUPS takes, and the
+// name its description shows (empty where it has none of its own).
+struct MediaValue {
+  std::string keyword, shown;
+};
+struct PrinterMediaValues {
+  std::vector<MediaValue> sources, types;
+};
+
+// The feeds and the media types the printer offers (the default printer
+// for an empty name). Throws Exception when the scheduler cannot say.
+PrinterMediaValues ListMediaValues(const std::string& printer);
 
 }  // namespace quillora

@@ -50,6 +50,28 @@ Exception NotAccepted(const SchedulerLink& link) {
                               {told ? cupsLastErrorString() : Message("the connection to the scheduler broke off")}));
 }
 
+// "{media-size={x-dimension=16193 y-dimension=22895} media-source="manual"
+// media-type="envelope"}"; empty for a queue that knows no media, unless a
+// feed or a type goes with it.
+std::string MediaCollection(const SheetMedia& media) {
+  std::string members;
+  if (media.fit != MediaFit::kAsIs) {
+    members = "media-size={x-dimension=" + std::to_string(media.size.width) +
+              " y-dimension=" + std::to_string(media.size.length) + "}";
+  }
+  for (const auto& [name, value] : {std::pair{"media-source", &media.source}, std::pair{"media-type", &media.type}}) {
+    if (value->empty()) continue;
+    // Quoted, so that a user's value stays one value of one member.
+    std::string quoted = "\"";
+    for (const char c : *value) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    members += (members.empty() ? "" : " ") + std::string(name) + "=" + quoted + "\"";
+  }
+  return members.empty() ? members : "{" + members + "}";
+}
+
 }  // namespace
 
 // What CUPS told of the destination, kept for the queue's life.
@@ -167,14 +189,19 @@ void CupsQueue::Deliver(const QPrinter& device) {
   CupsOptions options;
   const std::string media = found.sheet->name.empty() ? layout.pageSize().key().toStdString() : found.sheet->name;
   options.Add("media", media.c_str());
-  if (!found.sheet->source.empty()) options.Add("media-source", found.sheet->source.c_str());
-  if (!found.sheet->type.empty()) options.Add("media-type", found.sheet->type.c_str());
+  // Size, feed and type together: the scheduler gives a description's
+  // InputSlot and MediaType only what comes inside media-col, and alone
+  // media-source and media-type reach no driver.
+  const std::string collection = MediaCollection(*found.sheet);
+  if (!collection.empty()) options.Add("media-col", collection.c_str());
   options.Add("sides", "one-sided");
   options.Add("print-scaling", "none");
   if (layout.orientation() == QPageLayout::Landscape) options.Add("orientation-requested", "4");
   const int copies = device.copyCount();
   if (copies > 1) options.Add("copies", std::to_string(copies).c_str());
-  for (const auto& [name, value] : followUp_.jobOptions) options.Add(name.c_str(), value.c_str());
+  for (const auto& [name, value] : followUp_.jobOptions) {
+    if (name != "media-source" && name != "media-type") options.Add(name.c_str(), value.c_str());
+  }
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();

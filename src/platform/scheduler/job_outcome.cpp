@@ -42,13 +42,39 @@ JobOutcome::State StateOf(int state) {
   }
 }
 
+// Why the job's printer stopped it, where it says: the filters' reasons
+// ("hplip.plugin-error") stay on the printer, not on the job.
+std::string PrinterReasons(const SchedulerLink& link, const char* printerUri) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-reasons");
+  const Ipp response(cupsDoRequest(link.get(), request, "/"));
+  ipp_attribute_t* reasons =
+      response ? ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD) : nullptr;
+  std::string why;
+  bool plugin = false;
+  for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
+    const std::string reason = ippGetString(reasons, i, nullptr);
+    if (reason == "none" || reason == "paused") continue;
+    why += (why.empty() ? "" : ", ") + reason;
+    plugin = plugin || reason.starts_with("hplip.plugin");
+  }
+  if (plugin) {
+    why += "; " + Message(
+                      "the printer's driver needs HP's own plugin, which is not installed: install it with "
+                      "\"hp-plugin -i\"");
+  }
+  return why;
+}
+
 JobOutcome AskOnce(const SchedulerLink& link, int job) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                       "job-printer-uri"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
   const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
   if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     throw link.Failure(
@@ -65,6 +91,11 @@ JobOutcome AskOnce(const SchedulerLink& link, int job) {
   if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT)) {
     const std::string text = ippGetString(message, 0, nullptr);
     if (!text.empty()) why += (why.empty() ? "" : "; ") + text;
+  }
+  ipp_attribute_t* printer = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI);
+  if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED && printer) {
+    const std::string more = PrinterReasons(link, ippGetString(printer, 0, nullptr));
+    if (!more.empty()) why += (why.empty() ? "" : "; ") + Message("the printer: %1", {more});
   }
   JobOutcome outcome;
   outcome.completed = state == IPP_JSTATE_COMPLETED;

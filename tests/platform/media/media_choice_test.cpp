@@ -31,6 +31,13 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
   const std::vector<NamedSize> sameArea = {Named("om_paper_170x240mm", 17000, 24000),
                                            Named("om_envelope_240x170mm", 24000, 17000, true),
                                            Named("om_other-envelope_170x240mm", 17000, 24000, true)};
+  // A Chou 3 envelope's 120 mm, as a driver's table gives it.
+  const std::vector<NamedSize> chou3 = {Named("iso_c5_162x229mm", 16200, 22900, true),
+                                        Named("jpn_chou3_120x235mm", 11994, 23500, true)};
+  // Each size with margins of its own (a photo inkjet's).
+  const SheetMargins wideLeft{1590, 300, 300, 300}, narrow3{300, 300, 300, 300};
+  const std::vector<NamedSize> ownMargins = {{"na_letter_8.5x11in", {21590, 27940}, wideLeft, false},
+                                             {"iso_c5_162x229mm", {16200, 22900}, narrow3, true}};
   const struct {
     const char* name;
     std::vector<NamedSize> named;
@@ -67,6 +74,22 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
        MediaFit::kHoldsSheet,
        {18200, 25700},
        kLaser},
+      {"holds it within half a millimetre",
+       chou3,
+       std::nullopt,
+       kDlSheet,
+       "jpn_chou3_120x235mm",
+       MediaFit::kHoldsSheet,
+       {11994, 23500},
+       kLaser},
+      {"the margins of the size taken, not of another",
+       ownMargins,
+       std::nullopt,
+       kDlSheet,
+       "iso_c5_162x229mm",
+       MediaFit::kHoldsSheet,
+       {16200, 22900},
+       narrow3},
       {"an envelope of the same area, turned or not",
        sameArea,
        std::nullopt,
@@ -123,7 +146,17 @@ TEST(MediaChoiceTest, EnvelopeFeedsAreKnownByTheirKeywordsAndNames) {
       {"manual-feed", "Bypass Tray", 1},  // the keyword says manual, the name more
       {"manual", "Manual Feed", 2},
       {"mf", "Manual Feed", 2},
+      {"tray-1-man", "Tray 1 (Manual)", 2},
+      {"multi-tray", "", 1},
+      {"bypass", "Bypass", 1},
+      {"manual-feed", "Manual Feed", 2},
+      {"manual-env", "", 0},
+      {"", "手动进纸", 2},
+      {"", "多功能纸盒", 1},
+      {"", "信封进纸器", 0},
       {"auto", "Automatic", std::nullopt},
+      {"tray-2", "纸盒 2", std::nullopt},
+      {"main", "", std::nullopt},
       {"tray-1", "Tray1", std::nullopt},
       {"internal", "Cassette 1 (Internal)", std::nullopt},
       {"top", "Top", std::nullopt},
@@ -135,6 +168,8 @@ TEST(MediaChoiceTest, EnvelopeFeedsAreKnownByTheirKeywordsAndNames) {
   }
   EXPECT_TRUE(EnvelopeType("envelope", "Envelope"));
   EXPECT_TRUE(EnvelopeType("com.brother-env", "Envelopes"));
+  EXPECT_TRUE(EnvelopeType("env", ""));
+  EXPECT_TRUE(EnvelopeType("", "信封"));
   EXPECT_FALSE(EnvelopeType("stationery", "Plain Paper"));
   // An invalid keyword from a description is only not an envelope.
   EXPECT_FALSE(EnvelopeType("thick-1(-2nd)", ""));

@@ -55,7 +55,8 @@ TEST_F(SheetMediaTest, ASizeOfItsOwnOrACustomOneOrOneThatHoldsItOrARefusal) {
       {"generic-ps", {21000, 29700}, "iso_a4_210x297mm", {423, 423, 423, 423}, "", ""},
       {"generic-ps", {21040, 29660}, "iso_a4_210x297mm", {423, 423, 423, 423}, "", ""},  // within half a mm
       {"custom", {11000, 22000}, "iso_dl_110x220mm", {487, 438, 495, 425}, "", ""},
-      {"custom", {12000, 22000}, "", {487, 441, 495, 441}, "", ""},
+      // Its custom sizes' own margins (*HWMargins 16 points), not the widest of its sizes'.
+      {"custom", {12000, 22000}, "", {564, 564, 564, 564}, "", ""},
       // No custom sizes: the smallest size that holds the sheet.
       {"generic-ps", {12000, 22000}, "iso_c5_162x229mm", {423, 423, 423, 423}, "", ""},
       {"generic-ps", {21060, 29700}, "na_legal_8.5x14in", {423, 423, 423, 423}, "", ""},

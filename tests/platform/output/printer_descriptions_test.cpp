@@ -1,10 +1,15 @@
 // What the printing service settles with real driver descriptions, with and
 // without custom sizes, and what their drivers receive: every envelope on a
 // size the printer has, fed where envelopes go.
+#include <cups/ppd.h>
+#include <cups/raster.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <variant>
 
 #include "core/base/build_info.h"
@@ -17,6 +22,7 @@
 #include "page_images.h"
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
+#include "support/ipp_everywhere_printer.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
@@ -92,10 +98,11 @@ const Description kDescriptions[] = {
      false,
      {"DL", "", "", ""},
      {"C5", "iso_b5_176x250mm", "", ""}},
+    // Its Chou 3 (119.89 mm wide) holds DL's sheet within half a millimetre.
     {"officejet8720",
      "drv:///hpcups.drv/hp-officejet_pro_8720.ppd",
      false,
-     {"DL", "iso_c5_162x229mm", "", ""},
+     {"DL", "jpn_chou3_120x235mm", "", ""},
      {"C5", "iso_b5_176x250mm", "", ""}},
     // Its envelope feeder is an accessory, not installed by default.
     {"laserjet4000",
@@ -104,6 +111,125 @@ const Description kDescriptions[] = {
      {"DL", "", "", ""},
      {"C5", "", "", ""}},
 };
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// How a driver is told the feed and the type.
+enum class Reads {
+  kPostScript,  // the feature code of the description's choices in the PostScript
+  kRaster,      // the CUPS raster header's MediaPosition and MediaType
+  kFoomatic,    // the options foomatic gives its renderer
+  kIpp,         // the media-col the IPP printer receives
+};
+
+struct Driven {
+  const char* queue;
+  const char* model;
+  Reads reads;
+  // What the driver receives, as it reads it: "*InputSlot MF1", "4", "-s5",
+  // "media-source=\"by-pass-tray\""... for the feed and the type.
+  struct Expected {
+    const char* envelope;
+    const char* source;
+    const char* type;
+  } dl, c5;
+};
+
+const Driven kDriven[] = {
+    {"everywhere",
+     nullptr,
+     Reads::kIpp,
+     {"DL", "media-source=by-pass-tray", "media-type=envelope"},
+     {"C5", "media-source=by-pass-tray", "media-type=envelope"}},
+    {"br7080d", "drv:///brlaser.drv/br7080d.ppd", Reads::kRaster, {"DL", "4", "ENV"}, {"C5", "4", "ENV"}},
+    {"p1102",
+     "foo2zjs:0/ppd/foo2zjs/HP-LaserJet_Pro_P1102.ppd",
+     Reads::kFoomatic,
+     {"DL", "-s5 ", "-m267 "},
+     {"C5", "-s5 ", "-m267 "}},
+    {"m126a",
+     "drv:///hpcups.drv/hp-laserjet_pro_mfp_m126a.ppd",
+     Reads::kRaster,
+     {"DL", "12", "envelope"},
+     {"C5", "12", "envelope"}},
+    // Envelope sizes only from its multi-purpose feeder or by hand.
+    {"fs1020d",
+     "openprinting-ppds:0/ppd/openprinting/Kyocera/en/Kyocera_Mita_FS-1020D_en.ppd",
+     Reads::kPostScript,
+     {"DL", "*InputSlot MF1", "*MediaType Envelope"},
+     {"C5", "*InputSlot MF1", "*MediaType Envelope"}},
+    {"c451",
+     "openprinting-ppds:0/ppd/openprinting/KONICA_MINOLTA/KOC451UX.ppd",
+     Reads::kPostScript,
+     // Its envelope type is not for the 5.5 x 8.5 in size that DL goes on.
+     {"DL", "*InputSlot ManualFeed", "*MediaType Plain"},
+     {"C5", "*InputSlot ManualFeed", "*MediaType Envelope"}},
+    // Its trays forbid envelope sizes, and the envelope type two-sided
+    // printing; DL goes on its Chou 3 of 119.94 mm, C5 on B5 paper, which
+    // takes no envelope type.
+    {"mx-m260",
+     "openprinting-ppds:0/ppd/openprinting/Sharp/Sharp-MX-M260-ps.ppd",
+     Reads::kPostScript,
+     {"DL", "*InputSlot Bypass", "*MediaType Envelope"},
+     {"C5", "*InputSlot Bypass", "*MediaType Auto"}},
+};
+
+// The description's choices that the PostScript sets ("*InputSlot MF1").
+std::map<std::string, std::string> FeatureChoices(const std::string& postscript) {
+  std::map<std::string, std::string> choices;
+  std::istringstream lines(postscript);
+  for (std::string line; std::getline(lines, line);) {
+    constexpr std::string_view kFeature = "%%BeginFeature: *";
+    if (!line.starts_with(kFeature)) continue;
+    std::istringstream words(line.substr(kFeature.size()));
+    std::string option, choice;
+    words >> option >> choice;
+    choices[option] = choice;
+  }
+  return choices;
+}
+
+// libcups marks its description API deprecated; it is the one check of a
+// description's constraints.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+// The options of choices that the description's constraints forbid together.
+std::string Conflicts(const std::filesystem::path& ppdFile, const std::map<std::string, std::string>& choices) {
+  ppd_file_t* ppd = ppdOpenFile(ppdFile.c_str());
+  if (!ppd) return "cannot read " + ppdFile.string();
+  ppdMarkDefaults(ppd);
+  // A description constrains sizes as PageSize, whichever of the two sets it.
+  for (const auto& [option, choice] : choices) {
+    ppdMarkOption(ppd, option == "PageRegion" ? "PageSize" : option.c_str(), choice.c_str());
+  }
+  std::string conflicted;
+  if (ppdConflicts(ppd) > 0) {
+    for (const auto& [option, choice] : choices) {
+      const ppd_option_t* found = ppdFindOption(ppd, option.c_str());
+      if (found && found->conflicted) conflicted += option + "=" + choice + " ";
+    }
+  }
+  ppdClose(ppd);
+  return conflicted;
+}
+#pragma GCC diagnostic pop
+
+// The header of the first page of a CUPS raster file.
+std::optional<cups_page_header2_t> RasterHeader(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  cups_page_header2_t header;
+  const bool read = raster && cupsRasterReadHeader2(raster, &header);
+  if (raster) cupsRasterClose(raster);
+  ::close(fd);
+  return read ? std::optional(header) : std::nullopt;
+}
 
 class PrinterDescriptionsTest : public ::testing::Test {
  protected:
@@ -141,10 +267,93 @@ class PrinterDescriptionsTest : public ::testing::Test {
     return test::DevicePage(raster, kDpi);
   }
 
-  test::PrivateCups cups;
+  test::PrivateCups cups{false, true};
   std::vector<std::string> warnings;
   SheetMedia settled;
 };
+
+TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
+  test::IppEverywherePrinter printer(
+      cups.Folder() / "everywhere", {"iso_a4_210x297mm", "iso_c5_162x229mm", "iso_b5_176x250mm"},
+      test::IppEverywherePrinter::CustomSizes::none, {"auto", "tray-1", "by-pass-tray"}, {"stationery", "envelope"});
+  for (const Driven& d : kDriven) {
+    SCOPED_TRACE(d.queue);
+    if (d.reads == Reads::kIpp) {
+      cups.AddEverywhereQueue(d.queue, printer.Uri());
+    } else if (d.reads == Reads::kRaster) {
+      // The raster the filters make goes to the device as it is: what the
+      // driver would have read.
+      const std::string model = std::string(d.queue) + "-model";
+      cups.AddDriverQueue(model, d.model);
+      std::ifstream in(cups.Folder() / "conf" / "ppd" / (model + ".ppd"));
+      const auto copy = cups.Folder() / (std::string(d.queue) + ".ppd");
+      std::ofstream out(copy);
+      for (std::string line; std::getline(in, line);) {
+        out << (line.starts_with("*cupsFilter:") ? "*cupsFilter: \"application/vnd.cups-raster 0 -\"" : line) << "\n";
+      }
+      out.close();
+      cups.AddDriverQueue(d.queue, copy.string());
+    } else {
+      cups.AddDriverQueue(d.queue, d.model);
+    }
+    for (const Driven::Expected& e : {d.dl, d.c5}) {
+      SCOPED_TRACE(e.envelope);
+      // The IPP printer's log says what it refused, if it did.
+      ASSERT_NO_THROW(Print(d.queue, PageFor(e.envelope)))
+          << (d.reads == Reads::kIpp ? ReadAll(cups.Folder() / "everywhere" / "printer.log") : "");
+      SCOPED_TRACE("settled on " + settled.name + ", " + settled.source + ", " + settled.type);
+      const auto jobs = cups.Jobs();
+      ASSERT_FALSE(jobs.empty());
+      ASSERT_TRUE(jobs.back().completed());
+      switch (d.reads) {
+        case Reads::kPostScript: {
+          const std::string postscript = ReadAll(cups.DeviceOutput(d.queue));
+          const auto choices = FeatureChoices(postscript);
+          std::string features;
+          for (const auto& [option, choice] : choices) features += option + "=" + choice + " ";
+          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.source + "\n"), std::string::npos) << features;
+          EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.type + "\n"), std::string::npos) << features;
+          ASSERT_TRUE(choices.contains("PageSize") || choices.contains("PageRegion")) << features;
+          const auto ppd = cups.Folder() / "conf" / "ppd" / (std::string(d.queue) + ".ppd");
+          EXPECT_EQ(Conflicts(ppd, choices), "");
+          // The check sees what the description forbids.
+          if (d.queue == std::string_view("fs1020d")) {
+            EXPECT_NE(Conflicts(ppd, {{"PageSize", "EnvC5"}, {"InputSlot", "Internal"}}), "");
+          }
+          break;
+        }
+        case Reads::kRaster: {
+          const auto header = RasterHeader(cups.DeviceOutput(d.queue));
+          ASSERT_TRUE(header);
+          EXPECT_EQ(std::to_string(header->MediaPosition), e.source);
+          EXPECT_STREQ(header->MediaType, e.type);
+          break;
+        }
+        case Reads::kFoomatic: {
+          const std::string log = cups.ErrorLog();
+          const std::string job = "[Job " + std::to_string(jobs.back().id) + "] Starting renderer with command:";
+          const auto at = log.find(job);
+          ASSERT_NE(at, std::string::npos);
+          const std::string command = log.substr(at, log.find('\n', at) - at);
+          EXPECT_NE(command.find(e.source), std::string::npos) << command;
+          EXPECT_NE(command.find(e.type), std::string::npos) << command;
+          break;
+        }
+        case Reads::kIpp: {
+          const auto documents = printer.Documents();
+          ASSERT_FALSE(documents.empty());
+          const std::string received = printer.ReceivedAttributes(documents.back());
+          const auto at = received.find("IPP_MEDIA_COL=");
+          ASSERT_NE(at, std::string::npos) << received;
+          const std::string col = received.substr(at, received.find('\n', at) - at);
+          EXPECT_NE(col.find(e.source), std::string::npos) << col;
+          EXPECT_NE(col.find(e.type), std::string::npos) << col;
+          break;
+        }
+      }
+    }
+  }
+}
 
 TEST_F(PrinterDescriptionsTest, EveryPrinterTakesTheEnvelopeOnASizeOfItsOwn) {
   for (const Description& d : kDescriptions) {
@@ -213,8 +422,8 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     const auto jobs = cups.Jobs();
     ASSERT_FALSE(jobs.empty());
     EXPECT_EQ(jobs.back().Attribute("media"), "jis_b5_182x257mm");
-    EXPECT_EQ(jobs.back().Attribute("media-source"), c.source);
-    EXPECT_EQ(jobs.back().Attribute("media-type"), c.type);
+    EXPECT_EQ(jobs.back().MediaCol("media-source"), c.source);
+    EXPECT_EQ(jobs.back().MediaCol("media-type"), c.type);
   }
 
   // The test page says that the feed, not the page, places the envelope.

@@ -170,11 +170,13 @@ TEST_F(QueueTest, APausedOrRejectingQueueIsToldOf) {
 TEST_F(QueueTest, TextsInThePrintersMarginsAreNamed) {
   cups.AddDriverQueue("margins", kPostScriptModel);
   EnvelopeFields fields = test::StandardEnvelope();
-  fields.Addr1Up = "2";  // the page's top lies along the sheet's left edge
+  // The page's top lies along the sheet's left edge, whose margin the
+  // description gives for its custom sizes (*HWMargins).
+  fields.Addr1Up = "2";
   EXPECT_EQ(Print("margins", Page(fields)), "");
   ASSERT_EQ(warnings.size(), 1u) << warnings.front();
   EXPECT_EQ(warnings[0],
-            "\"北京市海淀区中关村大街1号\" at 14 x 2 mm starts inside the printer's unprintable top margin of 4.9 mm");
+            "\"北京市海淀区中关村大街1号\" at 14 x 2 mm starts inside the printer's unprintable top margin of 5.6 mm");
 }
 
 TEST_F(QueueTest, AnUnreachableSchedulerIsNotAMissingPrinter) {
