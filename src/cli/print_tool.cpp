@@ -116,7 +116,8 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
           ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
           : Envelopes::Check(options.settingsFile,
                              {options.csvFile, options.sheet, options.rows, options.skipBadRows, options.listShownAs},
-                             fields, WarningsOf(context), notes, options.notice, options.nameWord);
+                             fields, WarningsOf(context), notes, options.notice,
+                             options.nameWord.value_or(std::string(kDefaultNameWord)));
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();
@@ -145,7 +146,10 @@ Ending RunMode(const ModeContext& context) {
   }
   if (options.calibrate) return FromMode(StoreCalibration(context, std::get<EnvelopeFields>(fields)));
   if (!options.contact.empty()) {
-    if (auto refused = TakeContact(options, std::get<EnvelopeFields>(fields))) return *std::move(refused);
+    Options withWord = options;
+    if (auto refused = TakeContact(withWord, std::get<EnvelopeFields>(fields))) return *std::move(refused);
+    return PrintOrPreview({withWord, context.services, context.io, context.diagnostics},
+                          std::get<EnvelopeFields>(fields));
   }
   if (!options.group.empty()) {
     const ScratchFile list(TemporaryFolder());

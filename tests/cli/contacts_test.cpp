@@ -91,6 +91,29 @@ constexpr const char* kCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张思\r\nADR:;;天津市和平区;;;300000;\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:曾国藩\r\nADR:;;长沙市天心区;;;410000;\r\nCATEGORIES:客户\r\nEND:VCARD\r\n";
 
+// A contact's own word follows its name, unless --name-word says another.
+TEST_F(ContactOptionsTest, AContactsWordFollowsItsName) {
+  ASSERT_EQ(Run({"--import-contacts", Write("words.csv", "姓名,地址,邮编,称谓\n李雷,上海市黄浦区,200001,亲启\n")}),
+            kDone)
+      << err_.str();
+  const auto names = [this] {
+    std::vector<std::string> found;
+    for (const auto& job : jobs_) {
+      for (const auto& page : job.pages) {
+        for (const auto& text : page) {
+          if (FromTexts(text.text).starts_with("李雷")) found.push_back(FromTexts(text.text));
+        }
+      }
+    }
+    jobs_.clear();
+    return found;
+  };
+  ASSERT_EQ(Run({"--contact", "李雷", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(names(), std::vector<std::string>{"李雷　　亲启"});
+  ASSERT_EQ(Run({"--contact", "李雷", "--name-word", "收", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(names(), std::vector<std::string>{"李雷　　收"});
+}
+
 TEST_F(ContactOptionsTest, ImportsPrintsToOneContactOrAGroupAndExports) {
   ASSERT_EQ(Run({"--import-contacts", Write("phone.vcf", kCards)}), kDone) << err_.str();
   EXPECT_NE(out_.str().find("3 contacts added to "), std::string::npos) << out_.str();

@@ -64,7 +64,7 @@ std::optional<Refused> ExportContacts(const ModeContext& context) {
   return std::nullopt;
 }
 
-std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& fields) {
+std::optional<Refused> TakeContact(Options& options, EnvelopeFields& fields) {
   auto book = OpenBook(options.settingsFile);
   if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
   ContactStore& store = std::get<ContactStore>(book);
@@ -85,6 +85,7 @@ std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& field
   fields.Name1 = ToTexts(c.name);
   fields.Addr1 = ToTexts(c.address);
   fields.Postcode1 = ToTexts(c.postcode);
+  if (!options.nameWord) options.nameWord = std::string(TextOf(c.word));
   store.MarkUsed(c.id);
   return std::nullopt;
 }

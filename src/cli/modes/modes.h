@@ -63,7 +63,7 @@ std::variant<ContactStore, Refused> OpenBook(const std::string& settingsFile);
 std::optional<Refused> ImportContacts(const ModeContext& context);
 std::optional<Refused> ExportContacts(const ModeContext& context);
 // --contact: the one contact found as the recipient of fields.
-std::optional<Refused> TakeContact(const Options& options, EnvelopeFields& fields);
+std::optional<Refused> TakeContact(Options& options, EnvelopeFields& fields);
 // --group: its members as an address list, written into list.
 std::optional<Refused> WriteGroupList(const Options& options, const ScratchFile& list);
 

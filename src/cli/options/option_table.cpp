@@ -100,7 +100,7 @@ constexpr OptionDefinition kOptions[] = {
      &GivenOptions::nameWord,
      [](const QString& help) {
        QStringList words;
-       for (const std::string_view word : NameWords()) {
+       for (const std::string_view word : kNameWords) {
          if (!word.empty()) words << QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
        }
        return help.arg(words.join(", "),

@@ -139,10 +139,10 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
     return Wrong(QCoreApplication::translate(
         "quillora-print", "--write-settings prints nothing; it goes without --printer, --pdf, --png and --csv"));
   }
-  if (!IsNameWord(options.nameWord)) {
+  if (options.nameWord && !IsNameWord(*options.nameWord)) {
     return Wrong(
         QCoreApplication::translate("quillora-print", "--name-word takes one of the words its help lists, not '%1'")
-            .arg(Q(Excerpt(options.nameWord))));
+            .arg(Q(Excerpt(*options.nameWord))));
   }
   if (options.postalLayout && options.size.empty()) {
     return Wrong(QCoreApplication::translate("quillora-print", "--gb-layout goes with --size"));

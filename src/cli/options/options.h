@@ -35,8 +35,9 @@ struct Options {
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;
   PostalCheck postalCheck = PostalCheck::kOn;
-  std::string nameWord{kDefaultNameWord};  // after the recipient's name, UTF-8
-  bool postalLayout = false;               // --size with the sender clear of the barcode zone
+  // After the recipient's name, UTF-8; a contact's own word where not given.
+  std::optional<std::string> nameWord;
+  bool postalLayout = false;  // --size with the sender clear of the barcode zone
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

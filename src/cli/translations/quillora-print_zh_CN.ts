@@ -1287,7 +1287,6 @@ address book, merging duplicates, and print nothing</source>
         <source>group %1</source>
         <translation>分组 %1</translation>
     </message>
-    </message>
     <message>
         <source>The printer &quot;%1&quot; has no feed &quot;%2&quot;; its feeds are %3</source>
         <translation>打印机“%1”没有进纸“%2”；它的进纸有 %3</translation>

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/envelope/name_word.h"
+
 namespace quillora {
 
-// The word written after a recipient's name.
-enum class NameWord { kShou, kQi, kQinQi, kXianShengShou, kNvShiShou, kNone };
-
-// Each word's text (UTF-8), in the order of NameWord; kNone's is empty.
-inline constexpr std::array<std::string_view, 6> kNameWords = {"收", "启", "亲启", "先生收", "女士收", ""};
+// The word written after a recipient's name, in the order of kNameWords.
+enum class NameWord { kShou, kQi, kQinQi, kTaiQi, kJunQi, kXianShengShou, kNvShiShou, kNone };
+static_assert(static_cast<std::size_t>(NameWord::kNone) + 1 == kNameWords.size() && kNameWords.back().empty());
 
 inline std::string_view TextOf(NameWord word) { return kNameWords[static_cast<std::size_t>(word)]; }
 // The word of a text; "none" and the empty text are kNone; nothing for another text.

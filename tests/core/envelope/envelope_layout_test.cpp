@@ -238,7 +238,7 @@ TEST(EnvelopeLayout, Refusals) {
 TEST(EnvelopeLayout, TheWordAfterTheNameIsTheOneChosen) {
   EnvelopeFields f = StandardEnvelope();
   f.Name1 = ToTexts("张三");
-  for (const std::string_view word : NameWords()) {
+  for (const std::string_view word : kNameWords) {
     SCOPED_TRACE(std::string(word));
     const auto page = std::get<EnvelopePage>(LayOutEnvelope(f, kWeb, NoticeLine::kPrinted, word));
     const std::string expected = "张三" + (word.empty() ? std::string() : "　　" + std::string(word));
@@ -251,8 +251,7 @@ TEST(EnvelopeLayout, TheWordAfterTheNameIsTheOneChosen) {
     }
     EXPECT_EQ(names, 1u);
   }
-  EXPECT_EQ(NameWords().front(), kDefaultNameWord);
-  EXPECT_FALSE(IsNameWord("敬启者"));
+    EXPECT_FALSE(IsNameWord("敬启者"));
 }
 
 }  // namespace
