@@ -50,7 +50,8 @@ void WriteTexts(const fs::path& texts, const fs::path& settings, const fs::path&
   const auto stored = quillora::ReadSettings(settings.string());
   if (!stored) throw std::runtime_error("cannot read " + settings.string());
   auto checked = quillora::Envelopes::Check(settings.string(), {list.string(), {}, {}}, stored->fields,
-                                            [](const quillora::EnvelopePage&, const std::string&) {});
+                                            [](const quillora::EnvelopePage&, const std::string&) {},
+                                            {[](const std::string&) {}, [](const std::string&) {}});
   if (const auto* refused = std::get_if<std::string>(&checked)) throw std::runtime_error(*refused);
   auto& envelopes = std::get<quillora::Envelopes>(checked);
   constexpr int dpi = quillora::kJobDpi;

@@ -88,7 +88,8 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
   const NamedSize* best = nullptr;
   for (const NamedSize& size : named) {
     // Within half a millimetre: a driver's table rounds 120 mm to 119.94.
-    if (size.size.width < sheet.width - kSameSize || size.size.length < sheet.length - kSameSize) continue;
+    if (size.size.width < sheet.width - kSameSizeTolerance || size.size.length < sheet.length - kSameSizeTolerance)
+      continue;
     if (!best || Area(size.size) < Area(best->size) ||
         (Area(size.size) == Area(best->size) && size.envelope && !best->envelope)) {
       best = &size;
