@@ -28,6 +28,8 @@ std::vector<std::string> ReadmeCommands() {
   for (std::string line; std::getline(readme, line);) {
     if (!line.starts_with("    ")) continue;
     line.erase(0, 4);
+    // What a block shows of the program's own output is no command.
+    if (line.starts_with("quillora-print: ")) continue;
     if (line.find("quillora-print") != std::string::npos || line.starts_with("mkdir ")) commands.push_back(line);
   }
   return commands;
@@ -86,8 +88,10 @@ class DocumentedExamplesTest : public ::testing::Test {
   void RunAll(const std::vector<std::string>& commands, const fs::path& folder, const std::string& path) const {
     for (const std::string& command : commands) {
       SCOPED_TRACE(command);
-      const std::string shell =
-          "cd '" + folder.string() + "' && PATH='" + path + "':\"$PATH\" && " + Localised(command);
+      // The address book's examples keep their book in the scratch folder.
+      const std::string shell = "cd '" + folder.string() + "' && PATH='" + path + "':\"$PATH\" && XDG_DATA_HOME='" +
+                                (cups.Folder() / "data-home").string() + "' && export XDG_DATA_HOME && " +
+                                Localised(command);
       const auto result = test::RunCommand({"sh", "-c", shell}, true);
       EXPECT_EQ(result.exitCode, 0) << result.output;
     }
