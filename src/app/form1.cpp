@@ -1,9 +1,11 @@
 #include "app/form1.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include "core/settings/settings_path.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
+#include "platform/application/catalog.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
 #include "platform/scheduler/destinations.h"
@@ -365,7 +368,8 @@ void TForm1::FormCreate(QObject*) {
   argv.insert(argv.begin(), application.ExeName());
   IniFileName = ChooseIniFileName(AppPath, argv);
   LoadSettings(IniFileName);
-  ShowPrinterInUse();
+  watch_->AskNow(PrinterWatch::kFirstPatience);
+  ShowPrinterState();
 }
 
 void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
@@ -376,7 +380,8 @@ void TForm1::N1Click(QObject*) { PrintPage(false); }
 
 bool TForm1::PrintPage(bool testPage) {
   if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
-  // As the scheduler had it a moment ago: Print asks nothing more of it first.
+  // Print waits for the scheduler anyway; its state is asked with it.
+  watch_->AskNow(PrinterWatch::kFirstPatience);
   const PrinterWatch::State& known = watch_->Now();
   feedback_->Begin(known.reached ? known.printer : std::nullopt);
   PrintChoices choices;
@@ -402,23 +407,34 @@ bool TForm1::PrintPage(bool testPage) {
 
 void TForm1::R1Click(QObject*) {
   PrinterDialog dialog(chosenPrinter_, this);
-  // Listed off the window's thread; the dialog opens at once.
-  OnSchedulerThread([]() -> std::pair<std::vector<Destination>, std::string> {
+  // Listed off the window's thread; the dialog opens at once, with the list
+  // when it comes in a moment, else filled in when it comes.
+  using Listed = std::pair<std::vector<Destination>, std::string>;
+  QFuture<Listed> listing = OnSchedulerThread([]() -> Listed {
     try {
       return {ListDestinations(), {}};
     } catch (const Exception& failure) {
       return {{}, failure.what()};
     }
-  })
-      .then(&dialog, [dialog = QPointer<PrinterDialog>(&dialog)](
-                         const std::pair<std::vector<Destination>, std::string>& listed) {
-        if (!dialog) return;
-        if (listed.second.empty()) {
-          dialog->Fill(listed.first);
-        } else {
-          dialog->Unreachable(listed.second);
-        }
-      });
+  });
+  const auto fill = [](PrinterDialog& into, const Listed& listed) {
+    if (listed.second.empty()) {
+      into.Fill(listed.first);
+    } else {
+      into.Unreachable(listed.second);
+    }
+  };
+  const auto until = std::chrono::steady_clock::now() + PrinterWatch::kPatience;
+  while (!listing.isFinished() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (listing.isFinished()) {
+    fill(dialog, listing.result());
+  } else {
+    listing.then(&dialog, [dialog = QPointer<PrinterDialog>(&dialog), fill](const Listed& listed) {
+      if (dialog) fill(*dialog, listed);
+    });
+  }
   if (dialog.exec() == QDialog::Accepted) ChoosePrinter(dialog.Choice());
 }
 
@@ -500,7 +516,7 @@ void TForm1::LoadSettings(const Texts& fileName) {
   const auto stored = ReadSettings(fileName);
   read_ = stored;
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
-  watch_->Watch(chosenPrinter_);
+  watch_->Choose(chosenPrinter_);
   D1->setChecked(!stored || stored->noticeLine);
   if (!stored) return;
   V1->setChecked(stored->previewShown);
@@ -525,11 +541,16 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // Said, not asked: the program is ending.
   std::string keys;
   for (const std::string& key : overridden) keys += (keys.empty() ? "" : ", ") + key;
-  std::fprintf(stderr, "quillora: %s\n",
-               Message("%1: %2 had been changed by another program since this window read the file; this "
-                       "window's values were kept",
-                       {fileName, keys})
-                   .c_str());
+  // Said on the terminal, in the locale's language as the help is.
+  const char* const kChanged = QT_TRANSLATE_NOOP(
+      "quillora-print",
+      "%1: %2 had been changed by another program since this window read the file; this window's values were kept");
+  const bool chinese = SimplifiedChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const std::string line = chinese ? Message(kChanged, {fileName, keys})
+                                   : QString::fromUtf8(kChanged)
+                                         .arg(QString::fromStdString(fileName), QString::fromStdString(keys))
+                                         .toStdString();
+  std::fprintf(stderr, "quillora: %s\n", line.c_str());
 }
 
 bool TForm1::event(QEvent* event) {

@@ -30,24 +30,24 @@ PrinterWatch::PrinterWatch(QObject* owner) : QObject(owner) {
   connect(&poll_, &QTimer::timeout, this, [this] {
     // One question at a time from the timer: a scheduler that does not
     // answer is not asked again and again.
-    if (taken_ == asked_) Ask(false);
+    if (taken_ == asked_) Ask(std::chrono::milliseconds(0));
   });
   poll_.start();
 }
 
 void PrinterWatch::Watch(std::string chosen) {
-  chosen_ = std::move(chosen);
+  Choose(std::move(chosen));
   AskNow();
 }
 
-void PrinterWatch::AskNow() { Ask(true); }
+void PrinterWatch::AskNow(std::chrono::milliseconds patience) { Ask(patience); }
 
-void PrinterWatch::Ask(bool wait) {
+void PrinterWatch::Ask(std::chrono::milliseconds patience) {
   const int question = ++asked_;
   QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return AskScheduler(chosen); });
   answer.then(this, [this, question](const State& state) { Take(question, state); });
-  if (!wait) return;
-  const auto until = std::chrono::steady_clock::now() + kPatience;
+  if (patience.count() <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + patience;
   while (!answer.isFinished() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -33,9 +33,11 @@ class PrinterWatch : public QObject {
   // Watches the chosen printer (an empty name: the default one as it is) and
   // asks at once.
   void Watch(std::string chosen);
+  // The same, asked at the next question.
+  void Choose(std::string chosen) { chosen_ = std::move(chosen); }
   // Asks now and waits a moment for the answer, so that it shows with what
   // the user just did; a later answer shows when it comes.
-  void AskNow();
+  void AskNow(std::chrono::milliseconds patience = kPatience);
 
   const State& Now() const { return state_; }
   const std::string& Chosen() const { return chosen_; }
@@ -48,10 +50,12 @@ class PrinterWatch : public QObject {
 
   static constexpr int kPollMilliseconds = 1000;
   // Short enough for the window never to stall for long.
-  static constexpr std::chrono::milliseconds kPatience{20};
+  static constexpr std::chrono::milliseconds kPatience{50};
+  // Before the window is first shown, when no event waits for it.
+  static constexpr std::chrono::milliseconds kFirstPatience{500};
 
  private:
-  void Ask(bool wait);
+  void Ask(std::chrono::milliseconds patience);
   void Take(int question, const State& state);
 
   QTimer poll_;

@@ -118,6 +118,12 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
   cups.Pause(kQueue);
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   const int id = cups.Jobs().back().id;
+  // Made once before, as a dialog's first making in a process takes a while
+  // of its own.
+  QTimer::singleShot(100, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  form->R1->trigger();
 
   ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
   StallWatch watch;

@@ -45,7 +45,7 @@ TEST_F(WindowLanguageTest, EveryFamilyOfFailureIsSaidInChineseUnderEveryLocale) 
        nullptr, "did not accept"},
       {"no scheduler", "[Window]\nPrinter=office\n", "print", "box error|quillora_exit_probe|无法连接位于 ", nullptr,
        "cannot be reached"},
-      {"list error", "", "list", "box error|quillora_exit_probe|", "", "No such file"},
+      {"list error", "", "list", "none.csv: 无法读取地址列表：", nullptr, "cannot be read"},
       {"unreadable settings", nullptr, "close",
        "box error|quillora_exit_probe|设置文件为 UTF-16 编码或含有 NUL 字节，未读取", nullptr, "was not read"},
       {"refused calibration", "[Window]\nPrinter=office\n[Printer office]\nTurn=90\n", "print",

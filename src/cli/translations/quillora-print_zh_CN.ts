@@ -207,11 +207,11 @@ wait until the scheduler says it is printed</source>
     </message>
     <message>
         <source>%1 runs %2 mm past the envelope&apos;s right edge</source>
-        <translation>%1 超出信封右边缘 %2 毫米</translation>
+        <translation>%1超出信封右边缘 %2 毫米</translation>
     </message>
     <message>
         <source>%1 runs %2 mm past the envelope&apos;s bottom edge</source>
-        <translation>%1 超出信封下边缘 %2 毫米</translation>
+        <translation>%1超出信封下边缘 %2 毫米</translation>
     </message>
     <message>
         <source>the list changed while it was printed</source>
@@ -1076,14 +1076,6 @@ wait until the scheduler says it is printed</source>
     <message>
         <source>%1 holds %2, which the printing face lacks</source>
         <translation>%1中的 %2 打印字体里没有</translation>
-    </message>
-    <message>
-        <source>%1 runs %2 mm past the envelope&apos;s right edge</source>
-        <translation>%1超出信封右边缘 %2 毫米</translation>
-    </message>
-    <message>
-        <source>%1 runs %2 mm past the envelope&apos;s bottom edge</source>
-        <translation>%1超出信封下边缘 %2 毫米</translation>
     </message>
     <message>
         <source>&quot;%1&quot; starts at %2 x %3 mm, in the printer&apos;s unprintable %4 margin (%5 mm)</source>

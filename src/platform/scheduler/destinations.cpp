@@ -62,7 +62,8 @@ std::string PrinterReasonWord(const std::string& keyword) {
 // What the scheduler says when cupsdisable or cupsreject were given no
 // reason adds nothing to the state.
 std::string StateMessage(std::string_view message) {
-  return message == "Paused" || message == "Rejecting Jobs." ? std::string() : std::string(message);
+  const bool said = message == "Paused" || message == "Rejecting Jobs" || message == "Rejecting Jobs.";
+  return said ? std::string() : std::string(message);
 }
 
 std::string_view Option(const cups_dest_t& dest, const char* name) {
