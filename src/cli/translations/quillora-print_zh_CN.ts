@@ -1259,7 +1259,7 @@ SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
     </message>
     <message>
         <source>&amp;Size</source>
-        <translation>信封尺寸(&amp;S)</translation>
+        <translation>尺寸(&amp;S)</translation>
     </message>
     <message>
         <source>%1 (%2 x %3 mm)</source>
