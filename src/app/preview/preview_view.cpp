@@ -114,17 +114,15 @@ std::vector<QRectF> PreviewView::LabelRects() const {
       }
     }
     if (chosen.isNull()) {
-      // Crowded: the first place inside the view, moved down past the others.
-      chosen = QRectF(QPointF(std::clamp(frame.left(), 0.0, view.width() - size.width()),
-                              std::clamp(frame.top() - size.height(), 0.0, view.height() - size.height())),
-                      size);
-      for (bool moved = true; moved;) {
-        moved = false;
-        for (const QRectF& other : placed) {
-          if (other.intersects(chosen)) {
-            chosen.moveLeft(other.right());
-            if (chosen.right() > view.width()) chosen.moveTo(0, other.bottom());
-            moved = true;
+      // Crowded: the free place nearest the frame, on a grid of the view.
+      double nearest = -1;
+      for (double y = 0; y + size.height() <= view.height(); y += size.height()) {
+        for (double x = 0; x + size.width() <= view.width(); x += size.width()) {
+          const QRectF label({x, y}, size);
+          const double distance = QLineF(label.center(), frame.topLeft()).length();
+          if (free(label) && (nearest < 0 || distance < nearest)) {
+            nearest = distance;
+            chosen = label;
           }
         }
       }
