@@ -424,7 +424,8 @@ void TForm1::R1Click(QObject*) {
       into.Unreachable(listed.second);
     }
   };
-  const auto until = std::chrono::steady_clock::now() + PrinterWatch::kPatience;
+  const auto until =
+      std::chrono::steady_clock::now() + (watch_->Answering() ? PrinterWatch::kFirstPatience : PrinterWatch::kPatience);
   while (!listing.isFinished() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

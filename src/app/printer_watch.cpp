@@ -42,7 +42,12 @@ void PrinterWatch::Watch(std::string chosen) {
 
 void PrinterWatch::AskNow(std::chrono::milliseconds patience) { Ask(patience); }
 
+bool PrinterWatch::Answering() const {
+  return taken_ == asked_ || std::chrono::steady_clock::now() - waitingSince_ < 2 * kPatience;
+}
+
 void PrinterWatch::Ask(std::chrono::milliseconds patience) {
+  if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
   const int question = ++asked_;
   QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return AskScheduler(chosen); });
   answer.then(this, [this, question](const State& state) { Take(question, state); });

@@ -40,6 +40,9 @@ class PrinterWatch : public QObject {
   void AskNow(std::chrono::milliseconds patience = kPatience);
 
   const State& Now() const { return state_; }
+  // Whether the scheduler answers as usual: no question of ours has waited
+  // long for it. A request it is sure to answer is worth a short wait.
+  bool Answering() const;
   const std::string& Chosen() const { return chosen_; }
   // The printer Print would use by the last answer: the chosen one, or the
   // default one; empty when there is none, or none known.
@@ -61,8 +64,9 @@ class PrinterWatch : public QObject {
   QTimer poll_;
   std::string chosen_;
   State state_;
-  int asked_ = 0;  // the last question put
-  int taken_ = 0;  // the last question whose answer was taken
+  int asked_ = 0;                                       // the last question put
+  int taken_ = 0;                                       // the last question whose answer was taken
+  std::chrono::steady_clock::time_point waitingSince_;  // the oldest question unanswered
 };
 
 // The status bar's text for a watch's state: "打印机：" and the printer.
