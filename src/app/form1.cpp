@@ -1,11 +1,14 @@
 #include "app/form1.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -22,19 +25,24 @@
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
+#include "app/printer_watch.h"
 #include "app/unit1.h"
+#include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/contacts/contact_list.h"
 #include "core/envelope/auto_margins.h"
+#include "core/envelope/envelope_sizes.h"
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
+#include "platform/application/catalog.h"
 #include "platform/contacts/contact_store.h"
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
 #include "platform/scheduler/destinations.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
 namespace {
@@ -207,16 +215,16 @@ void MakeMenu(TForm1& form) {
   form.X1 = new QAction(Picture("menu-exit"), QString::fromUtf8("退出(&X)"), &form);
   form.X1->setObjectName("X1");
   form.MainMenu1->addAction(form.X1);
-  form.R1 = new QAction(QString::fromUtf8("打印机(&R)…"), &form);
+  form.R1 = new QAction(WindowText("P&rinter…"), &form);
   form.R1->setObjectName("R1");
   form.MainMenu1->addAction(form.R1);
-  form.O1 = form.MainMenu1->addMenu(QString::fromUtf8("选项(&O)"));
+  form.O1 = form.MainMenu1->addMenu(WindowText("&Options"));
   form.O1->setObjectName("O1");
-  form.D1 = form.O1->addAction(QString::fromUtf8("打印提示行(&N)"));
+  form.D1 = form.O1->addAction(WindowText("Print the &notice line"));
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
-  form.L1 = new QAction(QString::fromUtf8("地址表(&L)…"), &form);
+  form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
   form.B1 = new QAction(QString::fromUtf8("通讯录(&B)…"), &form);
@@ -229,7 +237,7 @@ void MakeStatusBar(TForm1& form) {
   form.StatusBar1->setObjectName("StatusBar1");
   form.StatusBar1->setSizeGripEnabled(false);
   // Sized with a text as it will show, once the scheduler has been asked.
-  form.StatusPrinter = new QLabel(QString::fromUtf8("打印机："), form.StatusBar1);
+  form.StatusPrinter = new QLabel(WindowText("Printer: "), form.StatusBar1);
   form.StatusPrinter->setObjectName("StatusPrinter");
   form.StatusBar1->addWidget(form.StatusPrinter);
   form.StatusJob = new StatusLine(form.StatusBar1);
@@ -249,23 +257,25 @@ std::string PrinterToUse(const std::string& chosen) {
   return {};
 }
 
-// The status bar's text for the printer Print would use now.
-QString PrinterInUseText(const std::string& chosen) {
-  const QString head = QString::fromUtf8("打印机：");
-  try {
-    if (const auto found = FindDestination(chosen)) return head + DescribeDestination(*found);
-  } catch (const Exception&) {
-    return head + QString::fromUtf8("打印服务无法连接");
+// The standard sizes by name, each filling the envelope's length and width
+// and the automatic positions, as quillora-print --size does.
+void MakeSizesMenu(TForm1& form) {
+  form.S1 = form.MainMenu1->addMenu(WindowText("&Size"));
+  form.S1->setObjectName("S1");
+  for (const EnvelopeSize& size : StandardEnvelopeSizes()) {
+    QAction* choice = form.S1->addAction(
+        WindowText("%1 (%2 x %3 mm)", {size.name, std::to_string(size.length), std::to_string(size.width)}));
+    choice->setObjectName("S1" + Utf8(size.name));
+    QObject::connect(choice, &QAction::triggered, &form,
+                     [&form, size] { Application::Guard([&] { form.TakeSize(size); }); });
   }
-  if (chosen.empty()) return head + QString::fromUtf8("没有默认打印机");
-  return head + QString::fromStdString(chosen) + QString::fromUtf8("（找不到）");
 }
 
 // The preview beside the pages, laid out again when a field changes, and
 // its menu toggle.
 void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
   form.Preview1 = new PreviewDock(std::move(source), &form);
-  form.V1 = new QAction(QString::fromUtf8("预览(&V)"), &form);
+  form.V1 = new QAction(WindowText("Pre&view"), &form);
   form.V1->setObjectName("V1");
   form.V1->setCheckable(true);
   form.V1->setChecked(true);
@@ -276,16 +286,6 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
   }
   QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
-}
-
-// The printer Print is about to use as the scheduler has it now; none when
-// it cannot say, which the Print itself then reports.
-std::optional<Destination> StateOfPrinter(const std::string& chosen) {
-  try {
-    return FindDestination(chosen);
-  } catch (const Exception&) {
-    return std::nullopt;
-  }
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -336,16 +336,21 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(Picture("quillora"));
   setFont(WindowFont());
+  // The dialogs and boxes it opens in the same face.
+  QApplication::setFont(WindowFont());
   MakePages(*this);
   MakeMenu(*this);
   MakeStatusBar(*this);
+  watch_ = new PrinterWatch(this);
+  watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{ReadFields(*this), PrinterToUse(chosenPrinter_), IniFileName,
+    return PreviewSource{ReadFields(*this), watch_->InUse(), IniFileName,
                          D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
   });
-  C1 = new QAction(QString::fromUtf8("校准(&C)…"), this);
+  C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
   MainMenu1->addAction(C1);
+  MakeSizesMenu(*this);
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.
@@ -373,7 +378,8 @@ void TForm1::FormCreate(QObject*) {
   argv.insert(argv.begin(), application.ExeName());
   IniFileName = ChooseIniFileName(AppPath, argv);
   LoadSettings(IniFileName);
-  ShowPrinterInUse();
+  watch_->AskNow(PrinterWatch::kFirstPatience);
+  ShowPrinterState();
 }
 
 void TForm1::FormDestroy(QObject*) { SaveSettings(IniFileName); }
@@ -384,7 +390,10 @@ void TForm1::N1Click(QObject*) { PrintPage(false); }
 
 bool TForm1::PrintPage(bool testPage) {
   if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
-  feedback_->Begin(StateOfPrinter(chosenPrinter_));
+  // Print waits for the scheduler anyway; its state is asked with it.
+  watch_->AskNow(PrinterWatch::kFirstPatience);
+  const PrinterWatch::State& known = watch_->Now();
+  feedback_->Begin(known.reached ? known.printer : std::nullopt);
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   // The test page has none of the envelope's texts to warn of.
@@ -408,7 +417,36 @@ bool TForm1::PrintPage(bool testPage) {
 }
 
 void TForm1::R1Click(QObject*) {
-  PrinterDialog dialog(ListDestinations(), chosenPrinter_, this);
+  PrinterDialog dialog(chosenPrinter_, this);
+  // Listed off the window's thread; the dialog opens at once, with the list
+  // when it comes in a moment, else filled in when it comes.
+  using Listed = std::pair<std::vector<Destination>, std::string>;
+  QFuture<Listed> listing = OnSchedulerThread([]() -> Listed {
+    try {
+      return {ListDestinations(), {}};
+    } catch (const Exception& failure) {
+      return {{}, failure.what()};
+    }
+  });
+  const auto fill = [](PrinterDialog& into, const Listed& listed) {
+    if (listed.second.empty()) {
+      into.Fill(listed.first);
+    } else {
+      into.Unreachable(listed.second);
+    }
+  };
+  const auto until =
+      std::chrono::steady_clock::now() + (watch_->Answering() ? PrinterWatch::kFirstPatience : PrinterWatch::kPatience);
+  while (!listing.isFinished() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (listing.isFinished()) {
+    fill(dialog, listing.result());
+  } else {
+    listing.then(&dialog, [dialog = QPointer<PrinterDialog>(&dialog), fill](const Listed& listed) {
+      if (dialog) fill(*dialog, listed);
+    });
+  }
   if (dialog.exec() != QDialog::Accepted) return;
   ChoosePrinter(dialog.Choice());
   // Kept at once, with the window's settings, so that neither a crash nor a
@@ -417,8 +455,7 @@ void TForm1::R1Click(QObject*) {
 }
 
 void TForm1::C1Click(QObject*) {
-  CalibrationDialog dialog(
-      {PrinterToUse(chosenPrinter_), IniFileName, ReadFields(*this), [this] { return PrintPage(true); }}, this);
+  CalibrationDialog dialog({watch_->InUse(), IniFileName, ReadFields(*this), [this] { return PrintPage(true); }}, this);
   // Whatever was stored, the preview shows the printer as it is now.
   dialog.exec();
   Preview1->Schedule();
@@ -454,7 +491,7 @@ void TForm1::B1Click(QObject*) {
 
 void TForm1::OpenListWindow(const QString& path) {
   ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
-                     PrinterToUse(chosenPrinter_), nullptr};
+                     watch_->InUse(), nullptr};
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
@@ -469,7 +506,8 @@ void TForm1::OpenListWindow(const QString& path) {
 
 void TForm1::ChoosePrinter(std::string printer) {
   chosenPrinter_ = std::move(printer);
-  ShowPrinterInUse();
+  watch_->Watch(chosenPrinter_);
+  ShowPrinterState();
   Preview1->Schedule();
 }
 
@@ -481,10 +519,36 @@ std::unique_ptr<TPrinter> TForm1::NewPrinter() {
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
 
-void TForm1::ShowPrinterInUse() { StatusPrinter->setText(PrinterInUseText(chosenPrinter_)); }
+void TForm1::ShowPrinterInUse() {
+  watch_->AskNow();
+  ShowPrinterState();
+}
+
+void TForm1::ShowPrinterState() {
+  const PrinterWatch::State& state = watch_->Now();
+  StatusPrinter->setText(PrinterInUseText(state, watch_->Chosen()));
+  StatusPrinter->setToolTip(QString::fromStdString(state.failure));
+}
+
+void TForm1::PrinterStateChanged() {
+  ShowPrinterState();
+  // Another default, a scheduler back: the preview's medium may be another.
+  if (watch_->InUse() != previewPrinter_ || !watch_->Now().reached) {
+    previewPrinter_ = watch_->InUse();
+    Preview1->Forget();
+  }
+}
 
 void TForm1::BtnAutoLeftClick(QObject*) {
   EnvelopeFields fields = ReadFields(*this);
+  AutoMarginsCommand(fields, ShowPrompt);
+  WriteFields(*this, fields);
+}
+
+void TForm1::TakeSize(const EnvelopeSize& size) {
+  EnvelopeFields fields = ReadFields(*this);
+  fields.EnvelopeLength = std::to_string(size.length);
+  fields.EnvelopeWidth = std::to_string(size.width);
   AutoMarginsCommand(fields, ShowPrompt);
   WriteFields(*this, fields);
 }
@@ -497,6 +561,7 @@ void TForm1::LoadSettings(const Texts& fileName) {
   const auto stored = ReadSettings(fileName);
   read_ = stored;
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
+  watch_->Choose(chosenPrinter_);
   D1->setChecked(!stored || stored->noticeLine);
   if (!stored) return;
   V1->setChecked(stored->previewShown);
@@ -524,20 +589,23 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // Said, not asked: the program is ending.
   std::string keys;
   for (const std::string& key : overridden) keys += (keys.empty() ? "" : ", ") + key;
-  std::fprintf(stderr,
-               "quillora: %s: %s had been changed by another program since this window read the file; "
-               "this window's values were kept\n",
-               fileName.c_str(), keys.c_str());
+  // Said on the terminal, in the locale's language as the help is.
+  const char* const kChanged = QT_TRANSLATE_NOOP(
+      "quillora-print",
+      "%1: %2 had been changed by another program since this window read the file; this window's values were kept");
+  const bool chinese = SimplifiedChineseLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  const std::string line = chinese ? Message(kChanged, {fileName, keys})
+                                   : QString::fromUtf8(kChanged)
+                                         .arg(QString::fromStdString(fileName), QString::fromStdString(keys))
+                                         .toStdString();
+  std::fprintf(stderr, "quillora: %s\n", line.c_str());
 }
 
 bool TForm1::event(QEvent* event) {
   const bool result = Form::event(event);
   if (event->type() == QEvent::Show && savedPlace_) windowHandle()->installEventFilter(this);
   // Coming back to the window, perhaps after changing the system's printers.
-  if (event->type() == QEvent::WindowActivate) {
-    ShowPrinterInUse();
-    Preview1->Schedule();
-  }
+  if (event->type() == QEvent::WindowActivate) ShowPrinterInUse();
   constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
   if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !(windowState() & kNotNormal)) {
     normalFrame_ = geometry().topLeft() - pos();

@@ -18,6 +18,7 @@
 #include "app/job_feedback.h"
 #include "app/status_line.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/envelope_sizes.h"
 #include "core/printing/printer.h"
 #include "core/settings/settings.h"
 #include "core/text/texts.h"
@@ -26,6 +27,7 @@
 namespace quillora {
 
 class PreviewDock;
+class PrinterWatch;
 
 // The main window: two pages holding the eighteen envelope fields, a menu
 // bar, three buttons and a status bar naming the printer in use and saying
@@ -51,6 +53,8 @@ class TForm1 : public Form {
   // The options menu and its toggle for the notice line.
   QMenu* O1;
   QAction* D1;
+  // The standard sizes, one command each.
+  QMenu* S1;
   QStatusBar* StatusBar1;
   QLabel* StatusPrinter;
   StatusLine* StatusJob;
@@ -93,6 +97,8 @@ class TForm1 : public Form {
   void L1Click(QObject* sender);
   void B1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
+  // A standard size: its length and width, and the automatic positions.
+  void TakeSize(const EnvelopeSize& size);
   void BtnPrintClick(QObject* sender);
   void BtnExitClick(QObject* sender);
 
@@ -108,7 +114,8 @@ class TForm1 : public Form {
   // on the default one as it is now. While the printer objects come from
   // here, Print makes a new one when the printer to use has changed.
   std::unique_ptr<TPrinter> NewPrinter();
-  // Names the printer in use in the status bar, as the scheduler has it now.
+  // Names the printer in use in the status bar, as the scheduler has it now,
+  // or, when it does not answer at once, as soon as it answers.
   void ShowPrinterInUse();
   // The list window on the window's envelope, with the list at path open.
   void OpenListWindow(const QString& path);
@@ -130,6 +137,8 @@ class TForm1 : public Form {
   // Print, of the envelope or of its test page; false when a prompt said
   // why nothing was printed.
   bool PrintPage(bool testPage);
+  void ShowPrinterState();
+  void PrinterStateChanged();
 
   // The place read from the settings file, until the window is framed.
   std::optional<SavedPosition> savedPlace_;
@@ -138,6 +147,8 @@ class TForm1 : public Form {
   QPoint normalFrame_;
   std::string chosenPrinter_;
   JobFeedback* feedback_ = nullptr;
+  PrinterWatch* watch_ = nullptr;
+  std::string previewPrinter_;  // the printer the preview was last told of
   // The settings as read at start, so that the save at exit writes only what
   // this window changed; nullopt when there was no file or it was refused.
   std::optional<StoredSettings> read_;

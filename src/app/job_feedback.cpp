@@ -1,5 +1,6 @@
 #include "app/job_feedback.h"
 
+#include "app/window_text.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
@@ -8,54 +9,58 @@ namespace quillora {
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
-QString Chinese(const char* text) { return QString::fromUtf8(text); }
-
-QString Millimetres(double mm) { return Utf8(FormatMillimetres(mm, 1)); }
+std::string Millimetres(double mm) { return FormatMillimetres(mm, 1); }
 
 // "120 x 220 毫米", width by length as the sheet is fed.
-QString SizeText(const SheetSize& size) {
-  return Utf8(FormatMillimetres(size.width / 100.0)) + " x " + Utf8(FormatMillimetres(size.length / 100.0)) +
-         Chinese(" 毫米");
+std::string SizeText(const SheetSize& size) {
+  return Message("%1 x %2 mm", {FormatMillimetres(size.width / 100.0), FormatMillimetres(size.length / 100.0)});
 }
 
 // The size the job went on and why, then its feed and type.
 QString MediumText(const SheetSize& sheet, const SheetMedia& media) {
-  const QString named = Utf8(media.name) + Chinese("（") + SizeText(media.size) + Chinese("）");
+  const std::string named = Message("%1 (%2)", {media.name, SizeText(media.size)});
   QString size;
   switch (media.fit) {
-    case MediaFit::kSameSize: size = Chinese("纸张 ") + named + Chinese("，与信封纸同尺寸"); break;
-    case MediaFit::kCustomSize: size = Chinese("自定义纸张 ") + SizeText(sheet); break;
+    case MediaFit::kSameSize: size = WindowText("paper %1, the size of the envelope's sheet", {named}); break;
+    case MediaFit::kCustomSize: size = WindowText("custom paper %1", {SizeText(sheet)}); break;
     case MediaFit::kHoldsSheet:
-      size = Chinese("纸张 ") + named + Chinese("：打印机没有 ") + SizeText(sheet) +
-             Chinese("的纸张，这是能容纳它的最小尺寸，信封印在其左上角") +
-             (media.centred ? Chinese("，打印机会把它居中") : QString());
+      size = media.centred ? WindowText(
+                                 "paper %1: the printer has no paper of %2; this is the smallest size that "
+                                 "holds it, and the envelope prints at its top-left corner, which the "
+                                 "printer centres",
+                                 {named, SizeText(sheet)})
+                           : WindowText(
+                                 "paper %1: the printer has no paper of %2; this is the smallest size that "
+                                 "holds it, and the envelope prints at its top-left corner",
+                                 {named, SizeText(sheet)});
       break;
-    case MediaFit::kAsIs: return Chinese("纸张 ") + SizeText(sheet) + Chinese("，原样送出（该打印机不区分纸张）");
+    case MediaFit::kAsIs: return WindowText("paper %1, sent as it is (the printer knows no sizes)", {SizeText(sheet)});
   }
-  const QString feed = media.source.empty() ? Chinese("默认进纸") : Chinese("进纸 ") + Utf8(media.source);
-  const QString type = media.type.empty() ? Chinese("默认介质类型") : Chinese("介质类型 ") + Utf8(media.type);
-  return size + Chinese("；") + feed + Chinese("，") + type;
+  const QString feed = media.source.empty() ? WindowText("the default feed") : WindowText("feed %1", {media.source});
+  const QString type =
+      media.type.empty() ? WindowText("the default media type") : WindowText("media type %1", {media.type});
+  return WindowText("%1; %2, %3", {size.toStdString(), feed.toStdString(), type.toStdString()});
 }
 
 // The field's name as its label shows it, or the notice line.
-QString ItemName(std::string_view key) {
-  if (key.empty()) return Chinese("提示行");
+std::string ItemName(std::string_view key) {
+  if (key.empty()) return Message("the notice line");
   const FieldKey* field = FindField(key);
-  return field ? Utf8(std::string(field->name)) : Utf8(std::string(key));
+  return std::string(field ? field->name : key);
 }
 
 QString WarningText(const ItemWarning& warning) {
-  const QString item = ItemName(warning.field);
+  const std::string item = ItemName(warning.field);
   switch (warning.kind) {
     case ItemWarning::Kind::MissingCharacter: {
       const char32_t character = warning.character;
       const QString code = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, '0');
       const QString shown =
-          QChar::isPrint(character) ? Chinese("“") + QString::fromUcs4(&character, 1) + Chinese("”") : code;
-      return item + Chinese("中的 ") + shown + Chinese(" 打印字体里没有");
+          QChar::isPrint(character) ? WindowText("\"%1\"", {QString::fromUcs4(&character, 1).toStdString()}) : code;
+      return WindowText("%1 holds %2, which the printing face lacks", {item, shown.toStdString()});
     }
     case ItemWarning::Kind::PastRightEdge:
-      return item + Chinese("超出信封右边缘 ") + Millimetres(warning.millimetres) + Chinese(" 毫米");
+      return WindowText("%1 runs %2 mm past the envelope's right edge", {item, Millimetres(warning.millimetres)});
     case ItemWarning::Kind::PastBottomEdge: break;
     case ItemWarning::Kind::InReadingZone: return item + Chinese("在邮政机器识别区内（左上角只能印邮编框）");
     case ItemWarning::Kind::InBarcodeZone: return item + Chinese("在邮政条码区内（下边该区应留空）");
@@ -63,41 +68,30 @@ QString WarningText(const ItemWarning& warning) {
       return item + Chinese("属于") + Utf8(std::string(warning.postcodeRegion)) + Chinese("，地址却是") +
              Utf8(std::string(warning.addressRegion));
   }
-  return item + Chinese("超出信封下边缘 ") + Millimetres(warning.millimetres) + Chinese(" 毫米");
+  return WindowText("%1 runs %2 mm past the envelope's bottom edge", {item, Millimetres(warning.millimetres)});
 }
 
 QString MarginText(const Texts& text, const MarginHit& hit) {
-  static const char* const kEdges[] = {"左", "上", "右", "下"};
-  return Chinese("“") + Utf8(Excerpt(FromTexts(text), 24)) + Chinese("”从 ") + Millimetres(hit.x) + " x " +
-         Millimetres(hit.y) + Chinese(" 毫米处开始，落在打印机不能打印的") +
-         Chinese(kEdges[static_cast<int>(hit.edge)]) + Chinese("边距（") + Millimetres(hit.margin) +
-         Chinese(" 毫米）内");
+  static const char* const kEdges[] = {
+      QT_TRANSLATE_NOOP("quillora-print", "left"), QT_TRANSLATE_NOOP("quillora-print", "top"),
+      QT_TRANSLATE_NOOP("quillora-print", "right"), QT_TRANSLATE_NOOP("quillora-print", "bottom")};
+  return WindowText("\"%1\" starts at %2 x %3 mm, in the printer's unprintable %4 margin (%5 mm)",
+                    {Excerpt(FromTexts(text), 24), Millimetres(hit.x), Millimetres(hit.y),
+                     Message(kEdges[static_cast<int>(hit.edge)]), Millimetres(hit.margin)});
 }
 
 QString StateText(const JobOutcome& outcome) {
-  QString state = JobStateName(outcome.state);
+  const QString state = JobStateName(outcome.state);
   const bool underWay = outcome.state == JobOutcome::State::kPending ||
                         outcome.state == JobOutcome::State::kProcessing ||
                         outcome.state == JobOutcome::State::kCompleted;
-  if (!underWay && !outcome.reasons.empty()) state += Chinese("（") + Utf8(outcome.reasons) + Chinese("）");
-  return state;
+  if (underWay || outcome.reasons.empty()) return state;
+  return WindowText("%1 (%2)", {state.toStdString(), outcome.reasons});
 }
 
 }  // namespace
 
-QString JobStateName(JobOutcome::State state) {
-  switch (state) {
-    case JobOutcome::State::kPending: return Chinese("等待打印");
-    case JobOutcome::State::kHeld: return Chinese("被挂起");
-    case JobOutcome::State::kProcessing: return Chinese("正在打印");
-    case JobOutcome::State::kStopped: return Chinese("已停止");
-    case JobOutcome::State::kCancelled: return Chinese("已取消");
-    case JobOutcome::State::kAborted: return Chinese("已中止");
-    case JobOutcome::State::kCompleted: return Chinese("已完成");
-    case JobOutcome::State::kUnknown: break;
-  }
-  return Chinese("状态不明");
-}
+QString JobStateName(JobOutcome::State state) { return Utf8(StateWord(state)); }
 
 JobFeedback::JobFeedback(StatusLine* line, QObject* owner) : QObject(owner), line_(line) {
   poll_.setInterval(kPollMilliseconds);
@@ -128,9 +122,9 @@ void JobFeedback::Begin(const std::optional<Destination>& printer) {
   medium_.clear();
   warnings_.clear();
   if (printer && printer->paused) {
-    queue_ << Chinese("打印机 ") + Utf8(printer->name) + Chinese(" 已暂停，作业要等它恢复后才打印");
+    queue_ << WindowText("the printer %1 is paused; the job prints once it is resumed", {printer->name});
   }
-  if (printer && !printer->acceptingJobs) queue_ << Chinese("打印机 ") + Utf8(printer->name) + Chinese(" 拒绝作业");
+  if (printer && !printer->acceptingJobs) queue_ << WindowText("the printer %1 rejects jobs", {printer->name});
   // Said at once: drawing and sending the job may take a while.
   Show();
   if (line_) line_->repaint();
@@ -145,13 +139,13 @@ void JobFeedback::Settled(const SheetSize& sheet, const SheetMedia& media) { med
 void JobFeedback::Submitted(const std::string& printer, int job) {
   jobId_ = printer + "-" + std::to_string(job);
   job_ = job;
-  state_ = Chinese("已送出");
+  state_ = WindowText("sent");
 }
 
 void JobFeedback::InMargin(const Texts& text, const MarginHit& hit) { warnings_ << MarginText(text, hit); }
 
 void JobFeedback::End(bool failed) {
-  if (failed && job_ == 0) state_ = Chinese("未能打印");
+  if (failed && job_ == 0) state_ = WindowText("not printed");
   Show();
   if (job_ != 0) poll_.start();
 }
@@ -161,7 +155,7 @@ void JobFeedback::Poll() {
   question_.Ask(job, [this, job](const std::optional<JobOutcome>& outcome) {
     if (job != job_) return;  // a Print since
     if (!outcome) {
-      state_ = Chinese("打印服务无法说明作业的状态");
+      state_ = WindowText("the print service cannot say how the job stands");
       poll_.stop();
     } else {
       state_ = StateText(*outcome);
@@ -175,7 +169,7 @@ void JobFeedback::Show() {
   if (!line_) return;
   QStringList parts = queue_;
   if (job_ != 0) {
-    parts << Chinese("作业 ") + Utf8(jobId_) + " " + state_;
+    parts << WindowText("job %1 %2", {jobId_, state_.toStdString()});
   } else if (!state_.isEmpty()) {
     parts << state_;
   }

@@ -22,7 +22,7 @@ namespace quillora {
 // jobs, the job and what the scheduler says of it (asked again and again
 // from the event loop until it is finished), the medium, feed and type it
 // went on, and each text that may not come out as meant.
-// A job's state as the window says it: "等待打印", "已完成".
+// A job's state as both front ends say it (StateWord).
 QString JobStateName(JobOutcome::State state);
 
 class JobFeedback : public QObject {

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/window_text.h"
+
 namespace quillora {
 namespace {
 
@@ -19,25 +21,33 @@ QListWidgetItem* AddEntry(QListWidget& list, const QString& text, const std::str
 
 QString DescribeDestination(const Destination& destination) {
   QStringList marks;
-  if (destination.isDefault) marks << QString::fromUtf8("默认");
-  marks << (destination.paused ? QString::fromUtf8("已暂停") : QString::fromUtf8("就绪"));
-  if (!destination.acceptingJobs) marks << QString::fromUtf8("拒绝作业");
-  return QString::fromStdString(destination.name) + QString::fromUtf8("（") + marks.join(QString::fromUtf8("，")) +
-         QString::fromUtf8("）");
+  if (destination.isDefault) marks << WindowText("default");
+  marks << (destination.paused ? WindowText("paused") : WindowText("ready"));
+  if (!destination.acceptingJobs) marks << WindowText("rejecting jobs");
+  QStringList why;
+  if (!destination.reasons.empty()) why << QString::fromStdString(destination.reasons);
+  if (!destination.message.empty()) why << QString::fromStdString(destination.message);
+  const QString said = why.isEmpty() ? marks.join(WindowText(", "))
+                                     : WindowText("%1: %2", {marks.join(WindowText(", ")).toStdString(),
+                                                             why.join(WindowText("; ")).toStdString()});
+  return WindowText("%1 (%2)", {destination.name, said.toStdString()});
 }
 
 PrinterDialog::PrinterDialog(const std::vector<Destination>& destinations, const std::string& chosen, QWidget* owner)
-    : QDialog(owner) {
+    : PrinterDialog(chosen, owner) {
+  Fill(destinations);
+}
+
+PrinterDialog::PrinterDialog(const std::string& chosen, QWidget* owner) : QDialog(owner), chosen_(chosen) {
   setObjectName("PrinterDialog");
-  setWindowTitle(QString::fromUtf8("选择打印机"));
+  setWindowTitle(WindowText("Choose a printer"));
+  LabelNote = new QLabel(WindowText("Looking for printers…"), this);
+  LabelNote->setObjectName("LabelNote");
+  LabelNote->setWordWrap(true);
   ListPrinters = new QListWidget(this);
   ListPrinters->setObjectName("ListPrinters");
-  QListWidgetItem* selected = AddEntry(*ListPrinters, QString::fromUtf8("系统默认打印机（每次打印时查找）"), {});
-  for (const Destination& destination : destinations) {
-    QListWidgetItem* item = AddEntry(*ListPrinters, DescribeDestination(destination), destination.name);
-    if (destination.name == chosen) selected = item;
-  }
-  ListPrinters->setCurrentItem(selected);
+  ListPrinters->setCurrentItem(
+      AddEntry(*ListPrinters, WindowText("The system's default printer (looked up at each Print)"), {}));
 
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Buttons->setObjectName("Buttons");
@@ -46,10 +56,28 @@ PrinterDialog::PrinterDialog(const std::vector<Destination>& destinations, const
   connect(ListPrinters, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
   auto* layout = new QVBoxLayout(this);
-  if (destinations.empty()) layout->addWidget(new QLabel(QString::fromUtf8("没有找到打印机。"), this));
+  layout->addWidget(LabelNote);
   layout->addWidget(ListPrinters);
   layout->addWidget(Buttons);
   resize(360, 240);
+}
+
+void PrinterDialog::Fill(const std::vector<Destination>& destinations) {
+  // The user may have moved already: a choice made meanwhile stays.
+  const bool moved = ListPrinters->currentRow() != 0 || ListPrinters->count() > 1;
+  const std::string selected = moved ? Choice() : chosen_;
+  while (ListPrinters->count() > 1) delete ListPrinters->takeItem(1);
+  for (const Destination& destination : destinations) {
+    QListWidgetItem* item = AddEntry(*ListPrinters, DescribeDestination(destination), destination.name);
+    if (destination.name == selected) ListPrinters->setCurrentItem(item);
+  }
+  LabelNote->setText(destinations.empty() ? WindowText("No printers were found.") : QString());
+  LabelNote->setVisible(destinations.empty());
+}
+
+void PrinterDialog::Unreachable(const std::string& why) {
+  LabelNote->setText(WindowText("The printers cannot be listed: %1", {why}));
+  LabelNote->setVisible(true);
 }
 
 std::string PrinterDialog::Choice() const {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 
 #include "platform/scheduler/destinations.h"
@@ -19,12 +20,22 @@ class PrinterDialog : public QDialog {
 
  public:
   PrinterDialog(const std::vector<Destination>& destinations, const std::string& chosen, QWidget* owner = nullptr);
+  // Without the destinations yet: it says it looks for them until Fill or
+  // Unreachable, so that it opens at once whatever the scheduler does.
+  PrinterDialog(const std::string& chosen, QWidget* owner = nullptr);
 
+  void Fill(const std::vector<Destination>& destinations);
+  void Unreachable(const std::string& why);
+
+  QLabel* LabelNote;
   QListWidget* ListPrinters;
   QDialogButtonBox* Buttons;
 
   // The destination selected; empty for none.
   std::string Choice() const;
+
+ private:
+  std::string chosen_;
 };
 
 // How a destination reads in the list and the status bar: its name, then

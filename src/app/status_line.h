@@ -5,9 +5,9 @@
 
 namespace quillora {
 
-// A line of the status bar that never widens the window: a text longer than
-// its room ends in "…", and the whole of it, a part to a line, is its tool
-// tip.
+// A line of the status bar that never widens the window: when the parts do
+// not fit, each keeps a share of the room and a longer one ends in "…"; the
+// whole of it, a part to a line, is its tool tip.
 class StatusLine : public QLabel {
   Q_OBJECT
 
@@ -24,6 +24,7 @@ class StatusLine : public QLabel {
  private:
   void Elide();
 
+  QStringList parts_;
   QString full_;
 };
 

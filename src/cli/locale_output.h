@@ -5,13 +5,9 @@
 #include <string>
 
 #include "core/text/text_converter.h"
+#include "platform/application/catalog.h"  // SimplifiedChineseLocale
 
 namespace quillora {
-
-// Whether the messages locale, chosen as POSIX does (LC_ALL, then
-// LC_MESSAGES, then LANG; null or empty skipped), is Simplified Chinese:
-// zh alone, zh_CN or zh_SG.
-bool SimplifiedChineseLocale(const char* lcAll, const char* lcMessages, const char* lang);
 
 // The character set of the current LC_CTYPE when output must be converted to
 // it, empty when it is UTF-8 like our own text.

@@ -175,8 +175,10 @@ TEST_F(CalibrationDialogTest, TheTestPageGoesToTheWindowsPrinterCalibrated) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].queue, "feeder");
 
-  // The same page as quillora-print's test page on that printer.
-  const CommandResult tool = RunCommand({QUILLORA_PRINT_EXE, "--test-page", "-P", "feeder", settings}, true);
+  // The same page as quillora-print's test page on that printer, in the
+  // window's language.
+  const CommandResult tool =
+      RunCommand({"env", "LC_ALL=zh_CN.UTF-8", QUILLORA_PRINT_EXE, "--test-page", "-P", "feeder", settings}, true);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   const auto both = cups.WaitForCompletedJobs(2);
   ASSERT_EQ(both.size(), 2u);
@@ -193,7 +195,7 @@ TEST_F(CalibrationDialogTest, TheTestPageGoesToTheWindowsPrinterCalibrated) {
     EXPECT_NEAR(w.yMin, printed[0].words[i].yMin, 0.2);
     text += w.text + " ";
   }
-  EXPECT_NE(text.find("mm, y"), std::string::npos) << text;
+  EXPECT_NE(text.find("，y"), std::string::npos) << text;
   // None of the envelope's own texts.
   EXPECT_EQ(text.find(FromTexts(StandardEnvelope().Name1)), std::string::npos) << text;
 }

@@ -10,7 +10,12 @@
 //   type   types "先生" after the recipient's name and replaces the sender
 //          postcode's top with "9x", then closes the window;
 //   stay   leaves the window open, for a signal to end the program;
-//   typed  types as type does, prints "typed" and stays like stay.
+//   typed  types as type does, prints "typed" and stays like stay;
+//   print  prints the standard envelope on the window's printer, follows
+//          the job until it is over or stopped (20 s at most), prints the
+//          status bar's lines ("status ...", "printer ...") and closes;
+//   list   opens the address list named by the third argument in the list
+//          window, then closes both.
 // Any other second argument closes the window like close.
 
 #include <time.h>
@@ -24,6 +29,7 @@
 #include <vector>
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -31,9 +37,12 @@
 #include <QTimer>
 
 #include "app/form1.h"
+#include "app/lists/list_window.h"
 #include "app/unit1.h"
+#include "core/base/message.h"
 #include "platform/application/application.h"
 #include "platform/application/message_boxes.h"
+#include "platform/scheduler/job_outcome.h"
 #include "support/envelopes.h"
 #include "support/recording_printer.h"
 
@@ -80,7 +89,41 @@ void Type(QLineEdit& field, QKeyCombination move, const QString& text) {
   for (const QChar c : text) press(c.toUpper().unicode(), Qt::NoModifier, c);
 }
 
+// The job's state once it is over or stopped, or after 20 s.
+void FollowThenClose(int waited = 0) {
+  const QString line = Form1->StatusJob->FullText();
+  bool over = line.contains(QString::fromStdString(Message("not printed")));
+  for (const auto state : {JobOutcome::State::kCompleted, JobOutcome::State::kCancelled, JobOutcome::State::kAborted,
+                           JobOutcome::State::kStopped}) {
+    over = over || line.contains(QString::fromStdString(StateWord(state)));
+  }
+  if (!over && waited < 20000 && !line.isEmpty()) {
+    QTimer::singleShot(100, [waited] { FollowThenClose(waited + 100); });
+    return;
+  }
+  std::printf("status %s\nprinter %s\n", line.toUtf8().constData(), Form1->StatusPrinter->text().toUtf8().constData());
+  std::fflush(stdout);
+  Form1->X1->trigger();
+}
+
 void Play(const QString& scenario) {
+  if (scenario == "print") {
+    WriteFields(*Form1, StandardEnvelope());
+    Form1->N1->trigger();
+    return FollowThenClose();
+  }
+  if (scenario == "list") {
+    const std::vector<std::string> arguments = Application::Instance().Arguments();
+    QTimer::singleShot(0, [path = QString::fromStdString(arguments.at(2))] {
+      if (auto* window = qobject_cast<ListWindow*>(QApplication::activeModalWidget())) {
+        window->Open(path);
+        window->close();
+      }
+    });
+    Form1->L1->trigger();
+    Form1->X1->trigger();
+    return;
+  }
   if (scenario == "fail") {
     SetPrinterFactory([] {
       auto printer = std::make_unique<RecordingPrinter>();

@@ -119,7 +119,9 @@ TEST(FailureBox, FullStopUnlessTheMessageEndsInOneOrBefore) {
       {"Why?", "Why?."},
       {"Count 3", "Count 3."},
       {"打印失败", "打印失败."},
-      {"打印失败。", "打印失败。."},
+      // The catalog's messages end in their own full stop.
+      {"打印失败。", "打印失败。"},
+      {"目标“Office2”不接受任务。", "目标“Office2”不接受任务。"},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureText(Utf8(c.message)), Utf8(c.shown)) << c.message;
 }

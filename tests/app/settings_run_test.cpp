@@ -148,7 +148,8 @@ TEST(SettingsRun, UnwritableFolderIsReportedAtExitAndKeepsTheOldFile) {
   ::chmod(closed.c_str(), 0755);
   if (outcome.exitCode == 77) GTEST_SKIP() << "cannot switch to another user";
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|Unable to write to " + path + ": Permission denied.\n");
+  // In Chinese, whatever the locale, as every box of the window.
+  EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|无法写入 " + path + "：Permission denied.\n");
   EXPECT_EQ(ReadFile(path), old);
   EXPECT_EQ(Tree(closed), std::set<std::string>{"QLR0.ini"});
 }
@@ -161,8 +162,8 @@ TEST(SettingsRun, FileInAnEncodingOrLineEndsNotReadIsReportedAndKept) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {utf16, "is in UTF-16 or holds NUL bytes and was not read (save it in UTF-8 or GB18030)"},
-      {"[Config]\rName1=x\r", "ends its lines with CR alone and was not read (end them with LF or CR LF)"},
+      {utf16, "为 UTF-16 编码或含有 NUL 字节，未读取（请以 UTF-8 或 GB18030 保存）"},
+      {"[Config]\rName1=x\r", "仅以 CR 结束各行，未读取（请以 LF 或 CR LF 结束各行）"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -170,8 +171,8 @@ TEST(SettingsRun, FileInAnEncodingOrLineEndsNotReadIsReportedAndKept) {
     WriteFile(path, c.text);
     const Outcome outcome = RunProgram({Arg(path), "type"}, folder.path());
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|The settings file " + c.reason + ": " + path +
-                                 ".\nbox error|quillora_exit_probe|Unable to write to " + path + ".\n");
+    EXPECT_EQ(outcome.boxes, "box error|quillora_exit_probe|设置文件" + c.reason + "：" + path +
+                                 ".\nbox error|quillora_exit_probe|无法写入 " + path + ".\n");
     EXPECT_EQ(ReadFile(path), c.text);
     EXPECT_EQ(Tree(folder.path()), std::set<std::string>{"QLR0.ini"});
   }

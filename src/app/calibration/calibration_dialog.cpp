@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/printing/print_command.h"
 #include "core/text/excerpt.h"
@@ -16,7 +17,6 @@
 namespace quillora {
 namespace {
 
-QString Chinese(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QLineEdit* NewEdit(QWidget* owner, const char* name, const QString& text, const QString& placeholder = {}) {
@@ -39,9 +39,9 @@ PrinterCalibration Stored(const CalibrationTarget& target, QString& note) {
   try {
     return ReadCalibration(target.settingsFile, target.printer);
   } catch (const CalibrationUnreadable&) {
-    note = Chinese("已存的校准无法读取；按“确定”将以下面的值取代它。");
+    note = WindowText("The stored calibration cannot be read; OK replaces it with the values below.");
   } catch (const Exception&) {
-    note = Chinese("无法读取设置文件中已存的校准。");
+    note = WindowText("The calibration stored in the settings file cannot be read.");
   }
   return {};
 }
@@ -51,18 +51,22 @@ PrinterCalibration Stored(const CalibrationTarget& target, QString& note) {
 CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
     : QDialog(owner), target_(std::move(target)) {
   setObjectName("CalibrationDialog");
-  setWindowTitle(Chinese("校准打印机"));
+  setWindowTitle(WindowText("Calibrate the printer"));
   const bool printer = !target_.printer.empty();
   QString note;
   const PrinterCalibration stored = Stored(target_, note);
 
-  LabelPrinter = new QLabel(Chinese("打印机：") + (printer ? Q(target_.printer) : Chinese("没有可用的打印机")), this);
+  LabelPrinter =
+      new QLabel(printer ? WindowText("Printer: %1", {target_.printer}) : WindowText("Printer: none available"), this);
   LabelPrinter->setObjectName("LabelPrinter");
-  auto* guide = new QLabel(Chinese("先把信封放进打印机，打印测试页。用尺子量出两个十字离信封左边和上边的距离："
-                                   "偏移等于十字旁标注的距离减去量得的距离。全部上下颠倒时选 180°。"),
-                           this);
+  auto* guide =
+      new QLabel(WindowText("Put an envelope into the printer and print the test page. Measure how far the two "
+                            "crosses lie from the envelope's left and top edges: the shift is the distance "
+                            "labelled beside a cross less the distance measured. Choose 180° when "
+                            "everything came out upside down."),
+                 this);
   guide->setWordWrap(true);
-  BtnTestPage = new QPushButton(Chinese("打印测试页(&T)"), this);
+  BtnTestPage = new QPushButton(WindowText("Print the &test page"), this);
   BtnTestPage->setObjectName("BtnTestPage");
   BtnTestPage->setEnabled(printer);
   LabelTestPage = new QLabel(this);
@@ -73,9 +77,9 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   EdShiftDown = NewEdit(this, "EdShiftDown", Q(FormatNumber(stored.shiftDown, ".")));
   BoxTurn = new QComboBox(this);
   BoxTurn->setObjectName("BoxTurn");
-  BoxTurn->addItems({Chinese("0°（不旋转）"), Chinese("180°（上下颠倒）")});
+  BoxTurn->addItems({WindowText("0° (not turned)"), WindowText("180° (upside down)")});
   BoxTurn->setCurrentIndex(stored.turn ? 1 : 0);
-  const QString byDefault = Chinese("打印机默认");
+  const QString byDefault = WindowText("the printer's default");
   EdMediaSource = NewEdit(this, "EdMediaSource", Q(stored.mediaSource), byDefault);
   EdMediaType = NewEdit(this, "EdMediaType", Q(stored.mediaType), byDefault);
 
@@ -95,22 +99,23 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
     Application::Guard([this] {
       Say(LabelTestPage, {});
       if (target_.printTestPage && target_.printTestPage()) {
-        Say(LabelTestPage, Chinese("测试页已送往 %1，结果见窗口的状态栏。").arg(Q(target_.printer)));
+        Say(LabelTestPage,
+            WindowText("The test page went to %1; the window's status bar says how it fares.").arg(Q(target_.printer)));
       }
     });
   });
 
   auto* fields = new QFormLayout;
   const auto addRow = [&](const char* label, QWidget* field) {
-    auto* buddy = new QLabel(Chinese(label), this);
+    auto* buddy = new QLabel(WindowText(label), this);
     buddy->setBuddy(field);
     fields->addRow(buddy, field);
   };
-  addRow("向右偏移（毫米）(&R)：", EdShiftRight);
-  addRow("向下偏移（毫米）(&D)：", EdShiftDown);
-  addRow("旋转(&U)：", BoxTurn);
-  addRow("进纸(&F)：", EdMediaSource);
-  addRow("介质类型(&M)：", EdMediaType);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "Shift &right (mm):"), EdShiftRight);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "Shift &down (mm):"), EdShiftDown);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "T&urn:"), BoxTurn);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Feed:"), EdMediaSource);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Media type:"), EdMediaType);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LabelPrinter);
@@ -128,25 +133,27 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
 std::optional<PrinterCalibration> CalibrationDialog::Typed(QString& reason) const {
   PrinterCalibration calibration;
   const QString range = Q(FormatMillimetres(kMaxShiftMillimetres));
-  for (const auto& [edit, shift, name] : {std::tuple{EdShiftRight, &calibration.shiftRight, "向右偏移"},
-                                          std::tuple{EdShiftDown, &calibration.shiftDown, "向下偏移"}}) {
+  for (const auto& [edit, shift, name] :
+       {std::tuple{EdShiftRight, &calibration.shiftRight, QT_TRANSLATE_NOOP("quillora-print", "The shift right")},
+        std::tuple{EdShiftDown, &calibration.shiftDown, QT_TRANSLATE_NOOP("quillora-print", "The shift down")}}) {
     const std::string text = edit->text().trimmed().toStdString();
     if (text.empty()) continue;  // no shift, as the command line without it
     const auto millimetres = ShiftMillimetres(text);
     if (!millimetres) {
-      reason = Chinese("%1须为毫米数，例如 1.5 或 -0.5，绝对值不超过 %2，而不是“%3”。")
-                   .arg(Chinese(name), range, Q(Excerpt(text)));
+      reason = WindowText("%1 must be millimetres, such as 1.5 or -0.5, of at most %2 either way, not \"%3\".")
+                   .arg(WindowText(name), range, Q(Excerpt(text)));
       return std::nullopt;
     }
     *shift = *millimetres;
   }
   calibration.turn = BoxTurn->currentIndex() == 1;
-  for (const auto& [edit, keyword, name] : {std::tuple{EdMediaSource, &calibration.mediaSource, "进纸"},
-                                            std::tuple{EdMediaType, &calibration.mediaType, "介质类型"}}) {
+  for (const auto& [edit, keyword, name] :
+       {std::tuple{EdMediaSource, &calibration.mediaSource, QT_TRANSLATE_NOOP("quillora-print", "The feed")},
+        std::tuple{EdMediaType, &calibration.mediaType, QT_TRANSLATE_NOOP("quillora-print", "The media type")}}) {
     const std::string text = edit->text().trimmed().toStdString();
     if (!text.empty() && !PlainKeyword(text)) {
-      reason =
-          Chinese("%1须为由字母、数字、“-”、“_”和“.”组成的名称，而不是“%2”。").arg(Chinese(name), Q(Excerpt(text)));
+      reason = WindowText("%1 must be a name of letters, digits, \"-\", \"_\" and \".\", not \"%2\".")
+                   .arg(WindowText(name), Q(Excerpt(text)));
       return std::nullopt;
     }
     *keyword = text;
@@ -154,7 +161,9 @@ std::optional<PrinterCalibration> CalibrationDialog::Typed(QString& reason) cons
   return calibration;
 }
 
-void CalibrationDialog::Refuse(const QString& reason) { Say(LabelReason, reason + Chinese("校准未保存。")); }
+void CalibrationDialog::Refuse(const QString& reason) {
+  Say(LabelReason, reason + WindowText("The calibration was not saved."));
+}
 
 void CalibrationDialog::accept() {
   Application::Guard([this] {
@@ -163,7 +172,7 @@ void CalibrationDialog::accept() {
     if (!calibration) return Refuse(reason);
     const auto refusal = CalibrateCommand(target_.settingsFile, target_.printer, target_.fields, *calibration);
     if (refusal) {
-      return Refuse(Chinese("这样的偏移会把“%1”移出纸张，移到 %2 x %3 毫米处。")
+      return Refuse(WindowText("Such a shift would move \"%1\" off the sheet, to %2 x %3 mm.")
                         .arg(Q(Excerpt(FromTexts(refusal->text))), Q(FormatMillimetres(refusal->x, 1)),
                              Q(FormatMillimetres(refusal->y, 1))));
     }

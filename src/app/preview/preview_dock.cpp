@@ -2,18 +2,28 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/preview/dock_place.h"
+#include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/cups_queue.h"
+#include "platform/scheduler/destinations.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
+namespace {
+
+constexpr int kSlowAnswerMilliseconds = 1000;
+
+}  // namespace
 
 PreviewDock::PreviewDock(std::function<PreviewSource()> source, QWidget* window)
-    : QDockWidget(QString::fromUtf8("预览"), window),
+    : QDockWidget(WindowText("Preview"), window),
       source_(std::move(source)),
       window_(window),
       view_(new PreviewView(this)),
@@ -41,27 +51,54 @@ PreviewDock::~PreviewDock() = default;
 
 void PreviewDock::Schedule() { pause_->Restart(); }
 
+void PreviewDock::Forget() {
+  std::erase_if(media_, [](const auto& entry) { return std::holds_alternative<std::string>(entry.second); });
+  Schedule();
+}
+
 std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, const PrinterCalibration& calibration,
                                                    const EnvelopePage& page, QString& note) {
   if (printer.empty()) return std::nullopt;
-  // Negotiated as the printer's jobs are, with the feed and type kept for it.
-  JobFollowUp followUp;
-  AddStoredMedia(calibration, followUp.jobOptions);
-  const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType;
-  if (!queue_ || key != queueKey_) {
-    queue_ = std::make_unique<CupsQueue>(printer, followUp);
-    queueKey_ = key;
-  }
   const SheetSize sheet{page.paperWidth * 10, page.paperLength * 10};
-  try {
-    return MarginWatch::OnMedium(queue_->Negotiate(sheet), sheet, true, calibration.turn, page.paperLength / 10.0,
-                                 page.paperWidth / 10.0);
-  } catch (const Exception& e) {
-    // Asked again at the next pause: the printer may be back by then.
-    queue_.reset();
-    note = QString::fromUtf8("打印机：") + QString::fromUtf8(e.what());
+  const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType + '\n' +
+                          std::to_string(sheet.width) + 'x' + std::to_string(sheet.length);
+  const auto known = media_.find(key);
+  if (known != media_.end()) {
+    if (const auto* media = std::get_if<SheetMedia>(&known->second)) {
+      return MarginWatch::OnMedium(*media, sheet, true, calibration.turn, page.paperLength / 10.0,
+                                   page.paperWidth / 10.0);
+    }
+    note = WindowText("Printer: %1", {std::get<std::string>(known->second)});
     return std::nullopt;
   }
+  // Laid out again once the question in hand is answered; said only when
+  // the answer is slow to come.
+  if (asking_) return std::nullopt;
+  asking_ = key;
+  // Said in the title, not below the envelope, so that the envelope is not
+  // drawn again for it.
+  QTimer::singleShot(kSlowAnswerMilliseconds, this, [this, key] {
+    if (asking_ == key) setWindowTitle(WindowText("Preview (asking the printer for its margins…)"));
+  });
+  // Negotiated as the printer's jobs are, with the feed and type kept for it,
+  // on a thread that has the queue's own server.
+  JobFollowUp followUp;
+  AddStoredMedia(calibration, followUp.jobOptions);
+  OnSchedulerThread([printer, followUp, sheet]() -> Answer {
+    try {
+      CupsQueue queue(UseServerOf(printer), followUp);
+      return queue.Negotiate(sheet);
+    } catch (const Exception& e) {
+      return std::string(e.what());
+    }
+  }).then(this, [self = QPointer<PreviewDock>(this), key](const Answer& answer) {
+    if (!self) return;
+    self->media_[key] = answer;
+    self->asking_.reset();
+    self->setWindowTitle(WindowText("Preview"));
+    self->Refresh();
+  });
+  return std::nullopt;
 }
 
 // Hidden, it asks the printer nothing; shown again, it catches up.

@@ -2,17 +2,17 @@
 
 #include <QDockWidget>
 #include <functional>
-#include <memory>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/preview/preview_view.h"
 #include "app/preview/typing_pause.h"
 #include "core/envelope/envelope_fields.h"
+#include "platform/media/media_choice.h"
 
 namespace quillora {
-
-class CupsQueue;
 
 // What the preview is made from, read when typing pauses.
 struct PreviewSource {
@@ -37,6 +37,10 @@ class PreviewDock : public QDockWidget {
   // Lays the envelope out now.
   void Refresh();
   bool Pending() const { return pause_->Pending(); }
+  // The printer may say otherwise now: what it could not say is asked again.
+  void Forget();
+  // A medium is being asked of the printer.
+  bool Asking() const { return asking_.has_value(); }
 
   PreviewView* View() const { return view_; }
   // Told when the user closes the dock by its title bar.
@@ -56,9 +60,12 @@ class PreviewDock : public QDockWidget {
   PreviewView* const view_;
   TypingPause* const pause_;
   std::optional<QPoint> windowPlace_;  // where the window was when the dock last followed it
-  // The printer's queue, asked once for each sheet's media and margins.
-  std::unique_ptr<CupsQueue> queue_;
-  std::string queueKey_;
+  // What the printer's queue said of each sheet, by printer, feed, type and
+  // sheet: its medium, or why it could not say. Asked off the window's
+  // thread, one question at a time, and never again while nothing changed.
+  using Answer = std::variant<SheetMedia, std::string>;
+  std::map<std::string, Answer> media_;
+  std::optional<std::string> asking_;
 };
 
 }  // namespace quillora

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 #include "core/printing/printer_calibration.h"
 #include "platform/paint/envelope_preview.h"
@@ -25,6 +26,11 @@ class PreviewView : public QWidget {
   QRect ImageRect() const;
   // The listed lines, the reason first.
   QStringList Lines() const;
+  // Those shown below the sheet: as many as leave the sheet its share of the
+  // room, the rest counted on the last (every one is in the tool tip).
+  QStringList ShownLines() const;
+  // Where each mark's number is drawn; null for a mark without a place.
+  std::vector<QRectF> LabelRects() const;
 
   QSize sizeHint() const override;
 

@@ -255,11 +255,11 @@ of another province, for envelopes not made to the standard</source>
     </message>
     <message>
         <source>%1 runs %2 mm past the envelope&apos;s right edge</source>
-        <translation>%1 超出信封右边缘 %2 毫米</translation>
+        <translation>%1超出信封右边缘 %2 毫米</translation>
     </message>
     <message>
         <source>%1 runs %2 mm past the envelope&apos;s bottom edge</source>
-        <translation>%1 超出信封下边缘 %2 毫米</translation>
+        <translation>%1超出信封下边缘 %2 毫米</translation>
     </message>
     <message>
         <source>the list changed while it was printed</source>
@@ -419,7 +419,7 @@ of another province, for envelopes not made to the standard</source>
     </message>
     <message>
         <source>sent</source>
-        <translation>已发送</translation>
+        <translation>已送出</translation>
     </message>
     <message>
         <source>job %1 of %2 (rows %3-%4) %5: %6</source>
@@ -827,15 +827,15 @@ of another province, for envelopes not made to the standard</source>
     </message>
     <message>
         <source>pending</source>
-        <translation>等待中</translation>
+        <translation>等待打印</translation>
     </message>
     <message>
         <source>held</source>
-        <translation>已挂起</translation>
+        <translation>被挂起</translation>
     </message>
     <message>
         <source>processing</source>
-        <translation>处理中</translation>
+        <translation>正在打印</translation>
     </message>
     <message>
         <source>stopped</source>
@@ -1330,6 +1330,410 @@ address book, merging duplicates, and print nothing</source>
     <message>
         <source>the printer: %1</source>
         <translation>打印机：%1</translation>
+    </message>
+    <message>
+        <source>job-printing</source>
+        <translation>正在打印</translation>
+    </message>
+    <message>
+        <source>job-incoming</source>
+        <translation>正在接收</translation>
+    </message>
+    <message>
+        <source>job-queued</source>
+        <translation>排队中</translation>
+    </message>
+    <message>
+        <source>job-hold-until-specified</source>
+        <translation>挂起至指定时间</translation>
+    </message>
+    <message>
+        <source>job-stopped</source>
+        <translation>作业已停止</translation>
+    </message>
+    <message>
+        <source>printer-stopped</source>
+        <translation>打印机已停止</translation>
+    </message>
+    <message>
+        <source>printer-stopped-partly</source>
+        <translation>打印机部分停止</translation>
+    </message>
+    <message>
+        <source>processing-to-stop-point</source>
+        <translation>正在处理至停止点</translation>
+    </message>
+    <message>
+        <source>job-canceled-by-user</source>
+        <translation>由用户取消</translation>
+    </message>
+    <message>
+        <source>job-canceled-by-operator</source>
+        <translation>由管理员取消</translation>
+    </message>
+    <message>
+        <source>job-canceled-at-device</source>
+        <translation>在打印机上取消</translation>
+    </message>
+    <message>
+        <source>aborted-by-system</source>
+        <translation>被系统中止</translation>
+    </message>
+    <message>
+        <source>job-aborted-by-system</source>
+        <translation>被系统中止</translation>
+    </message>
+    <message>
+        <source>job-completed-successfully</source>
+        <translation>顺利完成</translation>
+    </message>
+    <message>
+        <source>job-completed-with-errors</source>
+        <translation>完成但有错误</translation>
+    </message>
+    <message>
+        <source>document-format-error</source>
+        <translation>文档格式错误</translation>
+    </message>
+    <message>
+        <source>job-data-insufficient</source>
+        <translation>作业数据不足</translation>
+    </message>
+    <message>
+        <source>state unknown</source>
+        <translation>状态不明</translation>
+    </message>
+    <message>
+        <source>media-empty</source>
+        <translation>缺纸</translation>
+    </message>
+    <message>
+        <source>media-needed</source>
+        <translation>需要装纸</translation>
+    </message>
+    <message>
+        <source>media-jam</source>
+        <translation>卡纸</translation>
+    </message>
+    <message>
+        <source>toner-low</source>
+        <translation>墨粉不足</translation>
+    </message>
+    <message>
+        <source>toner-empty</source>
+        <translation>墨粉用完</translation>
+    </message>
+    <message>
+        <source>door-open</source>
+        <translation>机盖打开</translation>
+    </message>
+    <message>
+        <source>offline-report</source>
+        <translation>脱机</translation>
+    </message>
+    <message>
+        <source>connecting-to-device</source>
+        <translation>正在连接打印机</translation>
+    </message>
+    <message>
+        <source>shutdown</source>
+        <translation>已关机</translation>
+    </message>
+    <message>
+        <source>Printer: </source>
+        <translation>打印机：</translation>
+    </message>
+    <message>
+        <source>Printer: the print service cannot be reached</source>
+        <translation>打印机：打印服务无法连接</translation>
+    </message>
+    <message>
+        <source>Printer: %1</source>
+        <translation>打印机：%1</translation>
+    </message>
+    <message>
+        <source>Printer: no default printer</source>
+        <translation>打印机：没有默认打印机</translation>
+    </message>
+    <message>
+        <source>Printer: %1 (not found)</source>
+        <translation>打印机：%1（找不到）</translation>
+    </message>
+    <message>
+        <source>P&amp;rinter…</source>
+        <translation>打印机(&amp;R)…</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>选项(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Print the &amp;notice line</source>
+        <translation>打印提示行(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Address &amp;list…</source>
+        <translation>地址表(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view</source>
+        <translation>预览(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Calibrate…</source>
+        <translation>校准(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>%1: %2 had been changed by another program since this window read the file; this window&apos;s values were kept</source>
+        <translation>%1：另一个程序在本窗口读取该文件后改动了 %2；已保留本窗口的值</translation>
+    </message>
+    <message>
+        <source>%1 x %2 mm</source>
+        <translation>%1 x %2 毫米</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>paper %1, the size of the envelope&apos;s sheet</source>
+        <translation>纸张 %1，与信封纸同尺寸</translation>
+    </message>
+    <message>
+        <source>custom paper %1</source>
+        <translation>自定义纸张 %1</translation>
+    </message>
+    <message>
+        <source>paper %1: the printer has no paper of %2; this is the smallest size that holds it, and the envelope prints at its top-left corner, which the printer centres</source>
+        <translation>纸张 %1：打印机没有 %2的纸张，这是能容纳它的最小尺寸，信封印在其左上角，打印机会把它居中</translation>
+    </message>
+    <message>
+        <source>paper %1: the printer has no paper of %2; this is the smallest size that holds it, and the envelope prints at its top-left corner</source>
+        <translation>纸张 %1：打印机没有 %2的纸张，这是能容纳它的最小尺寸，信封印在其左上角</translation>
+    </message>
+    <message>
+        <source>paper %1, sent as it is (the printer knows no sizes)</source>
+        <translation>纸张 %1，原样送出（该打印机不区分纸张）</translation>
+    </message>
+    <message>
+        <source>the default feed</source>
+        <translation>默认进纸</translation>
+    </message>
+    <message>
+        <source>feed %1</source>
+        <translation>进纸 %1</translation>
+    </message>
+    <message>
+        <source>the default media type</source>
+        <translation>默认介质类型</translation>
+    </message>
+    <message>
+        <source>media type %1</source>
+        <translation>介质类型 %1</translation>
+    </message>
+    <message>
+        <source>%1; %2, %3</source>
+        <translation>%1；%2，%3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>%1 holds %2, which the printing face lacks</source>
+        <translation>%1中的 %2 打印字体里没有</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; starts at %2 x %3 mm, in the printer&apos;s unprintable %4 margin (%5 mm)</source>
+        <translation>“%1”从 %2 x %3 毫米处开始，落在打印机不能打印的%4边距（%5 毫米）内</translation>
+    </message>
+    <message>
+        <source>the printer %1 is paused; the job prints once it is resumed</source>
+        <translation>打印机 %1 已暂停，作业要等它恢复后才打印</translation>
+    </message>
+    <message>
+        <source>the printer %1 rejects jobs</source>
+        <translation>打印机 %1 拒绝作业</translation>
+    </message>
+    <message>
+        <source>not printed</source>
+        <translation>未能打印</translation>
+    </message>
+    <message>
+        <source>the print service cannot say how the job stands</source>
+        <translation>打印服务无法说明作业的状态</translation>
+    </message>
+    <message>
+        <source>job %1 %2</source>
+        <translation>作业 %1 %2</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>rejecting jobs</source>
+        <translation>拒绝作业</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>Choose a printer</source>
+        <translation>选择打印机</translation>
+    </message>
+    <message>
+        <source>Looking for printers…</source>
+        <translation>正在查找打印机…</translation>
+    </message>
+    <message>
+        <source>The system&apos;s default printer (looked up at each Print)</source>
+        <translation>系统默认打印机（每次打印时查找）</translation>
+    </message>
+    <message>
+        <source>No printers were found.</source>
+        <translation>没有找到打印机。</translation>
+    </message>
+    <message>
+        <source>The printers cannot be listed: %1</source>
+        <translation>无法列出打印机：%1</translation>
+    </message>
+    <message>
+        <source>Usage: quillora [SETTINGS.ini]
+Prints the addressing of a Chinese postal envelope; the window keeps its
+fields in SETTINGS.ini, or by default in QLR0.ini (see quillora(1)).
+
+  --help     show this help
+  --version  show the version
+</source>
+        <translation>用法：quillora [SETTINGS.ini]
+打印中国邮政信封上的收信人和发信人；窗口把各栏保存在
+SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
+
+  --help     显示本帮助
+  --version  显示版本
+</translation>
+    </message>
+    <message>
+        <source>The stored calibration cannot be read; OK replaces it with the values below.</source>
+        <translation>已存的校准无法读取；按“确定”将以下面的值取代它。</translation>
+    </message>
+    <message>
+        <source>The calibration stored in the settings file cannot be read.</source>
+        <translation>无法读取设置文件中已存的校准。</translation>
+    </message>
+    <message>
+        <source>Calibrate the printer</source>
+        <translation>校准打印机</translation>
+    </message>
+    <message>
+        <source>Printer: none available</source>
+        <translation>打印机：没有可用的打印机</translation>
+    </message>
+    <message>
+        <source>Put an envelope into the printer and print the test page. Measure how far the two crosses lie from the envelope&apos;s left and top edges: the shift is the distance labelled beside a cross less the distance measured. Choose 180° when everything came out upside down.</source>
+        <translation>先把信封放进打印机，打印测试页。用尺子量出两个十字离信封左边和上边的距离：偏移等于十字旁标注的距离减去量得的距离。全部上下颠倒时选 180°。</translation>
+    </message>
+    <message>
+        <source>Print the &amp;test page</source>
+        <translation>打印测试页(&amp;T)</translation>
+    </message>
+    <message>
+        <source>0° (not turned)</source>
+        <translation>0°（不旋转）</translation>
+    </message>
+    <message>
+        <source>180° (upside down)</source>
+        <translation>180°（上下颠倒）</translation>
+    </message>
+    <message>
+        <source>The test page went to %1; the window&apos;s status bar says how it fares.</source>
+        <translation>测试页已送往 %1，结果见窗口的状态栏。</translation>
+    </message>
+    <message>
+        <source>Shift &amp;right (mm):</source>
+        <translation>向右偏移（毫米）(&amp;R)：</translation>
+    </message>
+    <message>
+        <source>Shift &amp;down (mm):</source>
+        <translation>向下偏移（毫米）(&amp;D)：</translation>
+    </message>
+    <message>
+        <source>T&amp;urn:</source>
+        <translation>旋转(&amp;U)：</translation>
+    </message>
+    <message>
+        <source>&amp;Feed:</source>
+        <translation>进纸(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>&amp;Media type:</source>
+        <translation>介质类型(&amp;M)：</translation>
+    </message>
+    <message>
+        <source>The shift right</source>
+        <translation>向右偏移</translation>
+    </message>
+    <message>
+        <source>The shift down</source>
+        <translation>向下偏移</translation>
+    </message>
+    <message>
+        <source>%1 must be millimetres, such as 1.5 or -0.5, of at most %2 either way, not &quot;%3&quot;.</source>
+        <translation>%1须为毫米数，例如 1.5 或 -0.5，绝对值不超过 %2，而不是“%3”。</translation>
+    </message>
+    <message>
+        <source>The feed</source>
+        <translation>进纸</translation>
+    </message>
+    <message>
+        <source>The media type</source>
+        <translation>介质类型</translation>
+    </message>
+    <message>
+        <source>%1 must be a name of letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot;, not &quot;%2&quot;.</source>
+        <translation>%1须为由字母、数字、“-”、“_”和“.”组成的名称，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>The calibration was not saved.</source>
+        <translation>校准未保存。</translation>
+    </message>
+    <message>
+        <source>Such a shift would move &quot;%1&quot; off the sheet, to %2 x %3 mm.</source>
+        <translation>这样的偏移会把“%1”移出纸张，移到 %2 x %3 毫米处。</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Preview (asking the printer for its margins…)</source>
+        <translation>预览（正在向打印机询问其边距…）</translation>
+    </message>
+    <message>
+        <source>&amp;Size</source>
+        <translation>尺寸(&amp;S)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 x %3 mm)</source>
+        <translation>%1（%2 x %3 毫米）</translation>
+    </message>
+    <message>
+        <source>%1 more (see the tool tip)</source>
+        <translation>另有 %1 条（见提示）</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include "platform/application/catalog.h"
 #include "platform/application/form.h"
 #include "platform/application/session_signals.h"
 
@@ -25,7 +26,8 @@ class Application : public QApplication {
   // so no argument is taken for one of its options. When no window can be
   // opened the process ends with exit code 1 and one line on standard error.
   // Qt's own texts (the boxes' buttons...) are in the locale's language when
-  // Qt has a translation for it.
+  // Qt has a translation for it; the program's own, and every Message, are
+  // Chinese whatever the locale, until the forms are gone.
   Application(int& argc, char** argv);
   ~Application() override;
 
@@ -87,6 +89,7 @@ class Application : public QApplication {
   char** argv_;
   std::vector<std::unique_ptr<Form>> forms_;
   QTranslator qtTexts_;
+  ChineseCatalog catalog_;
 };
 
 }  // namespace quillora

@@ -10,7 +10,8 @@ QString ApplicationTitle(const QString& programPath) {
 }
 
 QString FailureText(const QString& message) {
-  if (!message.isEmpty() && message.back() > u'.') return message + u'.';
+  // A Chinese message's own full stop counts as one.
+  if (!message.isEmpty() && message.back() > u'.' && message.back() != u'。') return message + u'.';
   return message;
 }
 

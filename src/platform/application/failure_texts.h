@@ -9,7 +9,8 @@ namespace quillora {
 QString ApplicationTitle(const QString& programPath);
 
 // A failure's message as its box shows it: a full stop is appended unless the
-// message is empty or ends in a character that sorts no later than one.
+// message is empty, ends in a character that sorts no later than one, or
+// ends in the Chinese full stop.
 QString FailureText(const QString& message);
 
 }  // namespace quillora

@@ -251,7 +251,8 @@ void CupsQueue::FollowUp(int job) {
   const JobOutcome outcome = WaitForJob(job, followUp_.wait);
   if (outcome.completed) return;
   const std::string id = Excerpt(found.name, kNameChars) + "-" + std::to_string(job);
-  if (outcome.finished) throw Exception(Message("The job %1 was not printed: %2", {id, outcome.description}));
+  if (outcome.finished || outcome.state == JobOutcome::State::kStopped)
+    throw Exception(Message("The job %1 was not printed: %2", {id, outcome.description}));
   throw Exception(Message("The job %1 is still %2 after %3 s; it may yet print",
                           {id, outcome.description,
                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count())}));

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/printing/lpoptions.h"
@@ -36,6 +38,33 @@ class DestList {
   cups_dest_t* dests_ = nullptr;
   int count_;
 };
+
+// The reasons a person may make sense of, in words; any other keyword, or
+// one with a severity suffix, is said as it is.
+std::string PrinterReasonWord(const std::string& keyword) {
+  static const char* const kKnown[] = {
+      QT_TRANSLATE_NOOP("quillora-print", "media-empty"),
+      QT_TRANSLATE_NOOP("quillora-print", "media-needed"),
+      QT_TRANSLATE_NOOP("quillora-print", "media-jam"),
+      QT_TRANSLATE_NOOP("quillora-print", "toner-low"),
+      QT_TRANSLATE_NOOP("quillora-print", "toner-empty"),
+      QT_TRANSLATE_NOOP("quillora-print", "door-open"),
+      QT_TRANSLATE_NOOP("quillora-print", "offline-report"),
+      QT_TRANSLATE_NOOP("quillora-print", "connecting-to-device"),
+      QT_TRANSLATE_NOOP("quillora-print", "shutdown"),
+  };
+  for (const char* known : kKnown) {
+    if (keyword == known) return Message(known);
+  }
+  return keyword;
+}
+
+// What the scheduler says when cupsdisable or cupsreject were given no
+// reason adds nothing to the state.
+std::string StateMessage(std::string_view message) {
+  const bool said = message == "Paused" || message == "Rejecting Jobs" || message == "Rejecting Jobs.";
+  return said ? std::string() : std::string(message);
+}
 
 std::string_view Option(const cups_dest_t& dest, const char* name) {
   const char* value = cupsGetOption(name, dest.num_options, dest.options);
@@ -79,8 +108,19 @@ std::string NoDefaultDestination() {
 }
 
 Destination DestinationOf(const cups_dest_t& dest) {
-  return {dest.name, dest.is_default != 0, Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
-          Option(dest, "printer-is-accepting-jobs") != "false"};
+  Destination found{dest.name, dest.is_default != 0,
+                    Option(dest, "printer-state") == std::to_string(IPP_PSTATE_STOPPED),
+                    Option(dest, "printer-is-accepting-jobs") != "false"};
+  const std::string_view reasons = Option(dest, "printer-state-reasons");
+  for (std::size_t at = 0; at < reasons.size();) {
+    const std::size_t end = std::min(reasons.find(',', at), reasons.size());
+    const std::string reason(reasons.substr(at, end - at));
+    at = end + 1;
+    if (reason.empty() || reason == "none" || reason == "paused") continue;
+    found.reasons += (found.reasons.empty() ? "" : ", ") + PrinterReasonWord(reason);
+  }
+  found.message = StateMessage(Option(dest, "printer-state-message"));
+  return found;
 }
 
 void RaiseWhenSchedulerUnreachable() {
@@ -110,7 +150,18 @@ std::optional<Destination> FindDestination(const std::string& name) {
     RaiseWhenSchedulerUnreachable();
     return std::nullopt;
   }
-  return DestinationOf(*dest);
+  Destination found = DestinationOf(*dest);
+  // libcups' destinations leave out the reason a printer was paused with.
+  if (const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options)) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+    const Ipp answer(cupsDoRequest(link.get(), request, "/"));
+    if (ipp_attribute_t* message = ippFindAttribute(answer.get(), "printer-state-message", IPP_TAG_TEXT)) {
+      found.message = StateMessage(ippGetString(message, 0, nullptr));
+    }
+  }
+  return found;
 }
 
 std::string UseServerOf(const std::string& destination) {

@@ -14,6 +14,11 @@ struct Destination {
   bool isDefault = false;
   bool paused = false;
   bool acceptingJobs = true;
+  // Why it is as it is: the scheduler's reasons but "none" and "paused", in
+  // words where the catalog has them, and its message, set by cupsdisable -r
+  // or cupsreject -r or by the driver.
+  std::string reasons = {};
+  std::string message = {};
   bool operator==(const Destination&) const = default;
 };
 

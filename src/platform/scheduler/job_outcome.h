@@ -10,7 +10,9 @@ namespace quillora {
 struct JobOutcome {
   enum class State { kPending, kHeld, kProcessing, kStopped, kCancelled, kAborted, kCompleted, kUnknown };
   bool completed = false;
-  bool finished = false;  // completed, aborted, cancelled, or stopped on a printer fault
+  // Completed, aborted or cancelled; a stopped job is not finished, as the
+  // scheduler may still go on with it or cancel it.
+  bool finished = false;
   State state = State::kUnknown;
   // The scheduler's reasons alone: "job-aborted-by-system; Filter failed".
   std::string reasons;
@@ -18,6 +20,10 @@ struct JobOutcome {
   // (job-aborted-by-system; Filter failed)".
   std::string description;
 };
+
+// A job state in one word, the same in both front ends: "pending" ...
+// "completed", "state unknown", in the catalog's language.
+std::string StateWord(JobOutcome::State state);
 
 // What the scheduler says of job now, without waiting for it. Throws
 // Exception when the scheduler cannot be asked or does not answer in 5 s.
@@ -27,8 +33,8 @@ JobOutcome AskJob(int job);
 // already, or the scheduler cannot be asked).
 bool CancelJob(int job);
 
-// Asks the scheduler about job until it is finished with it, for at most
-// limit. Throws Exception when the scheduler cannot be asked.
+// Asks the scheduler about job until it is finished with it or stopped, for
+// at most limit. Throws Exception when the scheduler cannot be asked.
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit);
 
 }  // namespace quillora

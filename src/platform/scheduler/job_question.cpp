@@ -1,11 +1,7 @@
 #include "platform/scheduler/job_question.h"
 
-#include <cups/cups.h>
-
-#include <QtConcurrent/QtConcurrentRun>
-#include <string>
-
 #include "core/base/exception.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
 
@@ -22,15 +18,7 @@ bool JobQuestion::Ask(int job, Answer answered) {
   if (asking_) return false;
   asking_ = true;
   answered_ = std::move(answered);
-  // libcups keeps the server, its port and the encryption per thread (an
-  // ipp:// destination sets them): the question is put to this thread's.
-  const std::string server = cupsServer();
-  const int port = ippPort();
-  const http_encryption_t encryption = cupsEncryption();
-  watcher_.setFuture(QtConcurrent::run([job, server, port, encryption]() -> std::optional<JobOutcome> {
-    cupsSetServer(server.c_str());
-    ippSetPort(port);
-    cupsSetEncryption(encryption);
+  watcher_.setFuture(OnSchedulerThread([job]() -> std::optional<JobOutcome> {
     try {
       return AskJob(job);
     } catch (const Exception&) {
@@ -38,6 +26,10 @@ bool JobQuestion::Ask(int job, Answer answered) {
     }
   }));
   return true;
+}
+
+QFuture<bool> CancelJobOffThisThread(int job) {
+  return OnSchedulerThread([job] { return CancelJob(job); });
 }
 
 }  // namespace quillora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <functional>
@@ -30,5 +31,11 @@ class JobQuestion : public QObject {
   Answer answered_;
   bool asking_ = false;
 };
+
+// Asks the scheduler to cancel job from a thread of the pool, as JobQuestion
+// asks, so that the calling thread goes on at once: true once the scheduler
+// has cancelled it (see CancelJob). Read the answer with QFuture::then on a
+// context object of the calling thread.
+QFuture<bool> CancelJobOffThisThread(int job);
 
 }  // namespace quillora

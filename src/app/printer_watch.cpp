@@ -1,0 +1,84 @@
+#include "app/printer_watch.h"
+
+#include <thread>
+
+#include "app/printer_dialog.h"
+#include "app/window_text.h"
+#include "core/base/exception.h"
+#include "platform/scheduler/scheduler_thread.h"
+
+namespace quillora {
+namespace {
+
+PrinterWatch::State AskScheduler(const std::string& chosen) {
+  PrinterWatch::State state;
+  state.answered = true;
+  try {
+    // An ipp:// queue is asked of its own server, on this thread alone.
+    state.printer = FindDestination(UseServerOf(chosen));
+    state.reached = true;
+  } catch (const Exception& failure) {
+    state.failure = failure.what();
+  }
+  return state;
+}
+
+}  // namespace
+
+PrinterWatch::PrinterWatch(QObject* owner) : QObject(owner) {
+  poll_.setInterval(kPollMilliseconds);
+  connect(&poll_, &QTimer::timeout, this, [this] {
+    // One question at a time from the timer: a scheduler that does not
+    // answer is not asked again and again.
+    if (taken_ == asked_) Ask(std::chrono::milliseconds(0));
+  });
+  poll_.start();
+}
+
+void PrinterWatch::Watch(std::string chosen) {
+  Choose(std::move(chosen));
+  AskNow();
+}
+
+void PrinterWatch::AskNow(std::chrono::milliseconds patience) { Ask(patience); }
+
+bool PrinterWatch::Answering() const {
+  return taken_ == asked_ || std::chrono::steady_clock::now() - waitingSince_ < 2 * kPatience;
+}
+
+void PrinterWatch::Ask(std::chrono::milliseconds patience) {
+  if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
+  const int question = ++asked_;
+  QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return AskScheduler(chosen); });
+  answer.then(this, [this, question](const State& state) { Take(question, state); });
+  if (patience.count() <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (!answer.isFinished() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (answer.isFinished()) Take(question, answer.result());
+}
+
+void PrinterWatch::Take(int question, const State& state) {
+  // An answer older than one taken says what is no longer so.
+  if (question <= taken_) return;
+  taken_ = question;
+  if (state == state_) return;
+  state_ = state;
+  if (changed) changed();
+}
+
+std::string PrinterWatch::InUse() const {
+  if (!chosen_.empty()) return chosen_;
+  return state_.printer ? state_.printer->name : std::string();
+}
+
+QString PrinterInUseText(const PrinterWatch::State& state, const std::string& chosen) {
+  if (!state.answered) return WindowText("Printer: ");
+  if (!state.reached) return WindowText("Printer: the print service cannot be reached");
+  if (state.printer) return WindowText("Printer: %1", {DescribeDestination(*state.printer).toStdString()});
+  if (chosen.empty()) return WindowText("Printer: no default printer");
+  return WindowText("Printer: %1 (not found)", {chosen});
+}
+
+}  // namespace quillora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <string>
+#include <utility>
+
+namespace quillora {
+
+// Where a thread's requests go: libcups keeps the server, its port and the
+// encryption per thread (an ipp:// destination sets them for its thread).
+struct SchedulerAddress {
+  std::string server;
+  int port = 0;
+  http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+
+  static SchedulerAddress OfThisThread() { return {cupsServer(), ippPort(), cupsEncryption()}; }
+  void UseOnThisThread() const {
+    cupsSetServer(server.c_str());
+    ippSetPort(port);
+    cupsSetEncryption(encryption);
+  }
+};
+
+// Runs work on a thread of the pool, put to the calling thread's scheduler,
+// so that a scheduler that stops answering never holds the calling thread
+// up; the pool's threads are reused, so each task sets the address anew.
+template <typename Work>
+auto OnSchedulerThread(Work work) {
+  return QtConcurrent::run([address = SchedulerAddress::OfThisThread(), work = std::move(work)]() mutable {
+    address.UseOnThisThread();
+    return work();
+  });
+}
+
+}  // namespace quillora
