@@ -54,79 +54,81 @@ std::string PrinterReasons(const SchedulerLink& link, const char* printerUri) {
                       "\"hp-plugin -i\"");
   }
   return why;
-  std::string StateName(int state) {
-    const JobOutcome::State known = StateOf(state);
-    if (known == JobOutcome::State::kUnknown) return Message("in state %1", {std::to_string(state)});
-    return StateWord(known);
-  }
+}
 
-  // The scheduler's reasons that a person may make sense of, in words; any
-  // other keyword is said as it is.
-  std::string ReasonWord(const std::string& keyword) {
-    static const char* const kKnown[] = {
-        QT_TRANSLATE_NOOP("quillora-print", "job-printing"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-incoming"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-queued"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-hold-until-specified"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-stopped"),
-        QT_TRANSLATE_NOOP("quillora-print", "printer-stopped"),
-        QT_TRANSLATE_NOOP("quillora-print", "printer-stopped-partly"),
-        QT_TRANSLATE_NOOP("quillora-print", "processing-to-stop-point"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-user"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-operator"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-canceled-at-device"),
-        QT_TRANSLATE_NOOP("quillora-print", "aborted-by-system"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-aborted-by-system"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-completed-successfully"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-completed-with-errors"),
-        QT_TRANSLATE_NOOP("quillora-print", "document-format-error"),
-        QT_TRANSLATE_NOOP("quillora-print", "job-data-insufficient"),
-    };
-    for (const char* known : kKnown) {
-      if (keyword == known) return Message(known);
-    }
-    return keyword;
-  }
+std::string StateName(int state) {
+  const JobOutcome::State known = StateOf(state);
+  if (known == JobOutcome::State::kUnknown) return Message("in state %1", {std::to_string(state)});
+  return StateWord(known);
+}
 
-  JobOutcome AskOnce(const SchedulerLink& link, int job) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
-                                         "job-printer-uri"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      throw link.Failure(
-          Message("The scheduler cannot say what became of job %1: %2", {std::to_string(job), cupsLastErrorString()}));
-    }
-    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
-    std::string why;
-    if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
-      for (int i = 0; i < ippGetCount(reasons); ++i) {
-        const std::string reason = ippGetString(reasons, i, nullptr);
-        if (reason != "none") why += (why.empty() ? "" : ", ") + ReasonWord(reason);
-      }
-    }
-    if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT)) {
-      const std::string text = ippGetString(message, 0, nullptr);
-      if (!text.empty()) why += (why.empty() ? "" : "; ") + text;
-    }
-    ipp_attribute_t* printer = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI);
-    if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED && printer) {
-      const std::string more = PrinterReasons(link, ippGetString(printer, 0, nullptr));
-      if (!more.empty()) why += (why.empty() ? "" : "; ") + Message("the printer: %1", {more});
-    }
-    JobOutcome outcome;
-    outcome.completed = state == IPP_JSTATE_COMPLETED;
-    // A stopped job waits for someone to mend the printer, or to cancel it.
-    outcome.finished = state > IPP_JSTATE_STOPPED;
-    outcome.state = StateOf(state);
-    outcome.reasons = why;
-    outcome.description = StateName(state) + (why.empty() ? "" : " (" + why + ")");
-    return outcome;
+// The scheduler's reasons that a person may make sense of, in words; any
+// other keyword is said as it is.
+std::string ReasonWord(const std::string& keyword) {
+  static const char* const kKnown[] = {
+      QT_TRANSLATE_NOOP("quillora-print", "job-printing"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-incoming"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-queued"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-hold-until-specified"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-stopped"),
+      QT_TRANSLATE_NOOP("quillora-print", "printer-stopped"),
+      QT_TRANSLATE_NOOP("quillora-print", "printer-stopped-partly"),
+      QT_TRANSLATE_NOOP("quillora-print", "processing-to-stop-point"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-user"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-operator"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-at-device"),
+      QT_TRANSLATE_NOOP("quillora-print", "aborted-by-system"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-aborted-by-system"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-completed-successfully"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-completed-with-errors"),
+      QT_TRANSLATE_NOOP("quillora-print", "document-format-error"),
+      QT_TRANSLATE_NOOP("quillora-print", "job-data-insufficient"),
+  };
+  for (const char* known : kKnown) {
+    if (keyword == known) return Message(known);
   }
+  return keyword;
+}
+
+JobOutcome AskOnce(const SchedulerLink& link, int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                       "job-printer-uri"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+  const Ipp response(cupsDoRequest(link.get(), request, "/jobs/"));
+  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    throw link.Failure(
+        Message("The scheduler cannot say what became of job %1: %2", {std::to_string(job), cupsLastErrorString()}));
+  }
+  const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+  std::string why;
+  if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+      const std::string reason = ippGetString(reasons, i, nullptr);
+      if (reason != "none") why += (why.empty() ? "" : ", ") + ReasonWord(reason);
+    }
+  }
+  if (ipp_attribute_t* message = ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT)) {
+    const std::string text = ippGetString(message, 0, nullptr);
+    if (!text.empty()) why += (why.empty() ? "" : "; ") + text;
+  }
+  ipp_attribute_t* printer = ippFindAttribute(response.get(), "job-printer-uri", IPP_TAG_URI);
+  if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED && printer) {
+    const std::string more = PrinterReasons(link, ippGetString(printer, 0, nullptr));
+    if (!more.empty()) why += (why.empty() ? "" : "; ") + Message("the printer: %1", {more});
+  }
+  JobOutcome outcome;
+  outcome.completed = state == IPP_JSTATE_COMPLETED;
+  // A stopped job waits for someone to mend the printer, or to cancel it.
+  outcome.finished = state > IPP_JSTATE_STOPPED;
+  outcome.state = StateOf(state);
+  outcome.reasons = why;
+  outcome.description = StateName(state) + (why.empty() ? "" : " (" + why + ")");
+  return outcome;
+}
 
 }  // namespace
 
