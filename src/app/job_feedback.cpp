@@ -62,11 +62,14 @@ QString WarningText(const ItemWarning& warning) {
     case ItemWarning::Kind::PastRightEdge:
       return WindowText("%1 runs %2 mm past the envelope's right edge", {item, Millimetres(warning.millimetres)});
     case ItemWarning::Kind::PastBottomEdge: break;
-    case ItemWarning::Kind::InReadingZone: return item + Chinese("在邮政机器识别区内（左上角只能印邮编框）");
-    case ItemWarning::Kind::InBarcodeZone: return item + Chinese("在邮政条码区内（下边该区应留空）");
+    case ItemWarning::Kind::InReadingZone:
+      return WindowText("%1 lies in the post office's machine-reading zone, where only the postcode boxes belong",
+                        {item});
+    case ItemWarning::Kind::InBarcodeZone:
+      return WindowText("%1 lies in the post office's barcode zone, which is kept blank", {item});
     case ItemWarning::Kind::OtherRegion:
-      return item + Chinese("属于") + Utf8(std::string(warning.postcodeRegion)) + Chinese("，地址却是") +
-             Utf8(std::string(warning.addressRegion));
+      return WindowText("%1 is a postcode of %2, but the address is in %3",
+                        {item, std::string(warning.postcodeRegion), std::string(warning.addressRegion)});
   }
   return WindowText("%1 runs %2 mm past the envelope's bottom edge", {item, Millimetres(warning.millimetres)});
 }

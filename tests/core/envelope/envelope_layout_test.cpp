@@ -251,7 +251,7 @@ TEST(EnvelopeLayout, TheWordAfterTheNameIsTheOneChosen) {
     }
     EXPECT_EQ(names, 1u);
   }
-    EXPECT_FALSE(IsNameWord("敬启者"));
+  EXPECT_FALSE(IsNameWord("敬启者"));
 }
 
 }  // namespace
