@@ -227,7 +227,7 @@ void MakeMenu(TForm1& form) {
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
-  form.B1 = new QAction(QString::fromUtf8("通讯录(&B)…"), &form);
+  form.B1 = new QAction(WindowText("Address &book…"), &form);
   form.B1->setObjectName("B1");
   form.MainMenu1->addAction(form.B1);
 }
@@ -479,7 +479,7 @@ void TForm1::B1Click(QObject*) {
   };
   // Several contacts print as an address list of the recipient's columns.
   use.printList = [this](const std::vector<Contact>& contacts) {
-    QTemporaryFile list(QDir::tempPath() + QString::fromUtf8("/通讯录-XXXXXX.csv"));
+    QTemporaryFile list(QDir::tempPath() + "/quillora-book-XXXXXX.csv");
     if (!list.open()) throw Exception(list.errorString().toStdString());
     list.write(QByteArray::fromStdString(WriteRecipientList(contacts)));
     list.flush();

@@ -114,7 +114,7 @@ TEST_F(AddressBookWindowTest, KeepsTheEditWhileTheBookIsLockedAndSaysWhy) {
       MessageLog log;
       EXPECT_EQ(window->Save(edit), AddressBookWindow::Saving::kAgain);
       ASSERT_EQ(log.boxes.size(), 1u);
-      EXPECT_TRUE(log.boxes[0].text.contains(U("is in use by another program"))) << log.boxes[0].text.toStdString();
+      EXPECT_TRUE(log.boxes[0].text.contains(U("正被其他程序使用"))) << log.boxes[0].text.toStdString();
       EXPECT_TRUE(log.boxes[0].text.contains(U("您的修改还在")));
       EXPECT_EQ(edit, kept);
       db.close();

@@ -1724,6 +1724,10 @@ SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
         <translation>预览（正在向打印机询问其边距…）</translation>
     </message>
     <message>
+        <source>Address &amp;book…</source>
+        <translation>通讯录(&amp;B)…</translation>
+    </message>
+    <message>
         <source>&amp;Size</source>
         <translation>尺寸(&amp;S)</translation>
     </message>
