@@ -443,9 +443,7 @@ void TForm1::R1Click(QObject*) {
   if (listing.isFinished()) {
     fill(dialog, listing.result());
   } else {
-    listing.then(&dialog, [dialog = QPointer<PrinterDialog>(&dialog), fill](const Listed& listed) {
-      if (dialog) fill(*dialog, listed);
-    });
+    WhenAnswered(&dialog, listing, [&dialog, fill](const Listed& listed) { fill(dialog, listed); });
   }
   if (dialog.exec() != QDialog::Accepted) return;
   ChoosePrinter(dialog.Choice());

@@ -50,7 +50,7 @@ void PrinterWatch::Ask(std::chrono::milliseconds patience) {
   if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
   const int question = ++asked_;
   QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return AskScheduler(chosen); });
-  answer.then(this, [this, question](const State& state) { Take(question, state); });
+  WhenAnswered(this, answer, [this, question](const State& state) { Take(question, state); });
   if (patience.count() <= 0) return;
   const auto until = std::chrono::steady_clock::now() + patience;
   while (!answer.isFinished() && std::chrono::steady_clock::now() < until) {

@@ -284,7 +284,8 @@ TEST_F(PrintToolRunTest, TheWordAfterTheNameIsPrinted) {
     const auto result = Run({"--set", "Name1=张三", "--name-word", word, "--pdf", pdf, settings});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::string text;
-    for (const test::PdfWord& w : test::ReadPdfText(pdf).at(0).words) text += w.text + " ";
+    const auto pages = test::ReadPdfText(pdf);
+    for (const test::PdfWord& w : pages.at(0).words) text += w.text + " ";
     const std::string after = word == "none" ? "" : word;
     EXPECT_NE(text.find("张三"), std::string::npos) << text;
     if (!after.empty()) {

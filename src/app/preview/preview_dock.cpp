@@ -84,19 +84,19 @@ std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, c
   // on a thread that has the queue's own server.
   JobFollowUp followUp;
   AddStoredMedia(calibration, followUp.jobOptions);
-  OnSchedulerThread([printer, followUp, sheet]() -> Answer {
+  const QFuture<Answer> answer = OnSchedulerThread([printer, followUp, sheet]() -> Answer {
     try {
       CupsQueue queue(UseServerOf(printer), followUp);
       return queue.Negotiate(sheet);
     } catch (const Exception& e) {
       return std::string(e.what());
     }
-  }).then(this, [self = QPointer<PreviewDock>(this), key](const Answer& answer) {
-    if (!self) return;
-    self->media_[key] = answer;
-    self->asking_.reset();
-    self->setWindowTitle(WindowText("Preview"));
-    self->Refresh();
+  });
+  WhenAnswered(this, answer, [this, key](const Answer& answered) {
+    media_[key] = answered;
+    asking_.reset();
+    setWindowTitle(WindowText("Preview"));
+    Refresh();
   });
   return std::nullopt;
 }

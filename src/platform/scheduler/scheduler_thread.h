@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <string>
 #include <utility>
@@ -33,6 +35,19 @@ auto OnSchedulerThread(Work work) {
     address.UseOnThisThread();
     return work();
   });
+}
+
+// Calls done with the future's result on owner's thread once it is there,
+// never after owner is gone. A watcher owned by owner rather than
+// QFuture::then: Qt 6.4 asserts when a continuation's context dies first.
+template <typename T, typename Done>
+void WhenAnswered(QObject* owner, const QFuture<T>& future, Done done) {
+  auto* watcher = new QFutureWatcher<T>(owner);
+  QObject::connect(watcher, &QFutureWatcher<T>::finished, owner, [watcher, done = std::move(done)]() mutable {
+    watcher->deleteLater();
+    done(watcher->result());
+  });
+  watcher->setFuture(future);
 }
 
 }  // namespace quillora
