@@ -105,6 +105,13 @@ class PrinterChoiceTest : public QueueWindowTest {
 
 QString Status(const TForm1& form) { return form.StatusPrinter->text(); }
 
+// The status once the printer watch's answer is in: off the window's thread,
+// it may come after the short wait a user action gives it.
+QString StatusWhenAnswered(const TForm1& form, const QString& expected) {
+  QTest::qWaitFor([&] { return Status(form) == expected; }, 5000);
+  return Status(form);
+}
+
 TEST_F(PrinterChoiceTest, DialogListsEveryPrinterAndItsChoiceIsWherePrintGoes) {
   ObservedForm* form = ShowPrintingForm();
   EXPECT_EQ(Status(*form), Utf8("打印机：envelopes（默认，就绪）"));
@@ -152,15 +159,15 @@ TEST_F(PrinterChoiceTest, DialogListsEveryPrinterAndItsChoiceIsWherePrintGoes) {
 TEST_F(PrinterChoiceTest, StatusBarNamesAChosenPrinterThatIsGoneAMissingDefaultAndNoScheduler) {
   ObservedForm* form = ShowPrintingForm();
   form->ChoosePrinter("gone");
-  EXPECT_EQ(Status(*form), Utf8("打印机：gone（找不到）"));
+  EXPECT_EQ(StatusWhenAnswered(*form, Utf8("打印机：gone（找不到）")), Utf8("打印机：gone（找不到）"));
   form->ChoosePrinter("");
   cups.RemoveDefault();
   form->ShowPrinterInUse();
-  EXPECT_EQ(Status(*form), Utf8("打印机：没有默认打印机"));
+  EXPECT_EQ(StatusWhenAnswered(*form, Utf8("打印机：没有默认打印机")), Utf8("打印机：没有默认打印机"));
   cupsSetServer((cups.Folder() / "elsewhere.sock").c_str());
   form->ShowPrinterInUse();
+  EXPECT_EQ(StatusWhenAnswered(*form, Utf8("打印机：打印服务无法连接")), Utf8("打印机：打印服务无法连接"));
   cupsSetServer(nullptr);
-  EXPECT_EQ(Status(*form), Utf8("打印机：打印服务无法连接"));
 }
 
 TEST_F(PrinterChoiceTest, TheChoiceComesBackWithTheSettingsFile) {
