@@ -108,7 +108,7 @@ QString Status(const TForm1& form) { return form.StatusPrinter->text(); }
 // The status once the printer watch's answer is in: off the window's thread,
 // it may come after the short wait a user action gives it.
 QString StatusWhenAnswered(const TForm1& form, const QString& expected) {
-  QTest::qWaitFor([&] { return Status(form) == expected; }, 5000);
+  static_cast<void>(QTest::qWaitFor([&] { return Status(form) == expected; }, 5000));
   return Status(form);
 }
 
