@@ -33,7 +33,8 @@ QSize PreviewSize(const EnvelopePage& page, int dpi) {
           static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)))};
 }
 
-QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration) {
+QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration,
+                     PostalCheck postal) {
   EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
   QImage image(PreviewSize(page, dpi), QImage::Format_RGB32);
   if (image.isNull()) throw Exception(Message("The preview is too large to draw"));
@@ -42,7 +43,7 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  if (outline) {
+  if (outline && postal == PostalCheck::kOn) {
     for (const PostalZone& zone : PostalZonesOf(page.outline.envelope)) {
       painter.fillRect(PixelRect(zone.area, dpi),
                        zone.kind == PostalZone::Kind::Barcode ? kBarcodeZoneColour : kReadingZoneColour);
