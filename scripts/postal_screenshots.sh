@@ -2,7 +2,8 @@
 # Screenshots of the post office's check on a virtual X server, into FOLDER
 # (by default docs/): the preview of a DL envelope with the standard margins,
 # its zones shaded and the texts in them listed (postal-preview.png), and the
-# address list window on data/samples/words.csv (postal-list.png).
+# address list window on a list with a 称谓 column (postal-list.png), and the
+# second page of the window with its two margin commands (page2.png).
 #   scripts/postal_screenshots.sh [FOLDER]   with build/ as built
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +29,10 @@ xdotool windowfocus --sync "$window"
 preview=$(xdotool search --sync --onlyvisible --name "^预览$" | head -1)
 sleep 1.5
 import -window "$preview" "$folder/postal-preview.png"
+# The second page, with the margins for the post office beside the automatic ones.
+xdotool windowfocus --sync "$window" key ctrl+Tab
+sleep 0.5
+import -window "$window" "$folder/page2.png"
 xdotool windowfocus --sync "$window" key alt+x
 wait "$program"
 
@@ -36,7 +41,7 @@ wait "$program"
 build/src/cli/quillora-print --size DL --gb-layout --set Name2=李四 --set Addr2=上海市浦东新区世纪大道100号 \
   --set Postcode2=200120 --write-settings "$work/post.ini" "$work/standard.ini" >/dev/null
 printf '[Window]\nNoticeLine=0\n' >> "$work/post.ini"
-printf '姓名,地址,邮编,称谓\n张三,北京市东城区示例路1号,100010,亲启\n李四,上海市黄浦区样板街2号,200001,\n王五,广东省广州市越秀区示例路3号,530000,先生收\n赵六,浙江省杭州市西湖区文三路90号,310012,钧启\n' > "$work/words.csv"
+printf '姓名,称谓,邮编,地址\n张三,亲启,100010,北京市东城区示例路1号\n李四,,200001,上海市黄浦区样板街2号\n王五,先生收,530000,广东省广州市越秀区示例路3号\n赵六,钧启,310012,浙江省杭州市西湖区文三路90号\n' > "$work/words.csv"
 build/src/app/quillora "$work/post.ini" &
 program=$!
 window=$(xdotool search --sync --onlyvisible --name Quillora | head -1)
@@ -51,4 +56,4 @@ xdotool key Return
 sleep 1.5
 xdotool windowfocus --sync "$list"
 import -window "$list" "$folder/postal-list.png"
-echo "wrote $folder/postal-preview.png and $folder/postal-list.png"
+echo "wrote $folder/postal-preview.png, $folder/page2.png and $folder/postal-list.png"

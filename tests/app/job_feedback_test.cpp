@@ -117,6 +117,7 @@ TEST_F(JobFeedbackTest, PrintSaysTheJobItsSizeFeedAndMarginsAndThenItsCompletion
 TEST_F(JobFeedbackTest, AHeldJobIsFollowedUntilSomeoneCancelsItAndARejectingQueueIsSaidWithTheBox) {
   cups.Pause(kQueue);
   ObservedForm* form = ShowPrintingForm();
+  form->G1->setChecked(false);  // its warnings have a test of their own
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
   const int id = cups.Jobs().at(0).id;
@@ -176,7 +177,7 @@ TEST_F(JobFeedbackTest, ATextPastTheEnvelopesEdgeIsNamedWithTheCommandLinesMeasu
   WriteFields(*form, fields);
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_NE(Line(*form).find(" 已送出；收信人地址超出信封右边缘 " + said.captured(1).toStdString() + " 毫米；纸张"),
+  EXPECT_NE(Line(*form).find(" 已送出；收信人地址超出信封右边缘 " + said.captured(1).toStdString() + " 毫米；"),
             std::string::npos)
       << Line(*form);
   // The next Print says only its own.

@@ -68,11 +68,11 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   return image;
 }
 
-std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline, PostalCheck postal) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG"))
+  if (!RenderPreview(page, dpi, outline, {}, postal).save(&buffer, "PNG"))
     throw Exception(Message("Cannot make the image %1", {file}));
   return png.toStdString();
 }

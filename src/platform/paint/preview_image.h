@@ -22,6 +22,7 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
 QSize PreviewSize(const EnvelopePage& page, int dpi);
 
 // The preview as the bytes of a PNG file. Raises Exception naming file.
-std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline);
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline,
+                       PostalCheck postal = PostalCheck::kOn);
 
 }  // namespace quillora
