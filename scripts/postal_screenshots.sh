@@ -32,7 +32,8 @@ import -window "$preview" "$folder/postal-preview.png"
 # The second page, with the margins for the post office beside the automatic ones.
 xdotool windowfocus --sync "$window" key ctrl+Tab
 sleep 0.5
-import -window "$window" "$folder/page2.png"
+# Without the status bar, which names the printer of whatever machine it runs on.
+import -window "$window" -crop 620x306+0+0 +repage "$folder/page2.png"
 xdotool windowfocus --sync "$window" key alt+x
 wait "$program"
 
