@@ -236,10 +236,10 @@ void ListWindow::ShowPreview(const QModelIndex& current) {
   try {
     const PrinterCalibration calibration =
         setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
+    const ListRow& row = model_.choice().row(static_cast<std::size_t>(current.row()));
     Preview->Show(PreviewEnvelope(
-                      model_.choice().row(static_cast<std::size_t>(current.row())).fields, calibration,
-                      [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, setup_.postal,
-                      model_.choice().row(static_cast<std::size_t>(current.row())).nameWord),
+                      row.fields, calibration, [](const EnvelopePage&) { return std::optional<MarginWatch>(); },
+                      setup_.notice, setup_.postal, row.nameWord),
                   calibration);
   } catch (const CalibrationUnreadable&) {
     Outcome->setText(Shown(CalibrationPrompt()));
