@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -32,6 +33,7 @@
 #include "core/contacts/contact_list.h"
 #include "core/envelope/auto_margins.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/name_word.h"
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
@@ -91,6 +93,7 @@ constexpr QRect kBtnExitBounds{384, 208, 75, 25};
 constexpr QRect kLabel10Bounds{24, 5, 135, 15};
 constexpr QRect kBevel1Bounds{16, 72, 577, 9};
 constexpr QRect kBtnAutoLeftBounds{328, 48, 97, 25};
+constexpr QRect kBtnPostalLayoutBounds{432, 48, 121, 25};
 
 // Each field's member and edit, in field order.
 struct FieldEdit {
@@ -197,6 +200,10 @@ void MakePages(TForm1& form) {
   form.BtnExit = NewButton(form.TabSheet1, "BtnExit", "退出", kBtnExitBounds);
   form.BtnExit->setIcon(Glyph("exit"));
   form.BtnAutoLeft = NewButton(form.TabSheet2, "BtnAutoLeft", "自动设置边距", kBtnAutoLeftBounds);
+  form.BtnPostalLayout = Placed(new QPushButton(WindowText("Margins for the post office"), form.TabSheet2),
+                                "BtnPostalLayout", kBtnPostalLayoutBounds);
+  form.BtnPostalLayout->setToolTip(
+      WindowText("Positions that keep the post office's machine-reading and barcode zones clear"));
 }
 
 // Two commands with their pictures, drawn beside their captions, and the
@@ -224,6 +231,24 @@ void MakeMenu(TForm1& form) {
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  form.G1 = form.O1->addAction(WindowText("Check for the post office's &machines"));
+  form.G1->setObjectName("G1");
+  form.G1->setCheckable(true);
+  form.G1->setChecked(true);
+  form.G1->setToolTip(WindowText(
+      "Warns of texts in the post office's machine-reading and barcode zones and of a postcode of another province"));
+  form.W1 = form.O1->addMenu(WindowText("&Word after the name"));
+  form.W1->setObjectName("W1");
+  auto* words = new QActionGroup(form.W1);
+  for (std::size_t i = 0; i < kNameWords.size(); ++i) {
+    const std::string_view word = kNameWords[i];
+    QAction* choice = form.W1->addAction(word.empty() ? WindowText("(none)") : Utf8(word));
+    choice->setObjectName("W1_" + QString::number(i));
+    choice->setCheckable(true);
+    choice->setData(Utf8(word));
+    choice->setChecked(word == kDefaultNameWord);
+    words->addAction(choice);
+  }
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
@@ -286,6 +311,8 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
   }
   QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.G1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.W1, &QMenu::triggered, form.Preview1, &PreviewDock::Schedule);
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -300,7 +327,7 @@ void OrderTabs(TForm1& form) {
   addFields(form.TabSheet1);
   order.insert(order.end(), {form.BtnPrint, form.BtnExit});
   addFields(form.TabSheet2);
-  order.push_back(form.BtnAutoLeft);
+  order.insert(order.end(), {form.BtnAutoLeft, form.BtnPostalLayout});
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -344,8 +371,9 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{ReadFields(*this), watch_->InUse(), IniFileName,
-                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
+    return PreviewSource{ReadFields(*this),   watch_->InUse(),
+                         IniFileName,         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                         ChosenPostalCheck(), ChosenNameWord()};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
@@ -366,6 +394,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(B1, &QAction::triggered, this, &TForm1::B1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
+  Bind(BtnPostalLayout, &QPushButton::clicked, this, &TForm1::BtnPostalLayoutClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
 }
@@ -396,9 +425,13 @@ bool TForm1::PrintPage(bool testPage) {
   feedback_->Begin(known.reached ? known.printer : std::nullopt);
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
+  choices.nameWord = ChosenNameWord();
   // The test page has none of the envelope's texts to warn of.
-  if (!testPage)
-    choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page, PostalCheck::kOff)); };
+  if (!testPage) {
+    choices.laidOut = [this, postal = ChosenPostalCheck()](const EnvelopePage& page) {
+      feedback_->PageWarnings(CheckPage(page, postal));
+    };
+  }
   choices.testPage = testPage;
   bool prompted = false;
   const PromptSink prompt = [&prompted](const Texts& message) {
@@ -490,6 +523,8 @@ void TForm1::B1Click(QObject*) {
 void TForm1::OpenListWindow(const QString& path) {
   ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
                      watch_->InUse(), nullptr};
+  setup.postal = ChosenPostalCheck();
+  setup.nameWord = ChosenNameWord();
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
@@ -543,6 +578,28 @@ void TForm1::BtnAutoLeftClick(QObject*) {
   WriteFields(*this, fields);
 }
 
+void TForm1::BtnPostalLayoutClick(QObject*) {
+  EnvelopeFields fields = ReadFields(*this);
+  PostalLayoutCommand(fields, ShowPrompt);
+  WriteFields(*this, fields);
+}
+
+std::string TForm1::ChosenNameWord() const {
+  for (const QAction* choice : W1->actions()) {
+    if (choice->isChecked()) return choice->data().toString().toStdString();
+  }
+  return std::string(kDefaultNameWord);
+}
+
+void TForm1::ChooseNameWord(std::string_view word) {
+  for (QAction* choice : W1->actions()) {
+    if (choice->data().toString().toStdString() == word) choice->setChecked(true);
+  }
+  Preview1->Schedule();
+}
+
+PostalCheck TForm1::ChosenPostalCheck() const { return G1->isChecked() ? PostalCheck::kOn : PostalCheck::kOff; }
+
 void TForm1::TakeSize(const EnvelopeSize& size) {
   EnvelopeFields fields = ReadFields(*this);
   fields.EnvelopeLength = std::to_string(size.length);
@@ -561,6 +618,8 @@ void TForm1::LoadSettings(const Texts& fileName) {
   chosenPrinter_ = stored ? stored->windowPrinter : std::string();
   watch_->Choose(chosenPrinter_);
   D1->setChecked(!stored || stored->noticeLine);
+  G1->setChecked(!stored || stored->postalCheck);
+  ChooseNameWord(stored ? stored->nameWord : kDefaultNameWord);
   if (!stored) return;
   V1->setChecked(stored->previewShown);
   WriteFields(*this, stored->fields);
@@ -577,10 +636,16 @@ void TForm1::SaveSettings(const Texts& fileName) {
   // frame may be thinner now than it will be then.
   QPoint place = pos();
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) place = normalGeometry().topLeft() - normalFrame_;
-  StoredSettings saved{ReadFields(*this), {place.x(), place.y()}, chosenPrinter_, V1->isChecked(), D1->isChecked()};
+  StoredSettings saved{.fields = ReadFields(*this),
+                       .position = {place.x(), place.y()},
+                       .windowPrinter = chosenPrinter_,
+                       .previewShown = V1->isChecked(),
+                       .noticeLine = D1->isChecked(),
+                       .postalCheck = G1->isChecked(),
+                       .nameWord = ChosenNameWord()};
   const std::vector<std::string> overridden =
       SaveChangedSettings(fileName, read_, saved.fields, place.x(), place.y(), chosenPrinter_,
-                          {.previewShown = saved.previewShown, .noticeLine = saved.noticeLine});
+                          {saved.previewShown, saved.noticeLine, saved.postalCheck, saved.nameWord});
   // A later save merges over this one.
   read_ = std::move(saved);
   if (overridden.empty()) return;

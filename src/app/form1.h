@@ -19,6 +19,7 @@
 #include "app/status_line.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/printer.h"
 #include "core/settings/settings.h"
 #include "core/text/texts.h"
@@ -53,6 +54,10 @@ class TForm1 : public Form {
   // The options menu and its toggle for the notice line.
   QMenu* O1;
   QAction* D1;
+  // Under options: the post office's check of the envelope, and the word
+  // after the recipient's name, one choice for each.
+  QAction* G1;
+  QMenu* W1;
   // The standard sizes, one command each.
   QMenu* S1;
   QStatusBar* StatusBar1;
@@ -84,6 +89,7 @@ class TForm1 : public Form {
   QLabel* Label18;
   QLabel* Label19;
   QPushButton* BtnAutoLeft;
+  QPushButton* BtnPostalLayout;  // positions that keep the post office's zones clear
   QPushButton* BtnPrint;
   QPushButton* BtnExit;
   QFrame* Bevel1;
@@ -97,6 +103,7 @@ class TForm1 : public Form {
   void L1Click(QObject* sender);
   void B1Click(QObject* sender);
   void BtnAutoLeftClick(QObject* sender);
+  void BtnPostalLayoutClick(QObject* sender);
   // A standard size: its length and width, and the automatic positions.
   void TakeSize(const EnvelopeSize& size);
   void BtnPrintClick(QObject* sender);
@@ -105,6 +112,12 @@ class TForm1 : public Form {
   // Virtual so that the tests can watch them.
   virtual void LoadSettings(const Texts& fileName);
   virtual void SaveSettings(const Texts& fileName);
+
+  // The word after the recipient's name (UTF-8, one of kNameWords) and the
+  // postal check, as the options menu has them.
+  std::string ChosenNameWord() const;
+  void ChooseNameWord(std::string_view word);
+  PostalCheck ChosenPostalCheck() const;
 
   // The CUPS destination chosen for Print; empty for the default one as it
   // is at each Print.

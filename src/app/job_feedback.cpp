@@ -1,9 +1,9 @@
 #include "app/job_feedback.h"
 
 #include "app/window_text.h"
-#include "core/envelope/envelope_fields.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
+#include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {
@@ -42,37 +42,7 @@ QString MediumText(const SheetSize& sheet, const SheetMedia& media) {
   return WindowText("%1; %2, %3", {size.toStdString(), feed.toStdString(), type.toStdString()});
 }
 
-// The field's name as its label shows it, or the notice line.
-std::string ItemName(std::string_view key) {
-  if (key.empty()) return Message("the notice line");
-  const FieldKey* field = FindField(key);
-  return std::string(field ? field->name : key);
-}
-
-QString WarningText(const ItemWarning& warning) {
-  const std::string item = ItemName(warning.field);
-  switch (warning.kind) {
-    case ItemWarning::Kind::MissingCharacter: {
-      const char32_t character = warning.character;
-      const QString code = "U+" + QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, '0');
-      const QString shown =
-          QChar::isPrint(character) ? WindowText("\"%1\"", {QString::fromUcs4(&character, 1).toStdString()}) : code;
-      return WindowText("%1 holds %2, which the printing face lacks", {item, shown.toStdString()});
-    }
-    case ItemWarning::Kind::PastRightEdge:
-      return WindowText("%1 runs %2 mm past the envelope's right edge", {item, Millimetres(warning.millimetres)});
-    case ItemWarning::Kind::PastBottomEdge: break;
-    case ItemWarning::Kind::InReadingZone:
-      return WindowText("%1 lies in the post office's machine-reading zone, where only the postcode boxes belong",
-                        {item});
-    case ItemWarning::Kind::InBarcodeZone:
-      return WindowText("%1 lies in the post office's barcode zone, which is kept blank", {item});
-    case ItemWarning::Kind::OtherRegion:
-      return WindowText("%1 is a postcode of %2, but the address is in %3",
-                        {item, std::string(warning.postcodeRegion), std::string(warning.addressRegion)});
-  }
-  return WindowText("%1 runs %2 mm past the envelope's bottom edge", {item, Millimetres(warning.millimetres)});
-}
+QString WarningText(const ItemWarning& warning) { return Utf8(DescribeWarning(warning, ItemNaming::kByLabel)); }
 
 QString MarginText(const Texts& text, const MarginHit& hit) {
   static const char* const kEdges[] = {

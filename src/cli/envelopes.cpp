@@ -112,7 +112,8 @@ std::optional<EnvelopePage> Envelopes::Next() {
   } while (Bad(row.line) || !rows_.Contains(row.line));
   // The rows checked, in the order checked.
   if (row.line <= row_ || row.fault) throw changed(row.line);
-  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_, nameWord_);
+  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_,
+                               ListNameWord(list_->columns(), row).value_or(nameWord_));
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
   row_ = row.line;
@@ -158,7 +159,9 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const 
     if (!rows_.Contains(row.line)) continue;
     ++chosen;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
-    auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_, nameWord_);
+    // A row's own word before the one for the whole list.
+    auto layout =
+        LayOutEnvelope(rowFields, kWebAddress, notice_, ListNameWord(list_->columns(), row).value_or(nameWord_));
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       bad(row.line,
           DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal));

@@ -12,7 +12,6 @@
 #include "cli/envelopes.h"
 #include "cli/messages/diagnostics.h"
 #include "cli/messages/qt_text.h"
-#include "cli/messages/warning_text.h"
 #include "cli/modes/modes.h"
 #include "cli/options/options.h"
 #include "core/base/exception.h"
@@ -20,6 +19,7 @@
 #include "core/files/atomic_file.h"
 #include "core/printing/printer_calibration.h"
 #include "core/text/excerpt.h"
+#include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {

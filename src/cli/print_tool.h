@@ -19,10 +19,10 @@ namespace quillora {
 using OutputFactory = std::function<PrinterFactory(const PrintOutput& output)>;
 
 // One envelope as the bytes of a PNG image at dpi, for the file named; with
-// outline, the envelope's edges and postcode boxes are drawn in. Raises
-// Exception.
-using PreviewWriter =
-    std::function<std::string(const EnvelopePage& page, const std::string& file, int dpi, bool outline)>;
+// outline, the envelope's edges and postcode boxes are drawn in, and with
+// the postal check the post office's zones shaded. Raises Exception.
+using PreviewWriter = std::function<std::string(const EnvelopePage& page, const std::string& file, int dpi,
+                                                bool outline, PostalCheck postal)>;
 
 // What on an envelope would print wrongly: characters its face lacks, items
 // that run past its edges, with the postal check what the post office

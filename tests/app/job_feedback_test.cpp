@@ -45,6 +45,16 @@ class JobFeedbackTest : public QueueWindowTest {
     return Line(form);
   }
 
+  // The words of the last job's document, each followed by a blank.
+  std::string TextOfLastJob() const {
+    const std::vector<CupsJob> jobs = cups.Jobs();
+    std::string text;
+    for (const PdfPage& page : ReadPdfText(cups.SpooledDocument(jobs.back().id))) {
+      for (const PdfWord& word : page.words) text += word.text + " ";
+    }
+    return text;
+  }
+
   // The words of the last job's document that belong to the notice line.
   std::size_t NoticeWordsOfLastJob() const {
     const std::vector<CupsJob> jobs = cups.Jobs();
@@ -77,6 +87,8 @@ TEST_F(JobFeedbackTest, PrintSaysTheJobItsSizeFeedAndMarginsAndThenItsCompletion
        "信封印在其左上角；进纸 manual，默认介质类型"},
   };
   ObservedForm* form = ShowPrintingForm();
+  // What the post office's check adds to the line has a test of its own.
+  form->G1->setChecked(false);
   EXPECT_EQ(Line(*form), "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queue);
@@ -105,6 +117,7 @@ TEST_F(JobFeedbackTest, PrintSaysTheJobItsSizeFeedAndMarginsAndThenItsCompletion
 TEST_F(JobFeedbackTest, AHeldJobIsFollowedUntilSomeoneCancelsItAndARejectingQueueIsSaidWithTheBox) {
   cups.Pause(kQueue);
   ObservedForm* form = ShowPrintingForm();
+  form->G1->setChecked(false);  // its warnings have a test of their own
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
   const int id = cups.Jobs().at(0).id;
@@ -164,7 +177,7 @@ TEST_F(JobFeedbackTest, ATextPastTheEnvelopesEdgeIsNamedWithTheCommandLinesMeasu
   WriteFields(*form, fields);
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_NE(Line(*form).find(" 已送出；收信人地址超出信封右边缘 " + said.captured(1).toStdString() + " 毫米；纸张"),
+  EXPECT_NE(Line(*form).find(" 已送出；收信人地址超出信封右边缘 " + said.captured(1).toStdString() + " 毫米；"),
             std::string::npos)
       << Line(*form);
   // The next Print says only its own.
@@ -212,6 +225,62 @@ TEST_F(JobFeedbackTest, TheNoticeLineToggleLeavesItOutOfTheJobAndComesBackWithTh
   again->D1->trigger();
   again->TForm1::SaveSettings(path);
   EXPECT_TRUE(ReadSettings(path)->noticeLine);
+}
+
+// The post office's check is on at first: the status line names what lies
+// in its zones, and the margins for the post office clear them. Off, it
+// names nothing. The word after the name chosen reaches the job. Both are
+// kept in the window's section, apart from [Config], and come back.
+TEST_F(JobFeedbackTest, ThePostalCheckAndTheWordAfterTheNameReachTheJobAndComeBackWithTheSettingsFile) {
+  const std::string path = (cups.Folder() / "QLR0.ini").string();
+  const std::string zone = "落在邮政条码区内，该区应保持空白";
+  ObservedForm* form = ShowPrintingForm();
+  EXPECT_TRUE(form->G1->isChecked());
+  EXPECT_EQ(form->ChosenNameWord(), "收");
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  EXPECT_NE(Line(*form).find("；发信人姓名" + zone + "；提示行" + zone + "；"), std::string::npos) << Line(*form);
+  cups.WaitForCompletedJobs(1);
+  EXPECT_NE(TextOfLastJob().find("收"), std::string::npos) << TextOfLastJob();
+
+  // The sender moved out of the barcode zone; the notice line, which
+  // always stands in it, left out.
+  form->PageControl1->setCurrentWidget(form->TabSheet2);
+  QTest::mouseClick(form->BtnPostalLayout, Qt::LeftButton);
+  EXPECT_EQ(form->EdAddr2Up->text(), "75");
+  form->D1->trigger();
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  EXPECT_EQ(Line(*form).find("邮政"), std::string::npos) << Line(*form);
+  cups.WaitForCompletedJobs(2);
+
+  // Off, and another word: the standard margins again warn of nothing.
+  QTest::mouseClick(form->BtnAutoLeft, Qt::LeftButton);
+  form->D1->trigger();
+  form->G1->trigger();
+  QAction* const qinQi = form->W1->actions().at(2);
+  EXPECT_EQ(qinQi->text(), Utf8("亲启"));
+  qinQi->trigger();
+  EXPECT_EQ(form->ChosenNameWord(), "亲启");
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(Line(*form).find("邮政"), std::string::npos) << Line(*form);
+  cups.WaitForCompletedJobs(3);
+  const std::string text = TextOfLastJob();
+  EXPECT_NE(text.find("亲启"), std::string::npos) << text;
+  EXPECT_EQ(text.find("收"), std::string::npos) << text;
+
+  form->TForm1::SaveSettings(path);
+  EXPECT_TRUE(ReadFile(path).ends_with("PostalCheck=0\nNameWord=" + ToTexts("亲启") + "\n")) << ReadFile(path);
+  Application::Instance().DestroyForms();
+  ObservedForm* again = ShowPrintingForm();
+  again->TForm1::LoadSettings(path);
+  EXPECT_FALSE(again->G1->isChecked());
+  EXPECT_TRUE(again->W1->actions().at(2)->isChecked());
+  EXPECT_EQ(again->ChosenNameWord(), "亲启");
+  // "None" is a choice of its own.
+  again->W1->actions().back()->trigger();
+  EXPECT_EQ(again->ChosenNameWord(), "");
+  again->TForm1::SaveSettings(path);
+  EXPECT_EQ(ReadSettings(path)->nameWord, "");
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ TEST_F(WindowTest, TabCyclesThroughTheShownPageOnly) {
 
   QTest::keyClick(tabs, Qt::Key_Right);
   ASSERT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
-  EXPECT_EQ(FocusWalk(*form, 14),
-            (std::vector<QString>{"EdEnvelopeLength", "EdEnvelopeWidth", "EdPostcode1Left", "EdPostcode1Up",
-                                  "EdPostcode1Gap", "EdPostcode1Height", "EdAddr1Left", "EdAddr1Up", "EdAddr2Left",
-                                  "EdAddr2Up", "EdPostcode2Left", "EdPostcode2Up", "BtnAutoLeft", "tabs"}));
-  EXPECT_EQ(FocusWalk(*form, 2, Qt::Key_Backtab), (std::vector<QString>{"BtnAutoLeft", "EdPostcode2Up"}));
+  EXPECT_EQ(
+      FocusWalk(*form, 15),
+      (std::vector<QString>{"EdEnvelopeLength", "EdEnvelopeWidth", "EdPostcode1Left", "EdPostcode1Up", "EdPostcode1Gap",
+                            "EdPostcode1Height", "EdAddr1Left", "EdAddr1Up", "EdAddr2Left", "EdAddr2Up",
+                            "EdPostcode2Left", "EdPostcode2Up", "BtnAutoLeft", "BtnPostalLayout", "tabs"}));
+  EXPECT_EQ(FocusWalk(*form, 2, Qt::Key_Backtab), (std::vector<QString>{"BtnPostalLayout", "BtnAutoLeft"}));
 }
 
 TEST_F(WindowTest, AltPPrintsOnEitherPage) {

@@ -122,16 +122,24 @@ TEST_F(WindowTest, ButtonsUnitAndLineWhereTheyArePlaced) {
   EXPECT_EQ(autoLeft.left(), form->Label16->geometry().left());
   EXPECT_LT(autoLeft.bottom(), line.top() + form->Bevel1->frameRect().top());
   EXPECT_GE(autoLeft.width(), form->BtnAutoLeft->fontMetrics().horizontalAdvance(form->BtnAutoLeft->text()));
+  // Beside it, the margins for the post office, within the page.
+  const QRect postal = form->BtnPostalLayout->geometry();
+  EXPECT_EQ(form->BtnPostalLayout->parentWidget(), form->TabSheet2);
+  EXPECT_EQ(form->BtnPostalLayout->text(), Utf8("按国标设置边距"));
+  EXPECT_EQ(postal.top(), autoLeft.top());
+  EXPECT_GT(postal.left(), autoLeft.right());
+  EXPECT_TRUE(form->TabSheet2->rect().contains(postal));
+  EXPECT_GE(postal.width(), form->BtnPostalLayout->fontMetrics().horizontalAdvance(form->BtnPostalLayout->text()));
 
-  for (const QWidget* control : std::initializer_list<const QWidget*>{form->BtnPrint, form->BtnExit, form->Label10,
-                                                                      form->Bevel1, form->BtnAutoLeft}) {
+  for (const QWidget* control : std::initializer_list<const QWidget*>{
+           form->BtnPrint, form->BtnExit, form->Label10, form->Bevel1, form->BtnAutoLeft, form->BtnPostalLayout}) {
     EXPECT_EQ(control->font(), form->font()) << control->objectName().toStdString();
   }
   // These, the labelled fields and the status bar's printer and job line
   // are all the window has.
   EXPECT_EQ(form->findChildren<QLineEdit*>().size(), 18);
   EXPECT_EQ(form->findChildren<QLabel*>().size(), 21);
-  EXPECT_EQ(form->findChildren<QPushButton*>().size(), 3);
+  EXPECT_EQ(form->findChildren<QPushButton*>().size(), 4);
 }
 
 TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
@@ -177,7 +185,13 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->MainMenu1->actions().mid(0, 4),
             (QList<QAction*>{form->N1, form->X1, form->R1, form->O1->menuAction()}));
   EXPECT_EQ(form->O1->title(), Utf8("选项(&O)"));
-  EXPECT_EQ(form->O1->actions(), QList<QAction*>{form->D1});
+  EXPECT_EQ(form->O1->actions(), (QList<QAction*>{form->D1, form->G1, form->W1->menuAction()}));
+  EXPECT_TRUE(form->G1->isCheckable());
+  EXPECT_TRUE(form->G1->isChecked());
+  EXPECT_EQ(form->W1->title(), Utf8("姓名后的称谓(&W)"));
+  QStringList words;
+  for (const QAction* word : form->W1->actions()) words << word->text() + (word->isChecked() ? "*" : "");
+  EXPECT_EQ(words.join(' '), Utf8("收* 启 亲启 台启 钧启 先生收 女士收 （无）"));
   EXPECT_EQ(form->D1->text(), Utf8("打印提示行(&N)"));
   EXPECT_TRUE(form->D1->isCheckable());
   EXPECT_TRUE(form->D1->isChecked());

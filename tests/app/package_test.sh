@@ -38,6 +38,7 @@ sort >"$scratch/expected" <<LIST
 ./usr/share/doc/quillora/examples/addresses.ods
 ./usr/share/doc/quillora/examples/addresses.xlsx
 ./usr/share/doc/quillora/examples/contacts.vcf
+./usr/share/doc/quillora/examples/words.csv
 ./usr/share/icons/hicolor/scalable/apps/quillora.svg
 ./usr/share/lintian/overrides/quillora
 ./usr/share/man/man1/quillora-print.1.gz

@@ -299,6 +299,38 @@ TEST_F(PrintToolRunTest, TheWordAfterTheNameIsPrinted) {
   EXPECT_NE(refused.output.find("--name-word"), std::string::npos) << refused.output;
 }
 
+// A list's 称谓 column words each row's envelope; a blank cell takes
+// --name-word, and a word the envelope does not know marks its row.
+TEST_F(PrintToolRunTest, AListsWordColumnReachesEachEnvelope) {
+  const std::string list =
+      Write("words.csv", "姓名,地址,称谓\n张三,北京市,亲启\n李四,上海市,\n王五,天津市,none\n赵六,重庆市,钧启\n");
+  const std::string pdf = (cups.Folder() / "words.pdf").string();
+  const auto result = Run({"--csv", list, "--name-word", "台启", "--pdf", pdf, settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto pages = test::ReadPdfText(pdf);
+  ASSERT_EQ(pages.size(), 4u);
+  const struct {
+    const char* name;
+    const char* word;  // empty for none
+  } expected[] = {{"张三", "亲启"}, {"李四", "台启"}, {"王五", ""}, {"赵六", "钧启"}};
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::string text;
+    for (const test::PdfWord& w : pages[p].words) text += w.text + " ";
+    EXPECT_NE(text.find(expected[p].name), std::string::npos) << text;
+    if (*expected[p].word) {
+      EXPECT_NE(text.find(expected[p].word), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("启"), std::string::npos) << text;
+      EXPECT_EQ(text.find("收"), std::string::npos) << text;
+    }
+  }
+
+  const std::string wrong = Write("wrong.csv", "姓名,地址,称谓\n张三,北京市,亲启\n李四,上海市,敬启者\n");
+  const auto refused = Run({"--csv", wrong, "--pdf", pdf, settings});
+  EXPECT_EQ(refused.exitCode, 1) << refused.output;
+  EXPECT_NE(refused.output.find(":3:3: '敬启者' is no word after a name"), std::string::npos) << refused.output;
+}
+
 // The tool's own warnings, and the envelope printed all the same.
 TEST_F(PrintToolRunTest, WarnsOfMissingCharactersAndItemsPastTheEdge) {
   const auto result = Run({"--set", "Name1=ሀ李", "--set", "Addr1Left=200", settings});

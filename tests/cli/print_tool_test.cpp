@@ -80,7 +80,8 @@ class PrintToolTest : public ::testing::Test {
       outputs_.push_back(output);
       return [this] { return std::make_unique<KeptRecorder>(jobs_, failingJob_); };
     };
-    const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+    const PreviewWriter preview = [this](const EnvelopePage& page, const std::string& file, int dpi, bool outline,
+                                         PostalCheck) {
       if (previewFailure_) previewFailure_();
       previews_.push_back({page.paperLength, file, dpi, outline});
       return "image " + std::to_string(previews_.size());

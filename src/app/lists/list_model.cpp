@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text/excerpt.h"
+#include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {
@@ -120,6 +121,9 @@ QString ListModel::Note(std::size_t at) const {
   if (const QString refusal = RefusalText(row); !refusal.isEmpty()) parts << refusal;
   if (const QString outcome = OutcomeText(choice_.outcome(at)); !outcome.isEmpty()) parts << outcome;
   for (const AddressListError& warning : row.warnings) parts << PlacedText(warning, choice_.columns());
+  for (const ItemWarning& warning : row.pageWarnings) {
+    parts << QString::fromStdString(DescribeWarning(warning, ItemNaming::kByLabel));
+  }
   return parts.join(Chinese("；"));
 }
 
@@ -143,7 +147,9 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::BackgroundRole) {
     if (bad) return QBrush(QColor(255, 225, 225));
     if (choice_.outcome(at) == RowOutcome::kUnknown) return QBrush(QColor(255, 236, 190));
-    if (column == kNoteColumn && !row.warnings.empty()) return QBrush(QColor(255, 248, 205));
+    if (column == kNoteColumn && (!row.warnings.empty() || !row.pageWarnings.empty())) {
+      return QBrush(QColor(255, 248, 205));
+    }
     return {};
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};

@@ -12,6 +12,7 @@
 
 #include "app/job_feedback.h"
 #include "app/preview/preview_view.h"
+#include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/lists/row_ranges.h"
 #include "core/printing/job_split.h"
@@ -25,6 +26,7 @@
 #include "platform/application/message_boxes.h"
 #include "platform/lists/spreadsheet.h"
 #include "platform/paint/envelope_preview.h"
+#include "platform/paint/page_check.h"
 #include "platform/scheduler/job_outcome.h"
 
 namespace quillora {
@@ -177,24 +179,30 @@ bool ListWindow::Open(const QString& path) {
   try {
     auto opened = OpenAddressList(file, {});
     if (const auto* error = std::get_if<AddressListError>(&opened)) return refuse(*error);
-    auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice);
+    auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice, setup_.nameWord);
     if (const auto* error = std::get_if<AddressListError>(&laid)) return refuse(*error);
+    // Warned of on the row before anything prints; never a reason not to.
+    for (ListRow& row : std::get<ListRows>(laid).rows) {
+      if (row.page) row.pageWarnings = CheckPage(*row.page, setup_.postal);
+    }
     model_.Reset(ListChoice(std::get<ListRows>(std::move(laid))));
   } catch (const Exception& failure) {
     ShowMessageBox({MessageIcon::Error, windowTitle(), QString::fromStdString(failure.what())});
     return false;
   }
   const ListChoice& rows = model_.choice();
-  std::size_t bad = 0, warned = 0;
+  std::size_t bad = 0, warned = 0, envelopeWarned = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     bad += rows.checkable(r) ? 0 : 1;
     warned += rows.checkable(r) && !rows.row(r).warnings.empty() ? 1 : 0;
+    envelopeWarned += rows.checkable(r) && !rows.row(r).pageWarnings.empty() ? 1 : 0;
   }
-  FileLabel->setText(QString::fromStdString(name) + Chinese("：%1 行").arg(rows.size()) +
-                     (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()) +
-                     (warned
-                          ? QCoreApplication::translate("quillora-print", ", %1 with a postcode to look at").arg(warned)
-                          : QString()));
+  FileLabel->setText(
+      QString::fromStdString(name) + Chinese("：%1 行").arg(rows.size()) +
+      (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()) +
+      (warned ? QCoreApplication::translate("quillora-print", ", %1 with a postcode to look at").arg(warned)
+              : QString()) +
+      (envelopeWarned ? WindowText(", %1 whose envelope has warnings", {std::to_string(envelopeWarned)}) : QString()));
   Outcome->clear();
   RangeNote->clear();
   ShowRows();
@@ -228,11 +236,11 @@ void ListWindow::ShowPreview(const QModelIndex& current) {
   try {
     const PrinterCalibration calibration =
         setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
-    Preview->Show(
-        PreviewEnvelope(
-            model_.choice().row(static_cast<std::size_t>(current.row())).fields, calibration,
-            [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, PostalCheck::kOff),
-        calibration);
+    const ListRow& row = model_.choice().row(static_cast<std::size_t>(current.row()));
+    Preview->Show(PreviewEnvelope(
+                      row.fields, calibration, [](const EnvelopePage&) { return std::optional<MarginWatch>(); },
+                      setup_.notice, setup_.postal, row.nameWord),
+                  calibration);
   } catch (const CalibrationUnreadable&) {
     Outcome->setText(Shown(CalibrationPrompt()));
   } catch (const Exception& failure) {

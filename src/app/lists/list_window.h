@@ -18,6 +18,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/lists/list_rows.h"
+#include "core/postal/postal_zones.h"
 #include "core/printing/printer.h"
 #include "platform/output/job_follow_up.h"
 #include "platform/scheduler/job_question.h"
@@ -28,7 +29,7 @@ class PreviewView;
 
 // What the list window prints with: the main window's envelope as the
 // template, its notice choice, its printer in use and where that printer's
-// calibration is kept.
+// calibration is kept; its postal check and word after the name.
 struct ListTemplate {
   EnvelopeFields fields;
   NoticeLine notice = NoticeLine::kPrinted;
@@ -36,6 +37,8 @@ struct ListTemplate {
   std::string printer;  // empty when there is none
   // A printer object on that printer whose jobs report through followUp.
   std::function<std::unique_ptr<TPrinter>(JobFollowUp followUp)> newPrinter;
+  PostalCheck postal = PostalCheck::kOn;
+  std::string nameWord{kDefaultNameWord};  // for rows without a 称谓 of their own
 };
 
 // An address list in a table, its rows on the main window's envelope: the

@@ -22,6 +22,8 @@ struct PreviewSource {
   // Where the printer's calibration is kept.
   std::string settingsFile;
   NoticeLine notice = NoticeLine::kPrinted;
+  PostalCheck postal = PostalCheck::kOn;
+  std::string nameWord{kDefaultNameWord};
 };
 
 // The live preview beside the window: a floating dock that follows the

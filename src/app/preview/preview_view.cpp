@@ -75,7 +75,7 @@ void PreviewView::Render() {
     --dpi;
   }
   dpi_ = dpi;
-  image_ = RenderPreview(page, dpi, true, calibration_);
+  image_ = RenderPreview(page, dpi, true, calibration_, preview_.postal);
 }
 
 // Each number beside its frame, where it covers no number placed before it

@@ -12,7 +12,7 @@ void WritePreviews(const ModeContext& context, const PageSource& next, std::size
   ReplacementSeries series;
   for (std::size_t i = 1; const auto page = next(); ++i) {
     const std::string file = PreviewFileName(options.pngFile, i, count);
-    series.Add(file, context.services.preview(*page, file, options.dpi, options.outline));
+    series.Add(file, context.services.preview(*page, file, options.dpi, options.outline, options.postalCheck));
   }
   series.Commit();
   const QString previews = QString::number(count);

@@ -1536,14 +1536,6 @@ address book, merging duplicates, and print nothing</source>
         <translation>%1；%2，%3</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;</source>
-        <translation>“%1”</translation>
-    </message>
-    <message>
-        <source>%1 holds %2, which the printing face lacks</source>
-        <translation>%1中的 %2 打印字体里没有</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; starts at %2 x %3 mm, in the printer&apos;s unprintable %4 margin (%5 mm)</source>
         <translation>“%1”从 %2 x %3 毫米处开始，落在打印机不能打印的%4边距（%5 毫米）内</translation>
     </message>
@@ -1738,6 +1730,34 @@ SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
     <message>
         <source>%1 more (see the tool tip)</source>
         <translation>另有 %1 条（见提示）</translation>
+    </message>
+    <message>
+        <source>Margins for the post office</source>
+        <translation>按国标设置边距</translation>
+    </message>
+    <message>
+        <source>Positions that keep the post office&apos;s machine-reading and barcode zones clear</source>
+        <translation>按国家标准留出邮政机器识别区和条码区的打印位置</translation>
+    </message>
+    <message>
+        <source>Check for the post office&apos;s &amp;machines</source>
+        <translation>检查邮政机器识别区和邮编(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Warns of texts in the post office&apos;s machine-reading and barcode zones and of a postcode of another province</source>
+        <translation>提醒落在邮政机器识别区、条码区内的文字，以及属于别省的邮编</translation>
+    </message>
+    <message>
+        <source>&amp;Word after the name</source>
+        <translation>姓名后的称谓(&amp;W)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（无）</translation>
+    </message>
+    <message>
+        <source>, %1 whose envelope has warnings</source>
+        <translation>，其中 %1 行的信封有提醒</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/base/message.h"
+#include "core/envelope/name_word.h"
 #include "core/files/unique_fd.h"
 #include "core/lists/byte_source.h"
 #include "core/lists/column_names.h"
@@ -79,7 +80,40 @@ std::optional<AddressListError> CheckPostcodes(const Record& record, const std::
   return std::nullopt;
 }
 
+// The word of a 称谓 cell as the list gives it (Texts), trimmed; "none" and
+// blank as they stand.
+std::string WordText(const Texts& value) {
+  std::string word = FromTexts(value);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!word.empty() && blank(word.back())) word.pop_back();
+  word.erase(0, std::min(word.size(), word.find_first_not_of(" \t")));
+  return word;
+}
+
+std::optional<AddressListError> CheckNameWord(const AddressList::Row& row,
+                                              const std::vector<const FieldKey*>& columns) {
+  for (std::size_t c = 0; c < columns.size() && c < row.values.size(); ++c) {
+    if (columns[c] != &kNameWordColumn) continue;
+    const std::string word = WordText(row.values[c]);
+    if (word.empty() || word == "none" || IsNameWord(word)) return std::nullopt;
+    return AddressListError{row.line, c + 1, Message("'%1' is no word after a name", {Excerpt(word)})};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+const FieldKey kNameWordColumn{"NameWord", nullptr, FieldKind::kText, "称谓"};
+
+std::optional<std::string> ListNameWord(const std::vector<const FieldKey*>& columns, const AddressList::Row& row) {
+  for (std::size_t c = 0; c < columns.size() && c < row.values.size(); ++c) {
+    if (columns[c] != &kNameWordColumn) continue;
+    std::string word = WordText(row.values[c]);
+    if (word.empty()) return std::nullopt;
+    return word == "none" ? std::string() : word;
+  }
+  return std::nullopt;
+}
 
 struct AddressListReader::State {
   std::unique_ptr<Source> source;
@@ -260,6 +294,10 @@ struct AddressListReader::State {
       row.values[c].swap(record.values[c]);
       if (toTexts) Convert(row.values[c]);
     }
+    if (!row.fault) {
+      row.fault = CheckNameWord(row, columns);
+      if (row.fault) row.fault->sheet = sheet;
+    }
   }
 
   bool done = false;  // a sheet's second pass
@@ -353,7 +391,9 @@ std::optional<AddressListError> AddressListReader::Rewind() {
 
 EnvelopeFields AddressListReader::Apply(const EnvelopeFields& base, const AddressList::Row& row) const {
   EnvelopeFields fields = base;
-  for (std::size_t c = 0; c < state_->columns.size(); ++c) fields.*state_->columns[c]->member = row.values[c];
+  for (std::size_t c = 0; c < state_->columns.size(); ++c) {
+    if (const auto member = state_->columns[c]->member) fields.*member = row.values[c];
+  }
   return fields;
 }
 

@@ -44,6 +44,17 @@ struct AddressList {
   };
 };
 
+// The column of the word after the recipient's name ("称谓", or "NameWord"
+// by key): no field of the settings, so its member is null and Apply leaves
+// the fields alone with it.
+extern const FieldKey kNameWordColumn;
+
+// The word a row's 称谓 column gives its recipient's name (UTF-8, one of
+// kNameWords, "none" read as no word); nullopt where the list has no such
+// column or the row leaves it blank, for the template's word. A word not in
+// kNameWords is the row's fault, said when the row is read.
+std::optional<std::string> ListNameWord(const std::vector<const FieldKey*>& columns, const AddressList::Row& row);
+
 // The row's postcodes that are not six digits, each placed by its column
 // (whose field the message leaves to the front end to name): they print,
 // but are likely wrong, as a spreadsheet drops a postcode's leading zeros.
@@ -93,7 +104,7 @@ class AddressListReader {
   AddressListReader& operator=(AddressListReader&&) noexcept;
   ~AddressListReader();
 
-  const std::vector<const FieldKey*>& columns() const;  // into kFieldKeys
+  const std::vector<const FieldKey*>& columns() const;  // into kFieldKeys, or kNameWordColumn
   ListEncoding encoding() const;
   std::size_t rowCount() const;      // as the check counted them
   const std::string& sheet() const;  // empty for a CSV file

@@ -1,6 +1,7 @@
 #include "core/lists/column_names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "core/base/message.h"
@@ -25,6 +26,14 @@ const FieldKey* ColumnField(std::string_view name) {
   while (!name.empty() && blank(name.front())) name.remove_prefix(1);
   while (!name.empty() && blank(name.back())) name.remove_suffix(1);
   if (const FieldKey* field = FindField(name)) return field;
+  const auto sameKey = [](std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  if (sameKey(name, kNameWordColumn.key) || name == kNameWordColumn.name || name == ToTexts(kNameWordColumn.name)) {
+    return &kNameWordColumn;
+  }
   const auto names = [name](std::string_view chinese) { return name == chinese || name == ToTexts(chinese); };
   for (const FieldKey& field : kFieldKeys) {
     if (field.kind == FieldKind::kText && names(field.name)) return &field;

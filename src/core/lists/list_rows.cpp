@@ -7,7 +7,7 @@
 namespace quillora {
 
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice) {
+                                                        NoticeLine notice, std::string_view nameWord) {
   ListRows rows{list.columns(), {}};
   const EnvelopePage* first = nullptr;
   for (AddressList::Row row; list.Next(row);) {
@@ -20,7 +20,8 @@ std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list,
       continue;
     }
     laid.warnings = PostcodeWarnings(rows.columns, row);
-    auto layout = LayOutEnvelope(laid.fields, kWebAddress, notice);
+    laid.nameWord = ListNameWord(rows.columns, row).value_or(std::string(nameWord));
+    auto layout = LayOutEnvelope(laid.fields, kWebAddress, notice, laid.nameWord);
     if (auto* refusal = std::get_if<Refusal>(&layout)) {
       laid.refusal = std::move(*refusal);
       continue;

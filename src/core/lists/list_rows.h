@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
+#include "core/envelope/item_warning.h"
 #include "core/lists/address_list.h"
 
 namespace quillora {
@@ -25,6 +28,11 @@ struct ListRow {
   std::optional<Refusal> refusal;
   // What prints, but looks wrong: a postcode of other than six digits.
   std::vector<AddressListError> warnings;
+  // The word after the recipient's name: the row's 称谓, else the template's.
+  std::string nameWord{kDefaultNameWord};
+  // What the page check says of the laid-out page, for a front end that
+  // measures it (the core cannot).
+  std::vector<ItemWarning> pageWarnings{};
   // Laid out, but on another size than the list's first good row: one list
   // prints on one size.
   bool otherSize = false;
@@ -41,6 +49,7 @@ struct ListRows {
 // marked as such; the list's own fault (a bad byte, a broken file) when it
 // cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice);
+                                                        NoticeLine notice,
+                                                        std::string_view nameWord = kDefaultNameWord);
 
 }  // namespace quillora

@@ -22,29 +22,51 @@ float Number(std::string_view text) {
   return value;
 }
 
-// The span [from, to] measured from one edge of [low, high], cut to it.
-std::pair<float, float> Span(std::string_view edge, float from, float to, float low, float high) {
+// A zone's extent along one side: from and to, measured from one edge.
+struct Extent {
+  bool fromLow = true;  // from the left or top edge
+  float from = 0, to = 0;
+};
+
+struct ZoneRow {
+  PostalZone::Kind kind;
+  Extent across, down;
+};
+
+Extent ExtentOf(std::string_view edge, std::string_view from, std::string_view to) {
   const bool fromLow = edge == "left" || edge == "top";
   if (!fromLow && edge != "right" && edge != "bottom") throw std::logic_error("bad edge in the postal zone table");
-  const float a = fromLow ? low + from : high - to;
-  const float b = fromLow ? low + to : high - from;
+  return {fromLow, Number(from), Number(to)};
+}
+
+std::vector<ZoneRow> ZoneRows() {
+  std::vector<ZoneRow> rows;
+  for (const auto& row : TableRows(PostalZoneTable())) {
+    if (row.size() != 7) throw std::logic_error("bad row in the postal zone table");
+    if (row[0] != "machine-reading" && row[0] != "barcode") throw std::logic_error("bad zone in the postal zone table");
+    rows.push_back({row[0] == "machine-reading" ? PostalZone::Kind::MachineReading : PostalZone::Kind::Barcode,
+                    ExtentOf(row[1], row[2], row[3]), ExtentOf(row[4], row[5], row[6])});
+  }
+  return rows;
+}
+
+// The extent on the side [low, high], cut to it.
+std::pair<float, float> Span(const Extent& extent, float low, float high) {
+  const float a = extent.fromLow ? low + extent.from : high - extent.to;
+  const float b = extent.fromLow ? low + extent.to : high - extent.from;
   return {std::clamp(a, low, high), std::clamp(b, low, high)};
 }
 
 }  // namespace
 
 std::vector<PostalZone> PostalZonesOf(const MmRect& envelope) {
+  // Parsed once: a list asks this of every envelope.
+  static const std::vector<ZoneRow> kRows = ZoneRows();
   std::vector<PostalZone> zones;
-  for (const auto& row : TableRows(PostalZoneTable())) {
-    if (row.size() != 7) throw std::logic_error("bad row in the postal zone table");
-    const auto [left, right] =
-        Span(row[1], Number(row[2]), Number(row[3]), envelope.left, envelope.left + envelope.width);
-    const auto [top, bottom] =
-        Span(row[4], Number(row[5]), Number(row[6]), envelope.top, envelope.top + envelope.height);
-    if (row[0] != "machine-reading" && row[0] != "barcode") throw std::logic_error("bad zone in the postal zone table");
-    const PostalZone::Kind kind =
-        row[0] == "machine-reading" ? PostalZone::Kind::MachineReading : PostalZone::Kind::Barcode;
-    zones.push_back({kind, {left, top, right - left, bottom - top}});
+  for (const ZoneRow& row : kRows) {
+    const auto [left, right] = Span(row.across, envelope.left, envelope.left + envelope.width);
+    const auto [top, bottom] = Span(row.down, envelope.top, envelope.top + envelope.height);
+    zones.push_back({row.kind, {left, top, right - left, bottom - top}});
   }
   return zones;
 }

@@ -23,18 +23,39 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+struct Region {
+  std::vector<std::string_view> prefixes;
+  std::string_view name;  // as an address starts with it
+};
+
+// Parsed once: a list asks this of every envelope.
+const std::vector<Region>& Regions() {
+  static const std::vector<Region> kRegions = [] {
+    std::vector<Region> regions;
+    for (const auto& row : TableRows(PostcodeRegionTable())) {
+      Region& region = regions.emplace_back();
+      region.name = row.at(1);
+      for (std::size_t start = 0; start + 2 <= row.at(0).size(); start += 3) {
+        region.prefixes.push_back(row[0].substr(start, 2));
+      }
+    }
+    return regions;
+  }();
+  return kRegions;
+}
+
 std::string_view RegionOfPrefix(std::string_view prefix) {
-  for (const auto& row : TableRows(PostcodeRegionTable())) {
-    for (std::size_t start = 0; start + 2 <= row.at(0).size(); start += 3) {
-      if (row[0].substr(start, 2) == prefix) return row.at(1);
+  for (const Region& region : Regions()) {
+    if (std::find(region.prefixes.begin(), region.prefixes.end(), prefix) != region.prefixes.end()) {
+      return region.name;
     }
   }
   return {};
 }
 
 std::string_view RegionOfAddress(std::string_view address) {
-  for (const auto& row : TableRows(PostcodeRegionTable())) {
-    if (address.starts_with(row.at(1))) return row[1];
+  for (const Region& region : Regions()) {
+    if (address.starts_with(region.name)) return region.name;
   }
   return {};
 }

@@ -16,6 +16,7 @@ namespace quillora {
 // What the window's own choices add to the Print command.
 struct PrintChoices {
   NoticeLine notice = NoticeLine::kPrinted;
+  std::string nameWord{kDefaultNameWord};  // after the recipient's name
   // Told of the envelope once it is laid out, before it prints.
   std::function<void(const EnvelopePage& page)> laidOut{};
   // Prints the envelope's test page (its sheet and outline with the marks)

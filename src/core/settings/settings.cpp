@@ -46,6 +46,14 @@ void WriteChanged(ProfileFile& ini, std::string_view section, std::string_view k
   ini.WriteString(section, key, text);
 }
 
+// A word the file does not know (written by hand, or by a later version)
+// is the default one.
+std::string ReadNameWord(const ProfileFile& ini) {
+  const std::string word = FromTexts(ini.ReadString(kWindowSection, kNameWordKey, ""));
+  if (word == "none") return {};
+  return !word.empty() && IsNameWord(word) ? word : std::string(kDefaultNameWord);
+}
+
 }  // namespace
 
 std::optional<StoredSettings> ReadSettings(const std::string& path) {
@@ -61,6 +69,8 @@ std::optional<StoredSettings> ReadSettings(const std::string& path) {
   stored.windowPrinter = ReadChosenPrinter(ini);
   stored.previewShown = ReadWindowToggle(ini, kPreviewKey);
   stored.noticeLine = ReadWindowToggle(ini, kNoticeLineKey);
+  stored.postalCheck = ReadWindowToggle(ini, kPostalCheckKey);
+  stored.nameWord = ReadNameWord(ini);
   return stored;
 }
 
@@ -124,6 +134,10 @@ std::vector<std::string> SaveChangedSettings(const std::string& path, const std:
   // another one elsewhere.
   if (toggles.previewShown != asRead.previewShown) WriteWindowToggle(ini, kPreviewKey, toggles.previewShown);
   if (toggles.noticeLine != asRead.noticeLine) WriteWindowToggle(ini, kNoticeLineKey, toggles.noticeLine);
+  if (toggles.postalCheck != asRead.postalCheck) WriteWindowToggle(ini, kPostalCheckKey, toggles.postalCheck);
+  if (toggles.nameWord != asRead.nameWord) {
+    ini.WriteString(kWindowSection, kNameWordKey, ToTexts(toggles.nameWord.empty() ? "none" : toggles.nameWord));
+  }
   ini.Save();
   return overridden;
 }

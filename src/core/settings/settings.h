@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/name_word.h"
 
 namespace quillora {
 
@@ -47,6 +48,10 @@ struct StoredSettings {
   std::string windowPrinter;  // [Window] Printer, UTF-8; empty for none
   bool previewShown = true;   // [Window] Preview
   bool noticeLine = true;     // [Window] NoticeLine: the window prints it
+  bool postalCheck = true;    // [Window] PostalCheck: the envelope is held against the post office's needs
+  // [Window] NameWord: the word after the recipient's name (UTF-8, one of
+  // kNameWords; "none" in the file for no word).
+  std::string nameWord{kDefaultNameWord};
   bool operator==(const StoredSettings&) const = default;
 };
 
@@ -68,10 +73,12 @@ std::optional<StoredSettings> ReadSettings(const std::string& path);
 // known the saved position is kept as it is.
 WindowPosition PlaceWindow(const SavedPosition& saved, PixelSize window, std::span<const ScreenRect> screens);
 
-// The window's shown or hidden choices, as ReadSettings gives them.
+// The window's own choices beside the printer, as ReadSettings gives them.
 struct WindowToggles {
   bool previewShown = true;
   bool noticeLine = true;
+  bool postalCheck = true;
+  std::string nameWord{kDefaultNameWord};
 };
 
 // The window's choices kept in section Window; only those given are written.

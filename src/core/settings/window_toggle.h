@@ -7,8 +7,11 @@
 namespace quillora {
 
 // The window's on-or-off choices, in the window's own section.
-inline constexpr std::string_view kPreviewKey = "Preview";        // the preview shown
-inline constexpr std::string_view kNoticeLineKey = "NoticeLine";  // the notice line printed
+inline constexpr std::string_view kPreviewKey = "Preview";          // the preview shown
+inline constexpr std::string_view kNoticeLineKey = "NoticeLine";    // the notice line printed
+inline constexpr std::string_view kPostalCheckKey = "PostalCheck";  // held against the post office's needs
+// Not a toggle: the word after the recipient's name, "none" for no word.
+inline constexpr std::string_view kNameWordKey = "NameWord";
 // Not a toggle: the list window's envelopes per job, a whole number.
 inline constexpr std::string_view kPerJobKey = "PerJob";
 

@@ -12,6 +12,7 @@
 #include "core/text/number_format.h"
 #include "platform/paint/page_check.h"
 #include "platform/paint/page_painter.h"
+#include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {
@@ -35,27 +36,6 @@ QString EdgeName(MarginHit::Edge edge) {
     case MarginHit::Edge::kBottom: return QString::fromUtf8("下");
   }
   return {};
-}
-
-QString Describe(const ItemWarning& warning) {
-  const QString item = ItemName(warning.field);
-  switch (warning.kind) {
-    case ItemWarning::Kind::MissingCharacter: {
-      const char32_t c = warning.character;
-      return QString::fromUtf8("%1：字体没有“%2”（U+%3）")
-          .arg(item, QString::fromUcs4(&c, 1), QString::number(static_cast<unsigned>(c), 16).toUpper());
-    }
-    case ItemWarning::Kind::PastRightEdge:
-      return QString::fromUtf8("%1：超出信封右边 %2 毫米").arg(item, Mm(warning.millimetres));
-    case ItemWarning::Kind::PastBottomEdge:
-      return QString::fromUtf8("%1：超出信封下边 %2 毫米").arg(item, Mm(warning.millimetres));
-    case ItemWarning::Kind::InReadingZone: return QString::fromUtf8("%1：在邮政机器识别区内").arg(item);
-    case ItemWarning::Kind::InBarcodeZone: return QString::fromUtf8("%1：在邮政条码区内").arg(item);
-    case ItemWarning::Kind::OtherRegion:
-      return QString::fromUtf8("%1：邮编属于%2，地址却是%3")
-          .arg(item, Utf8(warning.postcodeRegion), Utf8(warning.addressRegion));
-  }
-  return item;
 }
 
 // Each text's cell where the job draws it, in millimetres, by its field:
@@ -98,7 +78,7 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
   };
   // Measured where the layout puts them: the envelope moves with the shift.
   for (const ItemWarning& warning : CheckPage(page, postal))
-    marks.push_back({cellOf(warning.field), Describe(warning)});
+    marks.push_back({cellOf(warning.field), Utf8(DescribeWarning(warning, ItemNaming::kByLabel))});
   if (margins) {
     std::map<std::string_view, bool> warned;
     for (const PageStep& step : page.steps) {
@@ -116,9 +96,11 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal) {
+                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal,
+                                std::string_view nameWord) {
   EnvelopePreview preview;
-  auto layout = LayOutEnvelope(fields, kWebAddress, notice);
+  preview.postal = postal;
+  auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;

@@ -29,6 +29,9 @@ struct EnvelopePreview {
   // Print's prompt for fields it would refuse; empty when it would print.
   QString refusal;
   std::vector<PreviewMark> marks;
+  // Whether the envelope was held against the post office's zones, which
+  // are then shaded.
+  PostalCheck postal = PostalCheck::kOn;
 };
 
 // The printer's unprintable margins for a sheet, on the page as the job
@@ -38,10 +41,11 @@ using MarginLookup = std::function<std::optional<MarginWatch>(const EnvelopePage
 // Lays the fields out as Print would and marks what prints wrongly: texts
 // past the envelope's edge, characters the face cannot draw, texts that
 // start in the printer's unprintable margin and, with the postal check,
-// what the post office could misread. Needs the application object.
+// what the post office could misread. nameWord follows the recipient's
+// name. Needs the application object.
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
                                 const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted,
-                                PostalCheck postal = PostalCheck::kOn);
+                                PostalCheck postal = PostalCheck::kOn, std::string_view nameWord = kDefaultNameWord);
 
 // The marks of a laid-out page (see PreviewEnvelope).
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,

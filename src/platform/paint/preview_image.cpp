@@ -33,7 +33,8 @@ QSize PreviewSize(const EnvelopePage& page, int dpi) {
           static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)))};
 }
 
-QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration) {
+QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration,
+                     PostalCheck postal) {
   EnvelopeFace::Chosen();  // refuses before drawing a page of boxes
   QImage image(PreviewSize(page, dpi), QImage::Format_RGB32);
   if (image.isNull()) throw Exception(Message("The preview is too large to draw"));
@@ -42,7 +43,7 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  if (outline) {
+  if (outline && postal == PostalCheck::kOn) {
     for (const PostalZone& zone : PostalZonesOf(page.outline.envelope)) {
       painter.fillRect(PixelRect(zone.area, dpi),
                        zone.kind == PostalZone::Kind::Barcode ? kBarcodeZoneColour : kReadingZoneColour);
@@ -67,11 +68,11 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   return image;
 }
 
-std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline) {
+std::string PreviewPng(const EnvelopePage& page, const std::string& file, int dpi, bool outline, PostalCheck postal) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!RenderPreview(page, dpi, outline).save(&buffer, "PNG"))
+  if (!RenderPreview(page, dpi, outline, {}, postal).save(&buffer, "PNG"))
     throw Exception(Message("Cannot make the image %1", {file}));
   return png.toStdString();
 }

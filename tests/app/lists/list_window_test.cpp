@@ -12,6 +12,7 @@
 #include "app/lists/list_window.h"
 #include "app/window_test.h"
 #include "core/base/message.h"
+#include "core/envelope/auto_margins.h"
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
 #include "support/pdf_text.h"
@@ -33,6 +34,12 @@ class ListWindowTest : public WindowTest {
   void SetUp() override {
     cups.AddQueue(kQueue);
     ListTemplate setup{StandardEnvelope(), NoticeLine::kPrinted, {}, kQueue, nullptr};
+    // The post office's check has a test of its own.
+    setup.postal = PostalCheck::kOff;
+    Start(std::move(setup));
+  }
+
+  void Start(ListTemplate setup) {
     setup.newPrinter = [](JobFollowUp followUp) {
       return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{kQueue, {}}, std::move(followUp)));
     };
@@ -206,6 +213,50 @@ TEST_F(ListWindowTest, BadRowsAreMarkedWithTheirLineAndReasonAndNeverChecked) {
                       Message("%1: the number %2 has fewer than six digits; format its cells as 000000 or as text",
                               {"Postcode1", "10010"}))));
   EXPECT_EQ(window->CheckedRows(), std::vector<std::size_t>{3});
+}
+
+// Before printing, each row is warned of what the post office's machines
+// would misread and of a postcode of another province; the row is checked
+// and prints all the same. A 称谓 column gives each row its word after the
+// name, a blank cell the window's.
+TEST_F(ListWindowTest, ThePreCheckWarnsOnRowsAndTheWordColumnWordsEachEnvelope) {
+  ListTemplate setup{StandardEnvelope(), NoticeLine::kLeftOut, {}, kQueue, nullptr};
+  PostalLayoutCommand(setup.fields, [](const Texts&) {});
+  setup.nameWord = "台启";
+  Start(std::move(setup));
+  ASSERT_TRUE(window->Open(
+      QString::fromStdString(WriteList("姓名,地址,邮编,称谓\n赵,北京市海淀区,100080,亲启\n钱,北京市海淀区,200001,\n"
+                                       "孙,北京市海淀区,100080,none\n李,北京市海淀区,100080,敬启者\n"))));
+  EXPECT_EQ(window->Rows().headerData(ListModel::kFirstValueColumn + 3, Qt::Horizontal, Qt::DisplayRole).toString(),
+            QString::fromUtf8("称谓"));
+  EXPECT_TRUE(Cell(*window, 0, ListModel::kNoteColumn).isEmpty())
+      << Cell(*window, 0, ListModel::kNoteColumn).toStdString();
+  EXPECT_TRUE(
+      Cell(*window, 1, ListModel::kNoteColumn).contains(QString::fromUtf8("收信人邮编是上海的邮编，而地址在北京")))
+      << Cell(*window, 1, ListModel::kNoteColumn).toStdString();
+  EXPECT_TRUE(Cell(*window, 3, ListModel::kNoteColumn)
+                  .contains(QString::fromStdString(Message("'%1' is no word after a name", {"敬启者"}))))
+      << Cell(*window, 3, ListModel::kNoteColumn).toStdString();
+  EXPECT_FALSE(Checkable(*window, 3));
+  EXPECT_TRUE(window->FileLabel->text().contains(QString::fromUtf8("其中 1 行的信封有提醒")))
+      << window->FileLabel->text().toStdString();
+  EXPECT_EQ(window->CheckedRows(), (std::vector<std::size_t>{2, 3, 4}));
+  PrintAndWait();
+
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  const auto pages = ReadPdfText(cups.SpooledDocument(jobs.at(0).id));
+  ASSERT_EQ(pages.size(), 3u);
+  const char* const words[] = {"亲启", "台启", ""};
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::string text;
+    for (const PdfWord& word : pages[p].words) text += word.text + " ";
+    if (*words[p]) {
+      EXPECT_NE(text.find(words[p]), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("启"), std::string::npos) << text;
+      EXPECT_EQ(text.find("收"), std::string::npos) << text;
+    }
+  }
 }
 
 TEST_F(ListWindowTest, ChecksAllNoneTheOthersOrARangeThatSaysWhatItCouldNotTake) {

@@ -51,32 +51,49 @@ TEST_F(PreviewTest, ShowsThePixelsQuilloraPrintDraws) {
   ObservedForm* form = ShowEnvelope();
   ASSERT_TRUE(form->Preview1->isVisible());
   const PreviewView& view = *form->Preview1->View();
-  EXPECT_TRUE(view.Lines().isEmpty()) << view.Lines().join('\n').toStdString();
+  // The standard margins put these where the post office prints its barcode.
+  const QString zone = Utf8("落在邮政条码区内，该区应保持空白");
+  EXPECT_EQ(view.Lines(), (QStringList{Utf8("1. 发信人姓名") + zone, Utf8("2. 提示行") + zone}));
   ASSERT_GE(view.Dpi(), 20);
   const std::string png = (cups.Folder() / "preview.png").string();
   const CommandResult tool =
       RunCommand({QUILLORA_PRINT_EXE, "--png", png, "--outline", "--dpi", std::to_string(view.Dpi()), settings}, true);
   ASSERT_EQ(tool.exitCode, 0) << tool.output;
   const QImage printed = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-  // As rendered and as it reached the screen.
   EXPECT_EQ(view.Image(), printed);
+
+  // Without the post office's check, as quillora-print --no-postal-check:
+  // no shading, and no mark, so also as it reached the screen.
+  form->G1->setChecked(false);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  EXPECT_TRUE(view.Lines().isEmpty()) << view.Lines().join('\n').toStdString();
+  const CommandResult unchecked = RunCommand({QUILLORA_PRINT_EXE, "--png", png, "--outline", "--no-postal-check",
+                                              "--dpi", std::to_string(view.Dpi()), settings},
+                                             true);
+  ASSERT_EQ(unchecked.exitCode, 0) << unchecked.output;
+  const QImage plain = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  EXPECT_NE(plain, printed);
+  EXPECT_EQ(view.Image(), plain);
   const QImage shown = form->Preview1->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(shown.copy(view.ImageRect()), printed);
+  EXPECT_EQ(shown.copy(view.ImageRect()), plain);
 
   // The notice line left out, as Print and quillora-print --no-notice leave it.
   form->D1->setChecked(false);
   QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
-  const CommandResult without = RunCommand(
-      {QUILLORA_PRINT_EXE, "--png", png, "--outline", "--no-notice", "--dpi", std::to_string(view.Dpi()), settings},
-      true);
+  const CommandResult without = RunCommand({QUILLORA_PRINT_EXE, "--png", png, "--outline", "--no-notice",
+                                            "--no-postal-check", "--dpi", std::to_string(view.Dpi()), settings},
+                                           true);
   ASSERT_EQ(without.exitCode, 0) << without.output;
   const QImage left = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
-  EXPECT_NE(left, printed);
+  EXPECT_NE(left, plain);
   EXPECT_EQ(view.Image(), left);
 }
 
 TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
   ObservedForm* form = ShowEnvelope();
+  // Without the post office's warnings of the standard margins.
+  form->G1->setChecked(false);
+  form->Preview1->Refresh();
   const PreviewView& view = *form->Preview1->View();
   form->EdAddr1->setFocus();
   form->EdAddr1->end(false);
@@ -89,7 +106,7 @@ TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
   EXPECT_TRUE(view.Lines().isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
   ASSERT_EQ(view.Lines().size(), 1);
-  EXPECT_TRUE(view.Lines()[0].startsWith(Utf8("1. 收信人地址：超出信封右边"))) << view.Lines()[0].toStdString();
+  EXPECT_TRUE(view.Lines()[0].startsWith(Utf8("1. 收信人地址超出信封右边缘"))) << view.Lines()[0].toStdString();
   // Framed on the envelope, not only listed.
   EXPECT_TRUE(Marked(form->Preview1->View()->grab().toImage().copy(view.ImageRect())));
 
@@ -102,8 +119,37 @@ TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
 
 // Hidden, the preview lays nothing out (nor asks the printer); shown again,
 // it shows the fields as they are now, without waiting for a pause.
+// The post office's zones are shaded under the texts and what lies in them
+// is listed while the check is on; off, neither. The word after the name
+// chosen is drawn.
+TEST_F(PreviewTest, ThePostalCheckShadesTheZonesAndTheWordAfterTheNameIsDrawn) {
+  ObservedForm* form = ShowEnvelope();
+  const PreviewView& view = *form->Preview1->View();
+  ASSERT_EQ(view.Lines().size(), 2);
+  const QImage checked = view.Image();
+  // The barcode zone's shade, left of the sender's name, above the bottom edge.
+  const QPoint inBarcodeZone(static_cast<int>(70 / 25.4 * view.Dpi()), static_cast<int>(105 / 25.4 * view.Dpi()));
+  EXPECT_NE(checked.pixelColor(inBarcodeZone), QColor(Qt::white));
+
+  form->G1->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  EXPECT_TRUE(view.Lines().isEmpty()) << view.Lines().join('\n').toStdString();
+  EXPECT_EQ(view.Image().pixelColor(inBarcodeZone), QColor(Qt::white));
+  const QImage unchecked = view.Image();
+
+  form->ChooseNameWord("先生收");
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  EXPECT_NE(view.Image(), unchecked);
+  form->ChooseNameWord("收");
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  EXPECT_EQ(view.Image(), unchecked);
+}
+
 TEST_F(PreviewTest, HiddenItWaitsAndShownItCatchesUp) {
   ObservedForm* form = ShowEnvelope();
+  // Without the post office's warnings of the standard margins.
+  form->G1->setChecked(false);
+  form->Preview1->Refresh();
   const PreviewView& view = *form->Preview1->View();
   form->V1->trigger();
   ASSERT_FALSE(form->Preview1->isVisible());

@@ -58,7 +58,9 @@ class ContactOptionsTest : public ::testing::Test {
     const OutputFactory factory = [this](const PrintOutput&) -> PrinterFactory {
       return [this] { return std::make_unique<KeptRecorder>(jobs_); };
     };
-    const PreviewWriter preview = [](const EnvelopePage&, const std::string&, int, bool) { return std::string(); };
+    const PreviewWriter preview = [](const EnvelopePage&, const std::string&, int, bool, PostalCheck) {
+      return std::string();
+    };
     return RunPrintTool(args, {factory, preview, {}}, {out_, err_, false});
   }
 

@@ -226,6 +226,39 @@ TEST(AddressList, PostcodesOfOtherThanSixDigitsAreWarnedOf) {
   }
 }
 
+// The 称谓 column gives each row its word after the name; a blank cell
+// leaves the template's, and a word the envelope does not know is the row's
+// fault, not the list's.
+TEST(AddressList, TheWordColumnGivesEachRowItsWord) {
+  const std::string rows = "张三,亲启,北京\n李四,,上海\n王五, none ,天津\n赵六,敬启者,重庆\n";
+  for (const std::string& bytes :
+       {"姓名,称谓,地址\n" + rows, ToTexts("姓名,称谓,地址\n" + rows), "Name1,nameword,Addr1\n" + rows}) {
+    SCOPED_TRACE(bytes.substr(0, bytes.find('\n')));
+    const WholeList read = Read(bytes);
+    ASSERT_TRUE(read.reader);
+    EXPECT_EQ(read.keys(), (std::vector<std::string_view>{"Name1", "NameWord", "Addr1"}));
+    ASSERT_EQ(read.rows.size(), 4u);
+    const auto& columns = read.reader->columns();
+    EXPECT_EQ(ListNameWord(columns, read.rows[0]), "亲启");
+    EXPECT_EQ(ListNameWord(columns, read.rows[1]), std::nullopt);
+    EXPECT_EQ(ListNameWord(columns, read.rows[2]), "");
+    for (std::size_t r = 0; r < 3; ++r) EXPECT_FALSE(read.rows[r].fault) << r;
+    ASSERT_TRUE(read.rows[3].fault);
+    EXPECT_EQ(read.rows[3].fault->line, 5u);
+    EXPECT_EQ(read.rows[3].fault->column, 2u);
+    EXPECT_EQ(read.rows[3].fault->message, "'敬启者' is no word after a name");
+    // No field takes the word: the template's fields keep theirs.
+    EnvelopeFields base;
+    base.Name2 = "sender";
+    const EnvelopeFields applied = read.reader->Apply(base, read.rows[0]);
+    EXPECT_EQ(applied.Name1, ToTexts("张三"));
+    EXPECT_EQ(applied.Addr1, ToTexts("北京"));
+    EXPECT_EQ(applied.Name2, "sender");
+  }
+  const WholeList without = Read("Name1\nWang\n");
+  EXPECT_EQ(ListNameWord(without.reader->columns(), without.rows[0]), std::nullopt);
+}
+
 TEST(AddressList, LineBreaksInQuotesBecomeOneSpace) {
   const struct {
     const char* quoted;

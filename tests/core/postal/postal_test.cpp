@@ -79,6 +79,14 @@ TEST(PostcodeRegion, NamesAPostcodeOfAnotherRegion) {
       {"400010", "重庆市渝中区", std::nullopt},
       {"610000", "重庆市渝中区", RegionMismatch{"四川", "重庆"}},
       {"300000", "天津市和平区", std::nullopt},
+      // Regions whose address names them with more than the table's name.
+      {"150000", "黑龙江省哈尔滨市", std::nullopt},
+      {"830000", "新疆维吾尔自治区乌鲁木齐市", std::nullopt},
+      {"750000", "宁夏回族自治区银川市", std::nullopt},
+      {"850000", "西藏自治区拉萨市", std::nullopt},
+      {"570000", "海南省海口市", std::nullopt},
+      {"810000", "甘肃省兰州市", RegionMismatch{"青海", "甘肃"}},
+      {"840000", "新疆喀什市", std::nullopt},
       {"100010", "  中国北京市", std::nullopt},
       {"200001", "\u3000中国 北京市", RegionMismatch{"上海", "北京"}},
       // Nothing to hold the code against, or no code to hold.

@@ -429,6 +429,47 @@ TEST(Settings, NoticeLineIsPrintedUnlessTheWindowLeftItOut) {
   EXPECT_EQ(ReadFile(path), plain + "[Window]\nPrinter=office\nNoticeLine=1\n");
 }
 
+// The postal check is on and the word after the name is 收 unless the
+// window's section says otherwise; a word the program does not know is 收.
+// The exit save writes them only once they are changed.
+TEST(Settings, PostalCheckAndNameWordLiveInTheWindowsSection) {
+  TempFolder folder;
+  const std::string path = folder.Path("QLR0.ini");
+  const struct {
+    std::string file;
+    bool postalCheck;
+    std::string nameWord;
+  } cases[] = {
+      {"[Config]\n", true, "收"},
+      {"[Window]\nPostalCheck=0\n", false, "收"},
+      {"[Window]\nPostalCheck=1\nNameWord=" + ToTexts("亲启") + "\n", true, "亲启"},
+      {"[Window]\nNameWord=none\n", true, ""},
+      {"[Window]\nNameWord=" + ToTexts("敬启者") + "\n", true, "收"},
+      {"[Window]\nNameWord=\n", true, "收"},
+      {"[Config]\nPostalCheck=0\nNameWord=none\n", true, "收"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.file);
+    const StoredSettings stored = Read(path);
+    EXPECT_EQ(stored.postalCheck, c.postalCheck) << c.file;
+    EXPECT_EQ(stored.nameWord, c.nameWord) << c.file;
+  }
+
+  WriteFile(path, "");
+  const std::optional<StoredSettings> first = ReadSettings(path);
+  SaveChangedSettings(path, first, EnvelopeFields{}, 1, 2, "");
+  const std::string plain = ReadFile(path);
+  EXPECT_EQ(plain.find("[Window]"), std::string::npos) << plain;
+  const std::optional<StoredSettings> read = ReadSettings(path);
+  SaveChangedSettings(path, read, EnvelopeFields{}, 1, 2, "", {.postalCheck = false, .nameWord = std::string()});
+  EXPECT_EQ(ReadFile(path), plain + "[Window]\nPostalCheck=0\nNameWord=none\n");
+  const std::optional<StoredSettings> again = ReadSettings(path);
+  EXPECT_FALSE(again->postalCheck);
+  EXPECT_EQ(again->nameWord, "");
+  SaveChangedSettings(path, again, EnvelopeFields{}, 1, 2, "", {.postalCheck = true, .nameWord = "台启"});
+  EXPECT_EQ(ReadFile(path), plain + "[Window]\nPostalCheck=1\nNameWord=" + ToTexts("台启") + "\n");
+}
+
 TEST(Settings, MissingPositionTakesTheDefaultPlace) {
   const struct {
     ScreenRect primary;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/printing/print_command.h"
+#include "platform/application/catalog.h"
 #include "platform/paint/envelope_preview.h"
 #include "support/envelopes.h"
 
@@ -26,6 +27,8 @@ QString PrintPrompt(const EnvelopeFields& fields) {
 }
 
 TEST(EnvelopePreview, MarksWhatPrintsWrongAndSaysWhatPrintRefuses) {
+  // The window's language, whatever the locale.
+  const ChineseCatalog catalog;
   // Fed with 5 mm margins all round; landscape, the page is 220 x 120 mm.
   const MarginWatch margins({500, 500, 500, 500}, true, false, 220, 120);
   const struct {
@@ -42,13 +45,13 @@ TEST(EnvelopePreview, MarksWhatPrintsWrongAndSaysWhatPrintRefuses) {
        {},
        false,
        "",
-       {"收信人地址：超出信封右边"}},
+       {"收信人地址超出信封右边缘"}},
       {"a character the face lacks",
        [](EnvelopeFields& f) { f.Name1 = ToTexts("张ሀ"); },
        {},
        false,
        "",
-       {"收信人姓名：字体没有“ሀ”（U+1200）"}},
+       {"收信人姓名：打印字体中没有 U+1200 (ሀ)"}},
       {"a text in the unprintable margin",
        [](EnvelopeFields& f) { f.Addr1Left = "3"; },
        {},
@@ -106,10 +109,11 @@ TEST(EnvelopePreview, AMarkFramesItsTextWhereTheCalibratedJobDrawsIt) {
 // The standard margins put the sender's name and the notice line where the
 // post office prints its barcode: each is named and framed.
 TEST(EnvelopePreview, MarksTextsInThePostOfficesZones) {
+  const ChineseCatalog catalog;
   const EnvelopePreview preview = PreviewEnvelope(test::StandardEnvelope(), {}, {});
   ASSERT_EQ(preview.marks.size(), 2u);
-  EXPECT_EQ(preview.marks[0].text, Utf8("发信人姓名：在邮政条码区内"));
-  EXPECT_EQ(preview.marks[1].text, Utf8("提示行：在邮政条码区内"));
+  EXPECT_EQ(preview.marks[0].text, Utf8("发信人姓名落在邮政条码区内，该区应保持空白"));
+  EXPECT_EQ(preview.marks[1].text, Utf8("提示行落在邮政条码区内，该区应保持空白"));
   ASSERT_TRUE(preview.marks[0].where);
   EXPECT_GT(preview.marks[0].where->top + preview.marks[0].where->height, 90);
 }
