@@ -52,8 +52,9 @@ book=$(xdotool search --sync --onlyvisible --name "通讯录" | head -1)
 xdotool windowfocus --sync "$book"
 sleep 0.3
 xdotool key alt+m
-sleep 0.7
-import -window "$(xdotool getactivewindow)" "$folder/address-book-senders.png"
+senders=$(xdotool search --sync --onlyvisible --name "^发信人$" | head -1)
+sleep 0.5
+import -window "$senders" "$folder/address-book-senders.png"
 xdotool key Escape
 sleep 0.3
 xdotool windowfocus --sync "$book"
@@ -69,5 +70,6 @@ sleep 0.3
 xdotool key Tab Tab ctrl+a
 sleep 0.3
 xdotool key alt+p
+list=$(xdotool search --sync --onlyvisible --name "地址表" | head -1)
 sleep 1.5
-import -window "$(xdotool getactivewindow)" "$folder/address-book-print.png"
+import -window "$list" "$folder/address-book-print.png"

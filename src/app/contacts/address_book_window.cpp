@@ -471,7 +471,7 @@ SendersDialog::SendersDialog(ContactStore& store, std::function<int(const QStrin
   setWindowTitle(WindowText("Senders"));
   List = new QListWidget;
   List->setObjectName("SenderList");
-  List->setMinimumSize(420, 160);
+  List->setMinimumSize(620, 160);
   const auto button = [this](const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);

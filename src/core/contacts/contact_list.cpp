@@ -40,6 +40,27 @@ std::vector<std::string> Split(std::string_view text) {
   return items;
 }
 
+// A value's line breaks as one space each: every field but the note is one
+// printed line.
+std::string OneLine(std::string_view value) {
+  std::string line;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue;
+    line += value[i] == '\r' || value[i] == '\n' ? ' ' : value[i];
+  }
+  return line;
+}
+
+// A note's line breaks, however written, as "\n".
+std::string Lines(std::string_view value) {
+  std::string lines;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue;
+    lines += value[i] == '\r' ? '\n' : value[i];
+  }
+  return lines;
+}
+
 std::string Quoted(std::string_view value) {
   std::string quoted = "\"";
   for (const char c : value) {
@@ -91,7 +112,7 @@ std::variant<std::vector<Contact>, AddressListError> ContactsOfRecords(const Nex
     }
     Contact c;
     for (std::size_t i = 0; i < std::min(row.count, columns.size()); ++i) {
-      const std::string value = text(row.values[i]);
+      const std::string value = columns[i] == Column::kNote ? Lines(text(row.values[i])) : OneLine(text(row.values[i]));
       switch (columns[i]) {
         case Column::kName: c.name = Trimmed(value); break;
         case Column::kAddress: c.address = Trimmed(value); break;

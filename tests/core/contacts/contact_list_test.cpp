@@ -52,6 +52,14 @@ TEST(ContactList, KeepsANotesLinesAndKnowsTheColumnsOtherNames) {
   EXPECT_EQ(c.organisation, "某公司");
   EXPECT_EQ(c.note, "第一行\n第二行\n第三行");
   EXPECT_NE(WriteContactList({c}).find("\"第一行\n第二行\n第三行\"\r\n"), std::string::npos);
+
+  // Any other field is one line, a stray carriage return too.
+  parsed = ParseContactList("姓名,地址,电话,备注\n张三,\"北京市\r\n海淀区\",138\r,一\r二\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<Contact>>(parsed)) << std::get<AddressListError>(parsed).message;
+  const Contact& d = std::get<std::vector<Contact>>(parsed).at(0);
+  EXPECT_EQ(d.address, "北京市 海淀区");
+  EXPECT_EQ(d.phones, std::vector<std::string>{"138"});
+  EXPECT_EQ(d.note, "一\n二");
 }
 
 TEST(ContactList, RefusesWhatItCannotPlace) {
