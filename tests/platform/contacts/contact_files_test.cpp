@@ -54,7 +54,8 @@ TEST(ContactFiles, WritesWhatItReadsBack) {
   c.word = NameWord::kNone;
   c.organisation = "某公司, 总部";
   c.groups = {"客户"};
-  c.note = "第一行\n第二行 \"引号\"";
+  // Longer than a printed line may be.
+  c.note = "第一行\n第二行 \"引号\"" + std::string(5000, '.');
   const TempFolder folder;
   for (const char* name : {"/book.csv", "/book.vcf"}) {
     SCOPED_TRACE(name);
@@ -67,7 +68,7 @@ TEST(ContactFiles, WritesWhatItReadsBack) {
   std::ifstream in(folder.path() + "/book.csv");
   std::stringstream csv;
   csv << in.rdbuf();
-  EXPECT_NE(csv.str().find("\"第一行\n第二行 \"\"引号\"\"\""), std::string::npos) << csv.str();
+  EXPECT_NE(csv.str().find(",\"第一行\n第二行 \"\"引号\"\"..."), std::string::npos) << csv.str();
 }
 
 TEST(ContactFiles, RefusesAHugeFileWithoutReadingIt) {
