@@ -503,7 +503,7 @@ void TForm1::B1Click(QObject*) {
     EdAddr1->setText(QString::fromStdString(c.address));
     EdPostcode1->setText(QString::fromStdString(c.postcode));
   };
-  use.fillSender = [this](const Contact& c) {
+  use.fillSender = [this](const Sender& c) {
     EdName2->setText(QString::fromStdString(c.name));
     EdAddr2->setText(QString::fromStdString(c.address));
     EdPostcode2->setText(QString::fromStdString(c.postcode));

@@ -141,6 +141,7 @@ Ending RunMode(const ModeContext& context) {
   if (!options.exportContacts.empty()) return FromMode(ExportContacts(context));
   auto fields = FieldsToPrint(options);
   if (auto* refused = std::get_if<Refused>(&fields)) return std::move(*refused);
+  if (auto refused = TakeSender(options, std::get<EnvelopeFields>(fields))) return *std::move(refused);
   if (!options.writeSettings.empty()) {
     return FromMode(WriteNewSettings(options.writeSettings, std::get<EnvelopeFields>(fields)));
   }

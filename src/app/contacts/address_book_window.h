@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -19,9 +20,9 @@ namespace quillora {
 
 // What the address book does with the main window.
 struct AddressBookUse {
-  // Puts a contact into the recipient's three fields, or into the sender's.
+  // Puts a contact into the recipient's three fields, a sender into the sender's.
   std::function<void(const Contact&)> fillRecipient;
-  std::function<void(const Contact&)> fillSender;
+  std::function<void(const Sender&)> fillSender;
   // Prints to several contacts through the list window.
   std::function<void(const std::vector<Contact>&)> printList;
   // Asks a question: the index of the answer chosen among answers, or -1
@@ -51,9 +52,62 @@ class ContactDialog : public QDialog {
   Contact opened_;
 };
 
+// One sender's fields, for adding or editing.
+class SenderDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  SenderDialog(const Sender& sender, QWidget* owner);
+  // The sender as edited, with the id it was opened with; named by its name
+  // where it has no label.
+  Sender Edited() const;
+
+  QLineEdit* Label;
+  QLineEdit* Name;
+  QLineEdit* Address;
+  QLineEdit* Postcode;
+  QCheckBox* Default;
+
+ private:
+  Sender opened_;
+};
+
+// The senders of the book (an office's departments): added, edited, deleted,
+// one made the default.
+class SendersDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // ask as AddressBookUse's, always given.
+  SendersDialog(ContactStore& store, std::function<int(const QString&, const QStringList&)> ask, QWidget* owner);
+
+  // What the buttons do once their dialog or question is answered.
+  void Save(Sender sender);
+  void RemoveChosen();
+  void MakeChosenDefault();
+  const std::vector<Sender>& senders() const { return senders_; }
+
+  QListWidget* List;
+  QPushButton* BtnAdd;
+  QPushButton* BtnEdit;
+  QPushButton* BtnDelete;
+  QPushButton* BtnDefault;
+  QPushButton* BtnClose;
+
+ private:
+  void Fill();
+  const Sender* Chosen() const;
+  bool Talk(const std::function<void()>& step);
+
+  ContactStore& store_;
+  std::function<int(const QString&, const QStringList&)> ask_;
+  std::vector<Sender> senders_;
+};
+
 // The address book: found as one types (any field, pinyin in full or by
 // initials), a group at a time; contacts added, edited, deleted, imported
-// and exported; the chosen one made the recipient, or several printed.
+// and exported; the chosen one made the recipient, or several printed; one
+// of the senders made the sender.
 class AddressBookWindow : public QDialog {
   Q_OBJECT
 
@@ -75,6 +129,8 @@ class AddressBookWindow : public QDialog {
   Saving Save(Contact& contact);
   // Imports a file in one transaction, asking what to do with duplicates.
   void Import(const QString& path);
+  // The senders to choose from, the default first chosen.
+  void FillSenders();
 
   QLineEdit* SearchEdit;
   QComboBox* GroupBox;
@@ -87,6 +143,8 @@ class AddressBookWindow : public QDialog {
   QPushButton* BtnExport;
   QPushButton* BtnRecipient;
   QPushButton* BtnSender;
+  QComboBox* SenderBox;
+  QPushButton* BtnSenders;
   QPushButton* BtnPrint;
   QPushButton* BtnClose;
   QLabel* Note;
@@ -107,6 +165,7 @@ class AddressBookWindow : public QDialog {
   AddressBookUse use_;
   std::vector<Contact> shown_;
   std::vector<Contact> recent_;
+  std::vector<Sender> senders_;
 };
 
 }  // namespace quillora

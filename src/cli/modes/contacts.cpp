@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "cli/messages/qt_text.h"
 #include "cli/modes/modes.h"
@@ -87,6 +89,50 @@ std::optional<Refused> TakeContact(Options& options, EnvelopeFields& fields) {
   fields.Postcode1 = ToTexts(c.postcode);
   if (!options.nameWord) options.nameWord = std::string(TextOf(c.word));
   store.MarkUsed(c.id);
+  return std::nullopt;
+}
+
+std::optional<Refused> TakeSender(const Options& options, EnvelopeFields& fields) {
+  if (options.sender.empty() && !options.defaultSender) return std::nullopt;
+  auto book = OpenBook(options.settingsFile);
+  if (auto* refused = std::get_if<Refused>(&book)) return *std::move(refused);
+  ContactStore& store = std::get<ContactStore>(book);
+  const std::vector<Sender> senders = store.Senders();
+  std::vector<Sender> found;
+  if (options.defaultSender) {
+    std::copy_if(senders.begin(), senders.end(), std::back_inserter(found),
+                 [](const Sender& s) { return s.isDefault; });
+    if (found.empty()) return Refused{Utf8(Tr("the address book has no sender"))};
+  } else {
+    // A label or name given whole is the one meant, though others hold it.
+    const std::string wanted(Trimmed(options.sender));
+    for (const bool whole : {true, false}) {
+      for (const Sender& s : senders) {
+        const bool matches =
+            whole ? s.label == wanted || s.name == wanted
+                  : s.label.find(wanted) != std::string::npos || s.name.find(wanted) != std::string::npos;
+        if (matches) found.push_back(s);
+      }
+      if (!found.empty()) break;
+    }
+    if (found.empty()) {
+      QString all;
+      for (const Sender& s : senders) all += (all.isEmpty() ? " " : "; ") + Q(Excerpt(s.label));
+      return Refused{Utf8(all.isEmpty() ? Tr("the address book has no sender")
+                                        : Tr("no sender of the address book is called '%1'; its senders:%2")
+                                              .arg(Q(Excerpt(options.sender)), all))};
+    }
+    if (found.size() > 1) {
+      QString candidates;
+      for (const Sender& s : found) candidates += (candidates.isEmpty() ? " " : "; ") + Q(Excerpt(s.label));
+      return Refused{
+          Utf8(Tr("'%1' matches several senders; give more of one:%2").arg(Q(Excerpt(options.sender)), candidates))};
+    }
+  }
+  const Sender& s = found.front();
+  fields.Name2 = ToTexts(s.name);
+  fields.Addr2 = ToTexts(s.address);
+  fields.Postcode2 = ToTexts(s.postcode);
   return std::nullopt;
 }
 

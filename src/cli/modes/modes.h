@@ -64,6 +64,9 @@ std::optional<Refused> ImportContacts(const ModeContext& context);
 std::optional<Refused> ExportContacts(const ModeContext& context);
 // --contact: the one contact found as the recipient of fields.
 std::optional<Refused> TakeContact(Options& options, EnvelopeFields& fields);
+// --sender or --default-sender: that sender of the address book as the
+// sender of fields; nothing when neither is given.
+std::optional<Refused> TakeSender(const Options& options, EnvelopeFields& fields);
 // --group: its members as an address list, written into list.
 std::optional<Refused> WriteGroupList(const Options& options, const ScratchFile& list);
 

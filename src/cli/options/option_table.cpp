@@ -63,6 +63,12 @@ constexpr OptionDefinition kOptions[] = {
     {nullptr, "group", "NAME",
      QT_TRANSLATE_NOOP("quillora-print", "one envelope per contact of the address book's group NAME"),
      &GivenOptions::group},
+    {nullptr, "sender", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "take the sender from the address book's sender NAME (a department)"),
+     &GivenOptions::sender},
+    {nullptr, "default-sender", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print", "take the sender from the address book's default sender"),
+     &GivenOptions::defaultSender},
     {nullptr, "import-contacts", "FILE",
      QT_TRANSLATE_NOOP("quillora-print",
                        "add a vCard, CSV, TSV, .xlsx or .ods file's contacts to the\n"

@@ -90,6 +90,8 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.group = Utf8(given.group);
   options.importContacts = Utf8(given.importContacts);
   options.exportContacts = Utf8(given.exportContacts);
+  options.sender = Utf8(given.sender);
+  options.defaultSender = given.defaultSender;
 }
 
 // --contact and --group pick the envelopes instead of a list; an import or
@@ -99,8 +101,12 @@ Check CheckContactOptions(const GivenOptions&, Options& options) {
   if (picks > 1) {
     return Wrong(QCoreApplication::translate("quillora-print", "--contact, --group and --csv go one at a time"));
   }
+  if (!options.sender.empty() && options.defaultSender) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--sender and --default-sender go one at a time"));
+  }
   const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
-  if (book && (picks > 0 || OutputCount(options) > 0 || !options.writeSettings.empty() || options.testPage ||
+  if (book && (picks > 0 || OutputCount(options) > 0 || !options.sender.empty() || options.defaultSender ||
+               !options.writeSettings.empty() || options.testPage ||
                (!options.importContacts.empty() && !options.exportContacts.empty()))) {
     return Wrong(QCoreApplication::translate(
         "quillora-print", "--import-contacts and --export-contacts print nothing and go one at a time, alone"));
@@ -123,6 +129,9 @@ Check TakeSets(const GivenOptions& given, Options& options) {
 
 // SETTINGS.ini, which only --write-settings goes without.
 Check TakeSettingsFile(const GivenOptions& given, Options& options) {
+  if (!options.sender.empty() && options.defaultSender) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--sender and --default-sender go one at a time"));
+  }
   const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
   if (given.positional.size() > 1 || (given.positional.isEmpty() && options.writeSettings.empty() && !book)) {
     return Wrong(QCoreApplication::translate("quillora-print", "give exactly one settings file"));

@@ -31,6 +31,8 @@ struct Options {
   bool skipBadRows = false;  // print a list's good rows when some are bad
   // The address book's.
   std::string contact, group, importContacts, exportContacts;
+  std::string sender;  // a sender's label or name
+  bool defaultSender = false;
   std::string listShownAs;  // a group's list, as messages call it
   std::string size;
   NoticeLine notice = NoticeLine::kPrinted;

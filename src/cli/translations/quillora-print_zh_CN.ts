@@ -1759,5 +1759,315 @@ SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
         <source>, %1 whose envelope has warnings</source>
         <translation>，其中 %1 行的信封有提醒</translation>
     </message>
+    <message>
+        <source>New contact</source>
+        <translation>新建联系人</translation>
+    </message>
+    <message>
+        <source>Edit contact</source>
+        <translation>编辑联系人</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>姓名：</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>地址：</translation>
+    </message>
+    <message>
+        <source>Postcode:</source>
+        <translation>邮编：</translation>
+    </message>
+    <message>
+        <source>Phone:</source>
+        <translation>电话：</translation>
+    </message>
+    <message>
+        <source>Word after the name:</source>
+        <translation>称谓：</translation>
+    </message>
+    <message>
+        <source>Organisation:</source>
+        <translation>单位：</translation>
+    </message>
+    <message>
+        <source>Groups:</source>
+        <translation>分组：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Address book - %1</source>
+        <translation>通讯录 - %1</translation>
+    </message>
+    <message>
+        <source>Search: name, address, phone, organisation, or pinyin (zhangsan, zs)</source>
+        <translation>搜索：姓名、地址、电话、单位，或拼音（zhangsan、zs）</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Postcode</source>
+        <translation>邮编</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>Organisation</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>&amp;Recipient</source>
+        <translation>收信人(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Sender</source>
+        <translation>发信人(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Manage senders…</source>
+        <translation>管理发信人(&amp;M)…</translation>
+    </message>
+    <message>
+        <source>&amp;Print chosen…</source>
+        <translation>打印所选(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>&amp;New…</source>
+        <translation>新建(&amp;N)…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit…</source>
+        <translation>编辑(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>删除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Import…</source>
+        <translation>导入(&amp;I)…</translation>
+    </message>
+    <message>
+        <source>E&amp;xport…</source>
+        <translation>导出(&amp;X)…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>查找：</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>分组：</translation>
+    </message>
+    <message>
+        <source>Recent recipients:</source>
+        <translation>最近的收信人：</translation>
+    </message>
+    <message>
+        <source>Sender:</source>
+        <translation>发信人：</translation>
+    </message>
+    <message>
+        <source>Import contacts</source>
+        <translation>导入联系人</translation>
+    </message>
+    <message>
+        <source>Contacts (*.vcf *.vcard *.csv *.tsv *.txt *.xlsx *.ods);;All files (*)</source>
+        <translation>联系人 (*.vcf *.vcard *.csv *.tsv *.txt *.xlsx *.ods);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Address book</source>
+        <translation>通讯录</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>No contact found</source>
+        <translation>没有找到联系人</translation>
+    </message>
+    <message>
+        <source>%1 contacts found</source>
+        <translation>找到 %1 个联系人</translation>
+    </message>
+    <message>
+        <source>%1 (default)</source>
+        <translation>%1（默认）</translation>
+    </message>
+    <message>
+        <source>(no sender yet: add one with Manage senders…)</source>
+        <translation>（还没有发信人：用“管理发信人”添加）</translation>
+    </message>
+    <message>
+        <source>%1 was deleted by someone else. Save your changes as a new contact?</source>
+        <translation>%1 已被别人删除。要把您的修改另存为新联系人吗？</translation>
+    </message>
+    <message>
+        <source>Save as a new contact</source>
+        <translation>另存为新联系人</translation>
+    </message>
+    <message>
+        <source>Give up</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Someone else changed this contact while you edited it:
+
+Theirs: %1
+Yours: %2</source>
+        <translation>别人在您编辑时修改了这个联系人：
+
+他们的：%1
+您的：%2</translation>
+    </message>
+    <message>
+        <source>Write mine over theirs</source>
+        <translation>用我的覆盖</translation>
+    </message>
+    <message>
+        <source>Keep theirs</source>
+        <translation>保留他们的</translation>
+    </message>
+    <message>
+        <source>Edit again</source>
+        <translation>再改一改</translation>
+    </message>
+    <message>
+        <source>%1
+
+Your changes are kept; you can save them again.</source>
+        <translation>%1
+
+您的修改还在，可以再保存一次。</translation>
+    </message>
+    <message>
+        <source>Delete %1 contacts?</source>
+        <translation>删除 %1 个联系人吗？</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>%1 was changed by someone else and not deleted.</source>
+        <translation>%1 已被别人修改，未删除。</translation>
+    </message>
+    <message>
+        <source>%1 contacts have the name and address of one in the address book (such as %2).</source>
+        <translation>%1 个联系人的姓名和地址与通讯录中的相同（如 %2）。</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>都保留</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>Cancel the import</source>
+        <translation>取消导入</translation>
+    </message>
+    <message>
+        <source>Imported: %1 added, %2 merged, %3 skipped</source>
+        <translation>已导入：新增 %1，合并 %2，跳过 %3</translation>
+    </message>
+    <message>
+        <source>Export the address book</source>
+        <translation>导出通讯录</translation>
+    </message>
+    <message>
+        <source>New sender</source>
+        <translation>新建发信人</translation>
+    </message>
+    <message>
+        <source>Edit sender</source>
+        <translation>编辑发信人</translation>
+    </message>
+    <message>
+        <source>such as a department</source>
+        <translation>例如一个部门</translation>
+    </message>
+    <message>
+        <source>The default sender</source>
+        <translation>默认发信人</translation>
+    </message>
+    <message>
+        <source>Called:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Senders</source>
+        <translation>发信人</translation>
+    </message>
+    <message>
+        <source>Make de&amp;fault</source>
+        <translation>设为默认(&amp;F)</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 %4</source>
+        <translation>%1：%2，%3 %4</translation>
+    </message>
+    <message>
+        <source>Delete the sender %1?</source>
+        <translation>删除发信人 %1 吗？</translation>
+    </message>
+    <message>
+        <source>the address book has no sender</source>
+        <translation>通讯录中没有发信人</translation>
+    </message>
+    <message>
+        <source>no sender of the address book is called &apos;%1&apos;; its senders:%2</source>
+        <translation>通讯录中没有名为“%1”的发信人；其发信人有：%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; matches several senders; give more of one:%2</source>
+        <translation>“%1”匹配多个发信人；请写得更完整：%2</translation>
+    </message>
+    <message>
+        <source>take the sender from the address book&apos;s sender NAME (a department)</source>
+        <translation>发信人取自通讯录中名为 NAME 的发信人（如一个部门）</translation>
+    </message>
+    <message>
+        <source>take the sender from the address book&apos;s default sender</source>
+        <translation>发信人取自通讯录的默认发信人</translation>
+    </message>
+    <message>
+        <source>--sender and --default-sender go one at a time</source>
+        <translation>--sender 与 --default-sender 只能选其一</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "core/base/message.h"
 #include "core/lists/byte_source.h"
 #include "core/lists/csv_parser.h"
+#include "core/lists/record_reader.h"
 #include "core/text/excerpt.h"
 #include "core/text/texts.h"
 
@@ -20,8 +21,9 @@ constexpr struct {
     {"姓名", Column::kName},         {"收信人姓名", Column::kName},     {"Name1", Column::kName},
     {"地址", Column::kAddress},      {"收信人地址", Column::kAddress},  {"Addr1", Column::kAddress},
     {"邮编", Column::kPostcode},     {"收信人邮编", Column::kPostcode}, {"Postcode1", Column::kPostcode},
-    {"电话", Column::kPhones},       {"手机", Column::kPhones},         {"称谓", Column::kWord},
-    {"单位", Column::kOrganisation}, {"分组", Column::kGroups},         {"备注", Column::kNote},
+    {"电话", Column::kPhones},       {"手机", Column::kPhones},         {"联系电话", Column::kPhones},
+    {"称谓", Column::kWord},         {"单位", Column::kOrganisation},   {"工作单位", Column::kOrganisation},
+    {"公司", Column::kOrganisation}, {"分组", Column::kGroups},         {"备注", Column::kNote},
 };
 
 // The order WriteContactList writes them in.
@@ -36,6 +38,27 @@ std::vector<std::string> Split(std::string_view text) {
     text.remove_prefix(std::min(semicolon + 1, text.size()));
   }
   return items;
+}
+
+// A value's line breaks as one space each: every field but the note is one
+// printed line.
+std::string OneLine(std::string_view value) {
+  std::string line;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue;
+    line += value[i] == '\r' || value[i] == '\n' ? ' ' : value[i];
+  }
+  return line;
+}
+
+// A note's line breaks, however written, as "\n".
+std::string Lines(std::string_view value) {
+  std::string lines;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') continue;
+    lines += value[i] == '\r' ? '\n' : value[i];
+  }
+  return lines;
 }
 
 std::string Quoted(std::string_view value) {
@@ -55,6 +78,64 @@ std::string Joined(const std::vector<std::string>& items) {
 
 }  // namespace
 
+namespace {
+
+// The contacts of records whose first names the columns; text makes a
+// value UTF-8. A sheet's row may end before its last columns, which are empty.
+template <typename Next, typename Text>
+std::variant<std::vector<Contact>, AddressListError> ContactsOfRecords(const Next& next, const Text& text,
+                                                                       bool shortRows, const std::string& sheet) {
+  const auto refused = [&sheet](std::size_t line, std::size_t column, std::string message) {
+    return AddressListError{line, column, std::move(message), sheet};
+  };
+  std::vector<Contact> contacts;
+  lists::Record header;
+  if (!next(header, 64)) return refused(1, 0, Message("the list is empty: its first row must name the columns"));
+  std::vector<Column> columns;
+  for (std::size_t c = 0; c < std::min(header.count, header.values.size()); ++c) {
+    const std::string name(Trimmed(text(header.values[c])));
+    const auto known = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
+                                    [&](const auto& entry) { return entry.name == name; });
+    if (known == std::end(kColumnNames))
+      return refused(header.line, c + 1, Message("'%1' names no field", {Excerpt(name)}));
+    if (std::find(columns.begin(), columns.end(), known->column) != columns.end()) {
+      return refused(header.line, c + 1, Message("column '%1' names %2 a second time", {Excerpt(name), name}));
+    }
+    columns.push_back(known->column);
+  }
+  lists::Record row;
+  while (next(row, columns.size())) {
+    if (row.count > columns.size() || (!shortRows && row.count != columns.size())) {
+      return refused(
+          row.line, 0,
+          Message("has %1 values for %2 columns", {std::to_string(row.count), std::to_string(columns.size())}));
+    }
+    Contact c;
+    for (std::size_t i = 0; i < std::min(row.count, columns.size()); ++i) {
+      const std::string value = columns[i] == Column::kNote ? Lines(text(row.values[i])) : OneLine(text(row.values[i]));
+      switch (columns[i]) {
+        case Column::kName: c.name = Trimmed(value); break;
+        case Column::kAddress: c.address = Trimmed(value); break;
+        case Column::kPostcode: c.postcode = Trimmed(value); break;
+        case Column::kPhones: c.phones = Split(value); break;
+        case Column::kOrganisation: c.organisation = Trimmed(value); break;
+        case Column::kGroups: c.groups = Split(value); break;
+        case Column::kNote: c.note = value; break;
+        case Column::kWord: {
+          const auto word = NameWordOf(value);
+          if (!word) return refused(row.line, i + 1, Message("'%1' is no word after a name", {Excerpt(value)}));
+          c.word = *word;
+          break;
+        }
+      }
+    }
+    contacts.push_back(std::move(c));
+  }
+  return contacts;
+}
+
+}  // namespace
+
 std::variant<std::vector<Contact>, AddressListError> ParseContactList(std::string_view bytes,
                                                                       AddressListLimits limits) {
   if (bytes.size() > limits.listBytes) return AddressListError{0, 0, Message("the list is too large")};
@@ -62,59 +143,28 @@ std::variant<std::vector<Contact>, AddressListError> ParseContactList(std::strin
   const auto text = [utf8](const std::string& value) { return utf8 ? value : FromTexts(value); };
   lists::MemorySource source(bytes);
   lists::Parser parser(source, limits, nullptr, nullptr);
-  std::vector<Contact> contacts;
+  parser.keepLineBreaks = true;
   try {
     parser.Begin();
-    lists::Record header;
-    if (!parser.NextRecord(header, 64)) {
-      return AddressListError{1, 0, Message("the list is empty: its first row must name the columns")};
-    }
-    std::vector<Column> columns;
-    for (std::size_t c = 0; c < std::min(header.count, header.values.size()); ++c) {
-      const std::string name(Trimmed(text(header.values[c])));
-      const auto known = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
-                                      [&](const auto& entry) { return entry.name == name; });
-      if (known == std::end(kColumnNames)) {
-        return AddressListError{1, c + 1, Message("'%1' names no field", {Excerpt(name)})};
-      }
-      if (std::find(columns.begin(), columns.end(), known->column) != columns.end()) {
-        return AddressListError{1, c + 1, Message("column '%1' names %2 a second time", {Excerpt(name), name})};
-      }
-      columns.push_back(known->column);
-    }
-    lists::Record row;
-    while (parser.NextRecord(row, columns.size())) {
-      if (row.count != columns.size()) {
-        return AddressListError{
-            row.line, 0,
-            Message("has %1 values for %2 columns", {std::to_string(row.count), std::to_string(columns.size())})};
-      }
-      Contact c;
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::string value = text(row.values[i]);
-        switch (columns[i]) {
-          case Column::kName: c.name = Trimmed(value); break;
-          case Column::kAddress: c.address = Trimmed(value); break;
-          case Column::kPostcode: c.postcode = Trimmed(value); break;
-          case Column::kPhones: c.phones = Split(value); break;
-          case Column::kOrganisation: c.organisation = Trimmed(value); break;
-          case Column::kGroups: c.groups = Split(value); break;
-          case Column::kNote: c.note = value; break;
-          case Column::kWord: {
-            const auto word = NameWordOf(value);
-            if (!word)
-              return AddressListError{row.line, i + 1, Message("'%1' is no word after a name", {Excerpt(value)})};
-            c.word = *word;
-            break;
-          }
-        }
-      }
-      contacts.push_back(std::move(c));
-    }
+    return ContactsOfRecords(
+        [&parser](lists::Record& record, std::size_t kept) { return parser.NextRecord(record, kept); }, text, false,
+        "");
   } catch (const lists::Stop& stop) {
     return stop.error;
   }
-  return contacts;
+}
+
+std::variant<std::vector<Contact>, AddressListError> ParseContactRecords(lists::RecordReader& records,
+                                                                         const std::string& sheet) {
+  try {
+    records.Rewind();
+    return ContactsOfRecords([&records](lists::Record& record, std::size_t kept) { return records.Next(record, kept); },
+                             [](const std::string& value) { return value; }, true, sheet);
+  } catch (const lists::Stop& stop) {
+    AddressListError error = stop.error;
+    if (error.sheet.empty()) error.sheet = sheet;
+    return error;
+  }
 }
 
 std::string WriteContactList(const std::vector<Contact>& contacts) {

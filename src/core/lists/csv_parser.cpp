@@ -112,7 +112,7 @@ void Parser::ReadQuoted(std::string* value) {
       // Items print on one line.
       if (c == '\r' && Peek() == '\n') Get();
       if (c == '\n' || Last() == '\n') ++line_;
-      Append(value, ' ');
+      Append(value, keepLineBreaks ? '\n' : ' ');
     } else {
       Append(value, static_cast<char>(c));
     }

@@ -35,6 +35,9 @@ class Parser {
 
   // Set before parsing, to find out where a bad byte lies: parsing then stops there.
   std::size_t stopAt = kNoOffset;
+  // A line break inside quotes is kept, for texts of several lines (a
+  // note), rather than made one space for a printed line.
+  bool keepLineBreaks = false;
 
   // Skips a byte-order mark, true when there is one, and takes the
   // separator from the header line.

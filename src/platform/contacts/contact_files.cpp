@@ -61,20 +61,22 @@ std::variant<std::vector<Contact>, std::string> ReadContactsFile(const std::stri
     if (auto* error = std::get_if<VCardError>(&cards)) return Located(path, error->line, error->message);
     return std::get<std::vector<Contact>>(std::move(cards));
   }
-  if (auto sheet = SpreadsheetFromBytes(bytes, "")) {
+  // A note is as long as the window let one write it, not one printed line,
+  // so that the book's own export reads back.
+  AddressListLimits lists;
+  lists.valueBytes = limits.lineBytes;
+  if (auto sheet = SpreadsheetRowsFromBytes(bytes, "", lists)) {
     if (auto* error = std::get_if<AddressListError>(&*sheet)) {
       return DescribePlace(path, error->sheet, error->line, error->column) + ": " + error->message;
     }
-    AddressListReader& reader = std::get<AddressListReader>(*sheet);
-    std::vector<Contact> contacts;
-    AddressList::Row row;
-    while (reader.Next(row)) contacts.push_back(ContactOfFields(reader.Apply(EnvelopeFields{}, row)));
-    if (const auto& error = reader.error()) {
+    SheetRows& rows = std::get<SheetRows>(*sheet);
+    auto contacts = ParseContactRecords(*rows.records, rows.sheet);
+    if (auto* error = std::get_if<AddressListError>(&contacts)) {
       return DescribePlace(path, error->sheet, error->line, error->column) + ": " + error->message;
     }
-    return contacts;
+    return std::get<std::vector<Contact>>(std::move(contacts));
   }
-  auto list = ParseContactList(bytes);
+  auto list = ParseContactList(bytes, lists);
   if (auto* error = std::get_if<AddressListError>(&list)) {
     return DescribePlace(path, "", error->line, error->column) + ": " + error->message;
   }

@@ -10,9 +10,8 @@
 namespace quillora {
 
 // The contacts of a file, known by its content: vCard (.vcf, as phones
-// export it), an .xlsx or .ods sheet (the first; the recipient's columns,
-// as an address list names them), or a CSV or TSV list with the address
-// book's columns as well. Read once and whole, bounded as a vCard file is,
+// export it), an .xlsx or .ods sheet (the first shown) or a CSV or TSV
+// list, under the address book's column names (ParseContactList). Read once and whole, bounded as a vCard file is,
 // so a pipe serves too. The message says why it was refused, with the
 // place, or that it cannot be opened; raises Exception when reading it fails.
 std::variant<std::vector<Contact>, std::string> ReadContactsFile(const std::string& path);

@@ -23,7 +23,7 @@
 namespace quillora {
 namespace {
 
-constexpr int kSchema = 3;
+constexpr int kSchema = 4;
 constexpr const char* kColumns = "id, version, name, address, postcode, phones, word, organisation, group_list, note";
 // Any number of our own, so that two programs opening one server's book
 // migrate it one after the other.
@@ -107,7 +107,7 @@ struct ContactStore::Impl {
       throw StoreUnavailable(
           Message("the address book %1 is in use by another program and stayed locked for %2 s; "
                   "nothing was changed, try again",
-                  {description, std::to_string(busy.count() / 1000.0).substr(0, 3)}));
+                  {description, U(QString::number(busy.count() / 1000.0, 'g', 3))}));
     }
     // libpq gives a lost connection no SQLSTATE; 08 and 57P are the server's own words for it.
     if (server && (code.isEmpty() || code.startsWith("08") || code.startsWith("57P") ||
@@ -266,6 +266,17 @@ struct ContactStore::Impl {
     bool open_ = true;
   };
 
+  std::int64_t DefaultSenderId() {
+    QSqlQuery q = Run("SELECT id FROM senders WHERE is_default = 1");
+    return q.next() ? q.value(0).toLongLong() : 0;
+  }
+
+  // The earliest sender made the default when none is.
+  void KeepADefaultSender() {
+    Run("UPDATE senders SET is_default = 1 WHERE id = (SELECT min(id) FROM senders) AND NOT EXISTS (SELECT 1 FROM "
+        "(SELECT id FROM senders WHERE is_default = 1) AS d)");
+  }
+
   int SchemaNow() {
     const QString tables = server ? "SELECT count(*) FROM information_schema.tables WHERE table_name = 'meta' AND "
                                     "table_schema = current_schema()"
@@ -311,6 +322,15 @@ struct ContactStore::Impl {
       Run("CREATE TABLE removed (id BIGINT NOT NULL, revision BIGINT NOT NULL)");
       Run("CREATE INDEX removed_revision ON removed (revision)");
       Run("INSERT INTO meta (name, value) VALUES ('revision', '0')");
+    }
+    if (now < 4) {
+      // One default sender at most, the earliest of several kept; and one
+      // while there are any.
+      Run("UPDATE senders SET is_default = 0 WHERE is_default <> 0 AND id <> (SELECT min(id) FROM senders WHERE "
+          "is_default <> 0)");
+      Run("UPDATE senders SET is_default = 1 WHERE is_default <> 1 AND is_default <> 0");
+      KeepADefaultSender();
+      Run("CREATE UNIQUE INDEX senders_default ON senders (is_default) WHERE is_default = 1");
     }
     Run("UPDATE meta SET value = ? WHERE name = 'schema'", {QString::number(kSchema)});
     t.Commit();
@@ -552,12 +572,22 @@ void ContactStore::SaveSender(Sender& s) {
                {Q(s.label), Q(s.name), Q(s.address), Q(s.postcode), s.isDefault ? 1 : 0,
                 QVariant::fromValue<qlonglong>(s.id)});
   }
+  impl_->KeepADefaultSender();
   t.Commit();
+  s.isDefault = s.isDefault || impl_->DefaultSenderId() == s.id;
+}
+
+std::optional<Sender> ContactStore::DefaultSender() {
+  for (Sender& s : Senders()) {
+    if (s.isDefault) return s;
+  }
+  return std::nullopt;
 }
 
 void ContactStore::RemoveSender(std::int64_t id) {
   Impl::Transaction t(*impl_);
   impl_->Run("DELETE FROM senders WHERE id = ?", {QVariant::fromValue<qlonglong>(id)});
+  impl_->KeepADefaultSender();
   t.Commit();
 }
 

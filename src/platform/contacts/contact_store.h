@@ -92,8 +92,13 @@ class ContactStore {
   // All of the plan in one transaction, or none of it.
   ImportCount Import(const ImportPlan& plan, DuplicateChoice choice);
 
+  // There is one default sender while there are any: the first one saved,
+  // or the one saved last as the default; the earliest left when it goes.
   std::vector<Sender> Senders();
-  void SaveSender(Sender& sender);  // adds one with id 0; a default one makes the others not
+  std::optional<Sender> DefaultSender();
+  // Adds one with id 0, and sets its id; sender.isDefault says afterwards
+  // whether it is the default.
+  void SaveSender(Sender& sender);
   void RemoveSender(std::int64_t id);
 
   struct Impl;

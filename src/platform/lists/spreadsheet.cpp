@@ -19,28 +19,37 @@ namespace {
 
 using lists::SheetArchive;
 
-// The sheet of the archive that opening gives; the list in copy, when it is a file.
+// The rows of the sheet of the archive that opening gives, and the sheet's
+// name; the list in copy, when it is a file.
+template <typename Opening>
+std::variant<SheetRows, AddressListError> OpenRows(std::unique_ptr<lists::FileSource> copy, const Opening& opening,
+                                                   const std::string& sheet, AddressListLimits limits) {
+  SheetRows rows;
+  try {
+    auto archive = std::make_unique<SheetArchive>(opening());
+    std::unique_ptr<lists::RecordReader> read;
+    if (archive->Has("xl/workbook.xml")) {
+      read = lists::XlsxSheet(*archive, sheet, limits, rows.sheet);
+    } else if (archive->Has("content.xml")) {
+      read = lists::OdsSheet(*archive, sheet, limits, rows.sheet);
+    } else {
+      return AddressListError{0, 0, Message("the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet")};
+    }
+    rows.records = std::make_unique<lists::SheetRecords>(std::move(copy), std::move(archive), std::move(read), limits);
+  } catch (const lists::Stop& stop) {
+    return stop.error;
+  }
+  return rows;
+}
+
 template <typename Opening>
 std::variant<AddressListReader, AddressListError> OpenSheet(std::unique_ptr<lists::FileSource> copy,
                                                             const Opening& opening, const std::string& sheet,
                                                             AddressListLimits limits) {
-  std::unique_ptr<lists::RecordReader> records;
-  std::string name;
-  try {
-    auto archive = std::make_unique<SheetArchive>(opening());
-    std::unique_ptr<lists::RecordReader> rows;
-    if (archive->Has("xl/workbook.xml")) {
-      rows = lists::XlsxSheet(*archive, sheet, limits, name);
-    } else if (archive->Has("content.xml")) {
-      rows = lists::OdsSheet(*archive, sheet, limits, name);
-    } else {
-      return AddressListError{0, 0, Message("the file is a zip archive, but neither an .xlsx nor an .ods spreadsheet")};
-    }
-    records = std::make_unique<lists::SheetRecords>(std::move(copy), std::move(archive), std::move(rows), limits);
-  } catch (const lists::Stop& stop) {
-    return stop.error;
-  }
-  return AddressListReader::FromRecords(std::move(records), name, limits);
+  auto rows = OpenRows(std::move(copy), opening, sheet, limits);
+  if (auto* error = std::get_if<AddressListError>(&rows)) return *error;
+  SheetRows& sheetRows = std::get<SheetRows>(rows);
+  return AddressListReader::FromRecords(std::move(sheetRows.records), sheetRows.sheet, limits);
 }
 
 bool IsZip(std::string_view start) { return start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06"); }
@@ -52,6 +61,14 @@ std::optional<std::variant<AddressListReader, AddressListError>> SpreadsheetFrom
                                                                                       AddressListLimits limits) {
   if (!IsZip(bytes)) return std::nullopt;
   return OpenSheet(
+      nullptr, [bytes] { return SheetArchive::OpenBytes(bytes); }, sheet, limits);
+}
+
+std::optional<std::variant<SheetRows, AddressListError>> SpreadsheetRowsFromBytes(std::string_view bytes,
+                                                                                  const std::string& sheet,
+                                                                                  AddressListLimits limits) {
+  if (!IsZip(bytes)) return std::nullopt;
+  return OpenRows(
       nullptr, [bytes] { return SheetArchive::OpenBytes(bytes); }, sheet, limits);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "core/lists/address_list.h"
+#include "core/lists/record_reader.h"
 
 namespace quillora {
 
@@ -27,5 +29,15 @@ std::variant<AddressListReader, AddressListError> OpenAddressList(const std::str
 std::optional<std::variant<AddressListReader, AddressListError>> SpreadsheetFromBytes(std::string_view bytes,
                                                                                       const std::string& sheet,
                                                                                       AddressListLimits limits = {});
+
+// A spreadsheet's rows as they stand, for readers of other columns than an
+// address list's; the same bytes, nothing and errors as SpreadsheetFromBytes.
+struct SheetRows {
+  std::unique_ptr<lists::RecordReader> records;
+  std::string sheet;
+};
+std::optional<std::variant<SheetRows, AddressListError>> SpreadsheetRowsFromBytes(std::string_view bytes,
+                                                                                  const std::string& sheet,
+                                                                                  AddressListLimits limits = {});
 
 }  // namespace quillora

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <fstream>
 
 #include "app/window_test.h"
 #include "support/temp_folder.h"
@@ -30,6 +31,7 @@ class AddressBookWindowTest : public WindowTest {
     }
     AddressBookUse use;
     use.fillRecipient = [this](const Contact& c) { recipients.push_back(c.name); };
+    use.fillSender = [this](const Sender& s) { sendersFilled.push_back(s.name); };
     use.ask = [this](const QString& question, const QStringList&) {
       questions.push_back(question);
       return answer;
@@ -48,6 +50,7 @@ class AddressBookWindowTest : public WindowTest {
   std::string path;
   std::unique_ptr<AddressBookWindow> window;
   std::vector<std::string> recipients;
+  std::vector<std::string> sendersFilled;
   std::vector<QString> questions;
   int answer = 1;
 };
@@ -123,6 +126,67 @@ TEST_F(AddressBookWindowTest, KeepsTheEditWhileTheBookIsLockedAndSaysWhy) {
   }
   EXPECT_EQ(window->Save(edit), AddressBookWindow::Saving::kDone);
   EXPECT_EQ(ContactStore::OpenFile(path).Find(edit.id)->address, "上海市");
+}
+
+// An import that brings one already in the book asks whether to merge it.
+TEST_F(AddressBookWindowTest, AsksAboutDuplicatesOnImport) {
+  const std::string list = folder.path() + "/office.csv";
+  std::ofstream(list) << "姓名,地址,电话\n张三,北京市海淀区,138\n李雷,上海市黄浦区,139\n";
+  answer = 3;  // the import called off: nothing changes
+  window->Import(QString::fromStdString(list));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], U("1 个联系人的姓名和地址与通讯录中的相同（如 张三）。"));
+  EXPECT_EQ(ContactStore::OpenFile(path).Count(), 3u);
+
+  answer = 0;  // merged
+  window->Import(QString::fromStdString(list));
+  EXPECT_EQ(window->Note->text(), U("已导入：新增 1，合并 1，跳过 0"));
+  EXPECT_EQ(Names(), (std::vector<QString>{U("单田芳"), U("李雷"), U("张三"), U("张思远")}));
+  EXPECT_EQ(ContactStore::OpenFile(path).Search("张三").front().phones, std::vector<std::string>{"138"});
+}
+
+std::vector<QString> Items(const QListWidget& list) {
+  std::vector<QString> items;
+  for (int row = 0; row < list.count(); ++row) items.push_back(list.item(row)->text());
+  return items;
+}
+
+// Departments added, one made the default, one deleted; the one chosen in
+// the book's window fills the sender's fields.
+TEST_F(AddressBookWindowTest, KeepsTheSendersAndFillsTheSender) {
+  EXPECT_FALSE(window->BtnSender->isEnabled());
+  ContactStore store = ContactStore::OpenFile(path);
+  {
+    SendersDialog dialog(
+        store,
+        [this](const QString& question, const QStringList&) {
+          questions.push_back(question);
+          return answer;
+        },
+        window.get());
+    dialog.Save({0, "办公室", "某公司办公室", "北京市东城区", "100010", false});
+    dialog.Save({0, "销售部", "某公司销售部", "上海市浦东新区", "200120", false});
+    EXPECT_EQ(Items(*dialog.List), (std::vector<QString>{U("办公室：某公司办公室，北京市东城区 100010（默认）"),
+                                                         U("销售部：某公司销售部，上海市浦东新区 200120")}));
+    EXPECT_EQ(dialog.List->currentRow(), 1);
+    dialog.MakeChosenDefault();
+    EXPECT_EQ(Items(*dialog.List)[1], U("销售部：某公司销售部，上海市浦东新区 200120（默认）"));
+    dialog.Save({0, "财务部", "某公司财务部", "北京市东城区", "100010", false});
+    answer = 1;  // not deleted after all
+    dialog.RemoveChosen();
+    EXPECT_EQ(dialog.senders().size(), 3u);
+    answer = 0;
+    dialog.RemoveChosen();
+    EXPECT_EQ(dialog.senders().size(), 2u);
+    EXPECT_EQ(questions.back(), U("删除发信人 财务部 吗？"));
+  }
+  window->FillSenders();
+  ASSERT_TRUE(window->BtnSender->isEnabled());
+  EXPECT_EQ(window->SenderBox->currentText(), U("销售部（默认）"));
+  window->SenderBox->setCurrentIndex(0);
+  QTest::mouseClick(window->BtnSender, Qt::LeftButton);
+  EXPECT_EQ(sendersFilled, std::vector<std::string>{"某公司办公室"});
+  EXPECT_EQ(store.DefaultSender()->label, "销售部");
 }
 
 }  // namespace

@@ -1,41 +1,26 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "cli/print_tool.h"
-#include "core/settings/settings.h"
 #include "core/text/texts.h"
 #include "platform/contacts/contact_store.h"
 #include "support/envelopes.h"
-#include "support/recording_printer.h"
-#include "support/temp_folder.h"
+#include "support/print_tool_fixture.h"
 
 namespace quillora {
 namespace {
 
-namespace fs = std::filesystem;
-using test::RecordingPrinter;
-
-class KeptRecorder : public RecordingPrinter {
- public:
-  explicit KeptRecorder(std::vector<Job>& kept) : kept_(kept) {}
-  ~KeptRecorder() override { kept_.insert(kept_.end(), jobs.begin(), jobs.end()); }
-
- private:
-  std::vector<Job>& kept_;
-};
-
 // quillora-print on an address book of the test's own ($XDG_DATA_HOME).
-class ContactOptionsTest : public ::testing::Test {
+class ContactOptionsTest : public test::PrintToolFixture {
  protected:
   void SetUp() override {
+    PrintToolFixture::SetUp();
     if (const char* was = std::getenv("XDG_DATA_HOME")) dataHome_ = was;
-    ::setenv("XDG_DATA_HOME", (fs::path(folder_.path()) / "data").c_str(), 1);
-    settings_ = folder_.path() + "/QLR0.ini";
-    SaveSettings(settings_, test::StandardEnvelope(), 0, 0);
+    ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
   }
   void TearDown() override {
     if (dataHome_) {
@@ -43,25 +28,7 @@ class ContactOptionsTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_DATA_HOME");
     }
-  }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = folder_.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  int Run(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    jobs_.clear();
-    const OutputFactory factory = [this](const PrintOutput&) -> PrinterFactory {
-      return [this] { return std::make_unique<KeptRecorder>(jobs_); };
-    };
-    const PreviewWriter preview = [](const EnvelopePage&, const std::string&, int, bool, PostalCheck) {
-      return std::string();
-    };
-    return RunPrintTool(args, {factory, preview, {}}, {out_, err_, false});
+    PrintToolFixture::TearDown();
   }
 
   // The recipient's name and address of each envelope, job by job.
@@ -81,11 +48,7 @@ class ContactOptionsTest : public ::testing::Test {
     return printed;
   }
 
-  TempFolder folder_;
   std::optional<std::string> dataHome_;
-  std::string settings_;
-  std::ostringstream out_, err_;
-  std::vector<RecordingPrinter::Job> jobs_;
 };
 
 constexpr const char* kCards =
@@ -146,14 +109,79 @@ TEST_F(ContactOptionsTest, ImportsPrintsToOneContactOrAGroupAndExports) {
   EXPECT_NE(err_.str().find("group 会员:2:2: Addr1 is empty"), std::string::npos) << err_.str();
   EXPECT_TRUE(jobs_.empty());
 
-  const std::string exported = folder_.path() + "/book.vcf";
+  const std::string exported = dir_.string() + "/book.vcf";
   ASSERT_EQ(Run({"--export-contacts", exported}), kDone) << err_.str();
   std::ifstream in(exported);
   std::stringstream written;
   written << in.rdbuf();
   EXPECT_NE(written.str().find("VERSION:4.0"), std::string::npos);
   EXPECT_NE(written.str().find("TEL;VALUE=text:138"), std::string::npos);
-  EXPECT_EQ(Run({"--export-contacts", folder_.path() + "/book.txt"}), kRefused);
+  EXPECT_EQ(Run({"--export-contacts", dir_.string() + "/book.txt"}), kRefused);
+}
+
+// Every text printed, as UTF-8.
+std::vector<std::string> TextsPrinted(const std::vector<test::RecordingPrinter::Job>& jobs) {
+  std::vector<std::string> texts;
+  for (const auto& job : jobs) {
+    for (const auto& page : job.pages) {
+      for (const auto& text : page) texts.push_back(FromTexts(text.text));
+    }
+  }
+  return texts;
+}
+
+TEST_F(ContactOptionsTest, TakesTheSenderFromTheBooksSenders) {
+  EXPECT_EQ(Run({"--default-sender", "-P", "office", settings_}), kRefused);
+  EXPECT_NE(err_.str().find("the address book has no sender"), std::string::npos) << err_.str();
+  {
+    ContactStore store = ContactStore::OpenFile(ContactStore::DefaultFile());
+    for (Sender s : {Sender{0, "办公室", "某公司办公室", "北京市东城区", "100010", false},
+                     Sender{0, "销售部", "某公司销售部", "上海市浦东新区", "200120", false},
+                     Sender{0, "销售支持部", "某公司销售支持部", "广州市天河区", "510000", false}}) {
+      store.SaveSender(s);
+    }
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* address;
+  } taken[] = {
+      {{"--default-sender"}, "北京市东城区"},      // the first saved
+      {{"--sender", "销售部"}, "上海市浦东新区"},  // named whole, though another holds it
+      {{"--sender", "支持"}, "广州市天河区"},
+      {{"--sender", "某公司办公室"}, "北京市东城区"},  // by its name
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-P", "office", settings_});
+    ASSERT_EQ(Run(args), kDone) << err_.str();
+    const std::vector<std::string> texts = TextsPrinted(jobs_);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.address), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), FromTexts(test::StandardEnvelope().Addr2)), texts.end());
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } refused[] = {
+      {{"--sender", "部", "-P", "office", settings_},
+       kRefused,
+       "'部' matches several senders; give more of one: 销售部; 销售支持部"},
+      {{"--sender", "财务", "-P", "office", settings_},
+       kRefused,
+       "no sender of the address book is called '财务'; its senders: 办公室; 销售部; 销售支持部"},
+      {{"--sender", "销售部", "--default-sender", "-P", "office", settings_},
+       kBadUsage,
+       "--sender and --default-sender go one at a time"},
+      {{"--sender", "销售部", "--export-contacts", "book.vcf"}, kBadUsage, "print nothing"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args[1]);
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+    EXPECT_TRUE(jobs_.empty());
+  }
 }
 
 TEST_F(ContactOptionsTest, RefusesWhatCannotGoTogetherOrBeRead) {
@@ -167,7 +195,7 @@ TEST_F(ContactOptionsTest, RefusesWhatCannotGoTogetherOrBeRead) {
        kBadUsage,
        "--import-contacts and --export-contacts print nothing"},
       {{"--import-contacts", "a.vcf", "--pdf", "x.pdf"}, kBadUsage, "print nothing"},
-      {{"--import-contacts", folder_.path() + "/missing.vcf"}, kRefused, "missing.vcf: No such file or directory"},
+      {{"--import-contacts", dir_.string() + "/missing.vcf"}, kRefused, "missing.vcf: No such file or directory"},
       {{"--import-contacts", Write("open.vcf", "BEGIN:VCARD\nFN:a\n")},
        kRefused,
        "open.vcf:1: the card has no END:VCARD"},

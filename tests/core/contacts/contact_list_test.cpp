@@ -38,6 +38,30 @@ TEST(ContactList, ReadsTheEnvelopesAndTheBooksColumns) {
   }
 }
 
+// A note keeps its lines; the other names of the book's columns as
+// spreadsheets people keep call them.
+TEST(ContactList, KeepsANotesLinesAndKnowsTheColumnsOtherNames) {
+  auto parsed = ParseContactList("收信人姓名,手机,公司,工作单位\r\n");
+  ASSERT_TRUE(std::holds_alternative<AddressListError>(parsed));
+  EXPECT_EQ(std::get<AddressListError>(parsed).message, "column '工作单位' names 工作单位 a second time");
+
+  parsed = ParseContactList("收信人姓名,联系电话,公司,备注\r\n张三,138,某公司,\"第一行\r\n第二行\n第三行\"\r\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<Contact>>(parsed)) << std::get<AddressListError>(parsed).message;
+  const Contact& c = std::get<std::vector<Contact>>(parsed).at(0);
+  EXPECT_EQ(c.phones, std::vector<std::string>{"138"});
+  EXPECT_EQ(c.organisation, "某公司");
+  EXPECT_EQ(c.note, "第一行\n第二行\n第三行");
+  EXPECT_NE(WriteContactList({c}).find("\"第一行\n第二行\n第三行\"\r\n"), std::string::npos);
+
+  // Any other field is one line, a stray carriage return too.
+  parsed = ParseContactList("姓名,地址,电话,备注\n张三,\"北京市\r\n海淀区\",138\r,一\r二\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<Contact>>(parsed)) << std::get<AddressListError>(parsed).message;
+  const Contact& d = std::get<std::vector<Contact>>(parsed).at(0);
+  EXPECT_EQ(d.address, "北京市 海淀区");
+  EXPECT_EQ(d.phones, std::vector<std::string>{"138"});
+  EXPECT_EQ(d.note, "一\n二");
+}
+
 TEST(ContactList, RefusesWhatItCannotPlace) {
   const struct {
     const char* bytes;

@@ -294,6 +294,9 @@ TEST_P(ContactStoreTest, MigratesABookOfTheFirstSchema) {
              QString("INSERT INTO contacts (version, name, address, postcode, phones, word, organisation, "
                      "group_list, note, search, sort_key) VALUES (3, '李四', '上海市', '200120', '', '启', '', '', "
                      "'', '李四\nlisi\nls\n', 'lisi')"),
+             // Two defaults, which a book of this schema did not prevent.
+             QString("INSERT INTO senders (label, name, address, postcode, is_default) VALUES ('甲', '甲部', '北京市', "
+                     "'100000', 1), ('乙', '乙部', '北京市', '100000', 1)"),
          }) {
       ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     }
@@ -306,6 +309,10 @@ TEST_P(ContactStoreTest, MigratesABookOfTheFirstSchema) {
   EXPECT_EQ(found[0].word, NameWord::kQi);
   store.MarkUsed(found[0].id);
   EXPECT_EQ(Names(store.Recent()), std::vector<std::string>{"李四"});
+  const std::vector<Sender> senders = store.Senders();
+  ASSERT_EQ(senders.size(), 2u);
+  EXPECT_TRUE(senders[0].isDefault);
+  EXPECT_FALSE(senders[1].isDefault);
 
   // A book a newer program made is left alone.
   ASSERT_TRUE(QSqlQuery(backend().Raw()).exec("UPDATE meta SET value = '99' WHERE name = 'schema'"));
@@ -313,7 +320,10 @@ TEST_P(ContactStoreTest, MigratesABookOfTheFirstSchema) {
     backend().Open();
     ADD_FAILURE() << "opened a newer schema";
   } catch (const Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("has schema 99, newer than this program's 3"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("has schema 99, newer than this program's " +
+                                         std::to_string(ContactStore::CurrentSchema())),
+              std::string::npos)
+        << e.what();
   }
 }
 
@@ -374,16 +384,32 @@ TEST_P(ContactStoreTest, KeepsTheBookWholeWhenAnImportIsKilled) {
 
 TEST_P(ContactStoreTest, KeepsSendersWithOneDefault) {
   ContactStore store = backend().Open();
-  Sender office{0, "办公室", "某公司办公室", "北京市", "100000", true};
-  Sender sales{0, "销售部", "某公司销售部", "北京市", "100000", false};
+  EXPECT_EQ(store.DefaultSender(), std::nullopt);
+  // The first is the default, asked or not.
+  Sender office{0, "办公室", "某公司办公室", "北京市", "100000", false};
+  Sender sales{0, "销售部", "某公司销售部", "上海市", "200000", false};
   store.SaveSender(office);
+  EXPECT_TRUE(office.isDefault);
   store.SaveSender(sales);
+  EXPECT_FALSE(sales.isDefault);
+  EXPECT_EQ(store.DefaultSender(), office);
+
   sales.isDefault = true;
   store.SaveSender(sales);
   office.isDefault = false;
   EXPECT_EQ(store.Senders(), (std::vector<Sender>{office, sales}));
+  // Another program sees the same.
+  EXPECT_EQ(backend().Open().DefaultSender(), sales);
+
+  sales.address = "上海市浦东新区";
+  store.SaveSender(sales);
+  EXPECT_EQ(store.DefaultSender(), sales);
+  // The default gone, the one left takes its place.
+  store.RemoveSender(sales.id);
+  office.isDefault = true;
+  EXPECT_EQ(store.Senders(), std::vector<Sender>{office});
   store.RemoveSender(office.id);
-  EXPECT_EQ(store.Senders(), std::vector<Sender>{sales});
+  EXPECT_TRUE(store.Senders().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ContactStoreTest, ::testing::Values("SQLite", "PostgreSQL"),
