@@ -21,6 +21,7 @@
 
 #include "app/calibration/calibration_dialog.h"
 #include "app/contacts/address_book_window.h"
+#include "app/country_dialog.h"
 #include "app/lists/list_window.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
@@ -224,6 +225,11 @@ void MakeMenu(TForm1& form) {
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  form.I1 = form.O1->addAction(WindowText("&International envelope"));
+  form.I1->setObjectName("I1");
+  form.I1->setCheckable(true);
+  form.K1 = form.O1->addAction(WindowText("&Countries…"));
+  form.K1->setObjectName("K1");
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
@@ -286,6 +292,7 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
   }
   QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.I1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -344,8 +351,8 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{ReadFields(*this), watch_->InUse(), IniFileName,
-                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
+    return PreviewSource{AddressedFields(), watch_->InUse(), IniFileName,
+                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, ChosenAddressing()};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
@@ -365,6 +372,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(C1, &QAction::triggered, this, &TForm1::C1Click);
   Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(B1, &QAction::triggered, this, &TForm1::B1Click);
+  Bind(K1, &QAction::triggered, this, &TForm1::K1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
@@ -396,6 +404,7 @@ bool TForm1::PrintPage(bool testPage) {
   feedback_->Begin(known.reached ? known.printer : std::nullopt);
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
+  choices.addressing = ChosenAddressing();
   // The test page has none of the envelope's texts to warn of.
   if (!testPage)
     choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page, PostalCheck::kOff)); };
@@ -406,7 +415,7 @@ bool TForm1::PrintPage(bool testPage) {
     ShowPrompt(message);
   };
   try {
-    PrintCommand(ReadFields(*this), prompt, CalibrationFrom(IniFileName), choices);
+    PrintCommand(AddressedFields(), prompt, CalibrationFrom(IniFileName), choices);
   } catch (...) {
     feedback_->End(true);
     throw;
@@ -461,6 +470,24 @@ void TForm1::C1Click(QObject*) {
 
 void TForm1::L1Click(QObject*) { OpenListWindow({}); }
 
+EnvelopeFields TForm1::AddressedFields() const {
+  EnvelopeFields fields = ReadFields(*this);
+  fields.Country1 = country1_;
+  fields.Country2 = country2_;
+  return fields;
+}
+
+Addressing TForm1::ChosenAddressing() const {
+  return I1->isChecked() ? Addressing::kInternational : Addressing::kDomestic;
+}
+
+void TForm1::K1Click(QObject*) {
+  if (!AskCountries(this, country1_, country2_)) return;
+  // Asking for the countries means an envelope abroad.
+  I1->setChecked(true);
+  Preview1->Schedule();
+}
+
 void TForm1::B1Click(QObject*) {
   auto book = OpenAddressBook(IniFileName);
   if (auto* refused = std::get_if<std::string>(&book)) throw Exception(*refused);
@@ -488,8 +515,9 @@ void TForm1::B1Click(QObject*) {
 }
 
 void TForm1::OpenListWindow(const QString& path) {
-  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
-                     watch_->InUse(), nullptr};
+  ListTemplate setup{AddressedFields(), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                     IniFileName,       watch_->InUse(),
+                     nullptr,           ChosenAddressing()};
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {

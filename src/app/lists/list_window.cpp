@@ -177,7 +177,7 @@ bool ListWindow::Open(const QString& path) {
   try {
     auto opened = OpenAddressList(file, {});
     if (const auto* error = std::get_if<AddressListError>(&opened)) return refuse(*error);
-    auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice);
+    auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice, setup_.addressing);
     if (const auto* error = std::get_if<AddressListError>(&laid)) return refuse(*error);
     model_.Reset(ListChoice(std::get<ListRows>(std::move(laid))));
   } catch (const Exception& failure) {
@@ -228,11 +228,11 @@ void ListWindow::ShowPreview(const QModelIndex& current) {
   try {
     const PrinterCalibration calibration =
         setup_.settingsFile.empty() ? PrinterCalibration{} : CalibrationFrom(setup_.settingsFile)(setup_.printer);
-    Preview->Show(
-        PreviewEnvelope(
-            model_.choice().row(static_cast<std::size_t>(current.row())).fields, calibration,
-            [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice, PostalCheck::kOff),
-        calibration);
+    Preview->Show(PreviewEnvelope(
+                      model_.choice().row(static_cast<std::size_t>(current.row())).fields, calibration,
+                      [](const EnvelopePage&) { return std::optional<MarginWatch>(); }, setup_.notice,
+                      PostalCheck::kOff, setup_.addressing),
+                  calibration);
   } catch (const CalibrationUnreadable&) {
     Outcome->setText(Shown(CalibrationPrompt()));
   } catch (const Exception& failure) {

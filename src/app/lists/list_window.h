@@ -36,6 +36,7 @@ struct ListTemplate {
   std::string printer;  // empty when there is none
   // A printer object on that printer whose jobs report through followUp.
   std::function<std::unique_ptr<TPrinter>(JobFollowUp followUp)> newPrinter;
+  Addressing addressing = Addressing::kDomestic;
 };
 
 // An address list in a table, its rows on the main window's envelope: the

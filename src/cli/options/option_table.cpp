@@ -106,6 +106,21 @@ constexpr OptionDefinition kOptions[] = {
        return help.arg(words.join(", "),
                        QString::fromUtf8(kDefaultNameWord.data(), static_cast<qsizetype>(kDefaultNameWord.size())));
      }},
+    {nullptr, "international", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "address the envelope abroad in Latin letters, the country on the\n"
+                       "last line, on a C6, DL, C5 or C4 envelope"),
+     &GivenOptions::international},
+    {nullptr, "country", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "with --international: the recipient's country; a list's Country column"),
+     &GivenOptions::country},
+    {nullptr, "sender-country", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "with --international: the sender's country (default %1)"),
+     &GivenOptions::senderCountry,
+     [](const QString& help) {
+       return help.arg(
+           QString::fromUtf8(kDefaultSenderCountry.data(), static_cast<qsizetype>(kDefaultSenderCountry.size())));
+     }},
     {nullptr, "no-postal-check", nullptr,
      QT_TRANSLATE_NOOP("quillora-print",
                        "do not warn of texts in the post office's zones or of a postcode\n"

@@ -7,7 +7,7 @@
 namespace quillora {
 
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice) {
+                                                        NoticeLine notice, Addressing addressing) {
   ListRows rows{list.columns(), {}};
   const EnvelopePage* first = nullptr;
   for (AddressList::Row row; list.Next(row);) {
@@ -19,8 +19,9 @@ std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list,
       laid.fault = std::move(row.fault);
       continue;
     }
-    laid.warnings = PostcodeWarnings(rows.columns, row);
-    auto layout = LayOutEnvelope(laid.fields, kWebAddress, notice);
+    // A postcode abroad has its country's own form.
+    if (addressing == Addressing::kDomestic) laid.warnings = PostcodeWarnings(rows.columns, row);
+    auto layout = LayOutAddressedEnvelope(laid.fields, addressing, kWebAddress, notice);
     if (auto* refusal = std::get_if<Refusal>(&layout)) {
       laid.refusal = std::move(*refusal);
       continue;

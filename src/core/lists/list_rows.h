@@ -8,6 +8,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
+#include "core/envelope/international_layout.h"
 #include "core/lists/address_list.h"
 
 namespace quillora {
@@ -41,6 +42,7 @@ struct ListRows {
 // marked as such; the list's own fault (a bad byte, a broken file) when it
 // cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice);
+                                                        NoticeLine notice,
+                                                        Addressing addressing = Addressing::kDomestic);
 
 }  // namespace quillora

@@ -9,6 +9,7 @@
 #include "core/base/prompt.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/international_layout.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -16,6 +17,7 @@ namespace quillora {
 // What the window's own choices add to the Print command.
 struct PrintChoices {
   NoticeLine notice = NoticeLine::kPrinted;
+  Addressing addressing = Addressing::kDomestic;
   // Told of the envelope once it is laid out, before it prints.
   std::function<void(const EnvelopePage& page)> laidOut{};
   // Prints the envelope's test page (its sheet and outline with the marks)

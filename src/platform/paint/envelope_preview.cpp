@@ -116,9 +116,10 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal) {
+                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal,
+                                Addressing addressing) {
   EnvelopePreview preview;
-  auto layout = LayOutEnvelope(fields, kWebAddress, notice);
+  auto layout = LayOutAddressedEnvelope(fields, addressing, kWebAddress, notice);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;
