@@ -19,7 +19,8 @@ bool AskCountries(QWidget* owner, Texts& recipient, Texts& sender) {
   to->setObjectName("EdCountry1");
   auto* from = new QLineEdit(QString::fromStdString(FromTexts(sender)), &dialog);
   from->setObjectName("EdCountry2");
-  from->setPlaceholderText(QString::fromUtf8(kDefaultSenderCountry.data(), kDefaultSenderCountry.size()));
+  from->setPlaceholderText(
+      QString::fromUtf8(kDefaultSenderCountry.data(), static_cast<qsizetype>(kDefaultSenderCountry.size())));
   form->addRow(WindowText("&Recipient's country:"), to);
   form->addRow(WindowText("&Sender's country:"), from);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -45,7 +45,7 @@ QString MediumText(const SheetSize& sheet, const SheetMedia& media) {
 // The field's name as its label shows it, or the notice line.
 std::string ItemName(std::string_view key) {
   if (key.empty()) return Message("the notice line");
-  const FieldKey* field = FindField(key);
+  const FieldKey* field = FindItemField(key);
   return std::string(field ? field->name : key);
 }
 

@@ -9,6 +9,7 @@
 #include "cli/outcome.h"
 #include "core/base/program_info.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/international_layout.h"
 #include "core/envelope/name_word.h"
 #include "core/text/excerpt.h"
 

@@ -21,6 +21,14 @@ const FieldKey* FindField(std::string_view key) {
   return it == kFieldKeys.end() ? nullptr : &*it;
 }
 
+const FieldKey* FindItemField(std::string_view key) {
+  if (const FieldKey* field = FindField(key)) return field;
+  for (const FieldKey& country : kCountryKeys) {
+    if (country.key == key) return &country;
+  }
+  return nullptr;
+}
+
 const FieldKey& FieldOf(Texts EnvelopeFields::*member) {
   const auto same = [member](const FieldKey& field) { return field.member == member; };
   const auto it = std::find_if(kFieldKeys.begin(), kFieldKeys.end(), same);

@@ -72,6 +72,9 @@ const FieldKey* FindField(std::string_view key);
 // kFieldKeys, so that no settings file reads or writes them.
 extern const std::array<FieldKey, 2> kCountryKeys;
 
+// The field or country a page's text shows, by its key; nullptr for none.
+const FieldKey* FindItemField(std::string_view key);
+
 // The entry of a member.
 const FieldKey& FieldOf(Texts EnvelopeFields::*member);
 

@@ -1,5 +1,6 @@
 #include "core/envelope/international_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 

@@ -23,7 +23,7 @@ QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value
 // A field's Chinese name; the notice line has none.
 QString ItemName(std::string_view field) {
   if (field.empty()) return QString::fromUtf8("提示行");
-  const FieldKey* key = FindField(field);
+  const FieldKey* key = FindItemField(field);
   return key ? Utf8(key->name) : Utf8(field);
 }
 

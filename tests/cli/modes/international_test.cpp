@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,21 +28,27 @@ struct PdfLine {
 
 std::vector<PdfLine> Lines(const test::PdfPage& page) {
   std::vector<test::PdfWord> words = page.words;
-  std::sort(words.begin(), words.end(), [](const test::PdfWord& a, const test::PdfWord& b) {
-    return a.yMin < b.yMin - 1 / kMmPerPoint || (std::abs(a.yMin - b.yMin) <= 1 / kMmPerPoint && a.xMin < b.xMin);
-  });
-  std::vector<PdfLine> lines;
+  std::sort(words.begin(), words.end(), [](const test::PdfWord& a, const test::PdfWord& b) { return a.yMin < b.yMin; });
+  // The Latin and the Chinese face have other ascents: a line's tops differ a little.
+  std::vector<std::vector<test::PdfWord>> rows;
   for (const test::PdfWord& w : words) {
-    const double left = w.xMin * kMmPerPoint, top = w.yMin * kMmPerPoint;
-    // The sender's and the recipient's blocks are far apart across.
-    const auto same = std::find_if(lines.begin(), lines.end(), [&](const PdfLine& l) {
-      return std::abs(l.top - top) <= 1 && left > l.left && left - l.left < 60;
+    const auto same = std::find_if(rows.begin(), rows.end(), [&](const std::vector<test::PdfWord>& row) {
+      // The sender's and the recipient's blocks are far apart across.
+      return std::abs(row.front().yMin - w.yMin) * kMmPerPoint <= 1 &&
+             std::abs(row.front().xMin - w.xMin) * kMmPerPoint < 60;
     });
-    if (same == lines.end()) {
-      lines.push_back({left, top, w.text});
+    if (same == rows.end()) {
+      rows.push_back({w});
     } else {
-      same->text += " " + w.text;
+      same->push_back(w);
     }
+  }
+  std::vector<PdfLine> lines;
+  for (auto& row : rows) {
+    std::sort(row.begin(), row.end(), [](const test::PdfWord& a, const test::PdfWord& b) { return a.xMin < b.xMin; });
+    PdfLine line{row.front().xMin * kMmPerPoint, row.front().yMin * kMmPerPoint, {}};
+    for (const test::PdfWord& w : row) line.text += (line.text.empty() ? "" : " ") + w.text;
+    lines.push_back(line);
   }
   return lines;
 }
