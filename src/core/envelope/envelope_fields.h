@@ -43,8 +43,8 @@ struct EnvelopeFields {
 #undef QUILLORA_FIELD_MEMBER
   // The countries of an envelope abroad, recipient's and sender's: given by
   // the command line or a list's column, never part of the settings file.
-  Texts Country1;
-  Texts Country2;
+  Texts Country1{};
+  Texts Country2{};
 
   bool operator==(const EnvelopeFields&) const = default;
 };

@@ -139,7 +139,9 @@ TEST(InternationalLayoutTest, RefusesWithoutCountryOffTheInternationalSizesAndAs
     f.EnvelopeWidth = width;
     laid = LayOutInternationalEnvelope(f, "example.org");
     EXPECT_EQ(std::holds_alternative<EnvelopePage>(laid), fits) << length << " x " << width;
-    if (!fits) EXPECT_EQ(std::get<Refusal>(laid).field, "EnvelopeLength");
+    if (!fits) {
+      EXPECT_EQ(std::get<Refusal>(laid).field, "EnvelopeLength");
+    }
   }
 
   f = Abroad();
