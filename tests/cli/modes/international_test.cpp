@@ -28,13 +28,14 @@ struct PdfLine {
 
 std::vector<PdfLine> Lines(const test::PdfPage& page) {
   std::vector<test::PdfWord> words = page.words;
-  std::sort(words.begin(), words.end(), [](const test::PdfWord& a, const test::PdfWord& b) { return a.yMin < b.yMin; });
-  // The Latin and the Chinese face have other ascents: a line's tops differ a little.
+  std::sort(words.begin(), words.end(), [](const test::PdfWord& a, const test::PdfWord& b) { return a.yMax < b.yMax; });
+  // The Latin and the Chinese face have other ascents: a line's words share
+  // their bottoms, not their tops.
   std::vector<std::vector<test::PdfWord>> rows;
   for (const test::PdfWord& w : words) {
     const auto same = std::find_if(rows.begin(), rows.end(), [&](const std::vector<test::PdfWord>& row) {
       // The sender's and the recipient's blocks are far apart across.
-      return std::abs(row.front().yMin - w.yMin) * kMmPerPoint <= 1 &&
+      return std::abs(row.front().yMax - w.yMax) * kMmPerPoint <= 1 &&
              std::abs(row.front().xMin - w.xMin) * kMmPerPoint < 60;
     });
     if (same == rows.end()) {
