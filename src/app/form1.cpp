@@ -22,6 +22,7 @@
 
 #include "app/calibration/calibration_dialog.h"
 #include "app/contacts/address_book_window.h"
+#include "app/country_dialog.h"
 #include "app/lists/list_window.h"
 #include "app/menu_bar_style.h"
 #include "app/preview/preview_dock.h"
@@ -249,6 +250,11 @@ void MakeMenu(TForm1& form) {
     choice->setChecked(word == kDefaultNameWord);
     words->addAction(choice);
   }
+  form.I1 = form.O1->addAction(WindowText("&International envelope"));
+  form.I1->setObjectName("I1");
+  form.I1->setCheckable(true);
+  form.K1 = form.O1->addAction(WindowText("&Countries…"));
+  form.K1->setObjectName("K1");
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
@@ -313,6 +319,7 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
   QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
   QObject::connect(form.G1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
   QObject::connect(form.W1, &QMenu::triggered, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.I1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -371,9 +378,10 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{ReadFields(*this),   watch_->InUse(),
+    return PreviewSource{AddressedFields(),   watch_->InUse(),
                          IniFileName,         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
-                         ChosenPostalCheck(), ChosenNameWord()};
+                         ChosenPostalCheck(), ChosenNameWord(),
+                         ChosenAddressing()};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
@@ -393,6 +401,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(C1, &QAction::triggered, this, &TForm1::C1Click);
   Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(B1, &QAction::triggered, this, &TForm1::B1Click);
+  Bind(K1, &QAction::triggered, this, &TForm1::K1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPostalLayout, &QPushButton::clicked, this, &TForm1::BtnPostalLayoutClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
@@ -426,6 +435,7 @@ bool TForm1::PrintPage(bool testPage) {
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   choices.nameWord = ChosenNameWord();
+  choices.addressing = ChosenAddressing();
   // The test page has none of the envelope's texts to warn of.
   if (!testPage) {
     choices.laidOut = [this, postal = ChosenPostalCheck()](const EnvelopePage& page) {
@@ -439,7 +449,7 @@ bool TForm1::PrintPage(bool testPage) {
     ShowPrompt(message);
   };
   try {
-    PrintCommand(ReadFields(*this), prompt, CalibrationFrom(IniFileName), choices);
+    PrintCommand(AddressedFields(), prompt, CalibrationFrom(IniFileName), choices);
   } catch (...) {
     feedback_->End(true);
     throw;
@@ -494,6 +504,24 @@ void TForm1::C1Click(QObject*) {
 
 void TForm1::L1Click(QObject*) { OpenListWindow({}); }
 
+EnvelopeFields TForm1::AddressedFields() const {
+  EnvelopeFields fields = ReadFields(*this);
+  fields.Country1 = country1_;
+  fields.Country2 = country2_;
+  return fields;
+}
+
+Addressing TForm1::ChosenAddressing() const {
+  return I1->isChecked() ? Addressing::kInternational : Addressing::kDomestic;
+}
+
+void TForm1::K1Click(QObject*) {
+  if (!AskCountries(this, country1_, country2_)) return;
+  // Asking for the countries means an envelope abroad.
+  I1->setChecked(true);
+  Preview1->Schedule();
+}
+
 void TForm1::B1Click(QObject*) {
   auto book = OpenAddressBook(IniFileName);
   if (auto* refused = std::get_if<std::string>(&book)) throw Exception(*refused);
@@ -521,10 +549,11 @@ void TForm1::B1Click(QObject*) {
 }
 
 void TForm1::OpenListWindow(const QString& path) {
-  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
+  ListTemplate setup{AddressedFields(), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
                      watch_->InUse(), nullptr};
   setup.postal = ChosenPostalCheck();
   setup.nameWord = ChosenNameWord();
+  setup.addressing = ChosenAddressing();
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {

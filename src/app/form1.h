@@ -20,6 +20,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_sizes.h"
 #include "core/postal/postal_zones.h"
+#include "core/envelope/international_layout.h"
 #include "core/printing/printer.h"
 #include "core/settings/settings.h"
 #include "core/text/texts.h"
@@ -58,6 +59,10 @@ class TForm1 : public Form {
   // after the recipient's name, one choice for each.
   QAction* G1;
   QMenu* W1;
+  // Envelopes abroad, a choice of this window alone (never saved): the
+  // toggle and the command that asks for the countries.
+  QAction* I1;
+  QAction* K1;
   // The standard sizes, one command each.
   QMenu* S1;
   QStatusBar* StatusBar1;
@@ -102,6 +107,11 @@ class TForm1 : public Form {
   void C1Click(QObject* sender);
   void L1Click(QObject* sender);
   void B1Click(QObject* sender);
+  void K1Click(QObject* sender);
+  // The fields as Print lays them out: the edits' texts, and the countries
+  // given for an envelope abroad.
+  EnvelopeFields AddressedFields() const;
+  Addressing ChosenAddressing() const;
   void BtnAutoLeftClick(QObject* sender);
   void BtnPostalLayoutClick(QObject* sender);
   // A standard size: its length and width, and the automatic positions.
@@ -159,6 +169,7 @@ class TForm1 : public Form {
   // nor full screen.
   QPoint normalFrame_;
   std::string chosenPrinter_;
+  Texts country1_, country2_;
   JobFeedback* feedback_ = nullptr;
   PrinterWatch* watch_ = nullptr;
   std::string previewPrinter_;  // the printer the preview was last told of

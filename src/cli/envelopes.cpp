@@ -9,6 +9,7 @@
 #include "core/base/build_info.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/international_layout.h"
 #include "core/text/excerpt.h"
 #include "platform/lists/spreadsheet.h"
 
@@ -62,14 +63,14 @@ std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
-                                                      const Notes& notes, NoticeLine notice,
-                                                      std::string_view nameWord) {
+                                                      const Notes& notes, NoticeLine notice, std::string_view nameWord,
+                                                      Addressing addressing) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars),
                     listName = Excerpt(list.shownAs.empty() ? csvFile : list.shownAs, kNameChars);
   if (csvFile.empty()) {
-    auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
+    auto layout = LayOutAddressedEnvelope(fields, addressing, kWebAddress, notice, nameWord);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
@@ -82,6 +83,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
                       fields);
   envelopes.notice_ = notice;
   envelopes.nameWord_ = nameWord;
+  envelopes.addressing_ = addressing;
   if (auto refusal = envelopes.CheckRows(inspect, notes, list.skipBadRows)) return *refusal;
   return envelopes;
 }
@@ -112,8 +114,8 @@ std::optional<EnvelopePage> Envelopes::Next() {
   } while (Bad(row.line) || !rows_.Contains(row.line));
   // The rows checked, in the order checked.
   if (row.line <= row_ || row.fault) throw changed(row.line);
-  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_,
-                               ListNameWord(list_->columns(), row).value_or(nameWord_));
+  auto layout = LayOutAddressedEnvelope(list_->Apply(*fields_, row), addressing_, kWebAddress, notice_,
+                                        ListNameWord(list_->columns(), row).value_or(nameWord_));
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
   row_ = row.line;
@@ -160,8 +162,8 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const 
     ++chosen;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     // A row's own word before the one for the whole list.
-    auto layout =
-        LayOutEnvelope(rowFields, kWebAddress, notice_, ListNameWord(list_->columns(), row).value_or(nameWord_));
+    auto layout = LayOutAddressedEnvelope(rowFields, addressing_, kWebAddress, notice_,
+                                          ListNameWord(list_->columns(), row).value_or(nameWord_));
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       bad(row.line,
           DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal));
@@ -177,7 +179,8 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const 
       continue;
     }
     ++count_;
-    if (notes.warning) {
+    // A postcode abroad has its country's own form.
+    if (notes.warning && addressing_ == Addressing::kDomestic) {
       for (const AddressListError& warning : PostcodeWarnings(list_->columns(), row)) {
         notes.warning(DescribePlace(csvFile_, list_->sheet(), warning.line, warning.column) + ": " +
                       std::string(list_->columns()[warning.column - 1]->key) + ": " + warning.message);

@@ -39,6 +39,7 @@ struct ListTemplate {
   std::function<std::unique_ptr<TPrinter>(JobFollowUp followUp)> newPrinter;
   PostalCheck postal = PostalCheck::kOn;
   std::string nameWord{kDefaultNameWord};  // for rows without a 称谓 of their own
+  Addressing addressing = Addressing::kDomestic;
 };
 
 // An address list in a table, its rows on the main window's envelope: the

@@ -10,6 +10,7 @@
 #include "app/preview/preview_view.h"
 #include "app/preview/typing_pause.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/international_layout.h"
 #include "platform/media/media_choice.h"
 
 namespace quillora {
@@ -24,6 +25,7 @@ struct PreviewSource {
   NoticeLine notice = NoticeLine::kPrinted;
   PostalCheck postal = PostalCheck::kOn;
   std::string nameWord{kDefaultNameWord};
+  Addressing addressing = Addressing::kDomestic;
 };
 
 // The live preview beside the window: a floating dock that follows the

@@ -82,6 +82,8 @@ std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options) {
     if (auto refused = TakeSize(options.size, options.postalLayout, fields)) return *std::move(refused);
   }
   for (const auto& [field, value] : options.sets) fields.*field->member = value;
+  if (options.country) fields.Country1 = *options.country;
+  if (options.senderCountry) fields.Country2 = *options.senderCountry;
   return fields;
 }
 

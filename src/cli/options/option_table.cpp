@@ -9,6 +9,7 @@
 #include "cli/outcome.h"
 #include "core/base/program_info.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/international_layout.h"
 #include "core/envelope/name_word.h"
 #include "core/text/excerpt.h"
 
@@ -111,6 +112,21 @@ constexpr OptionDefinition kOptions[] = {
        }
        return help.arg(words.join(", "),
                        QString::fromUtf8(kDefaultNameWord.data(), static_cast<qsizetype>(kDefaultNameWord.size())));
+     }},
+    {nullptr, "international", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "address the envelope abroad in Latin letters, the country on the\n"
+                       "last line, on a C6, DL, C5 or C4 envelope"),
+     &GivenOptions::international},
+    {nullptr, "country", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "with --international: the recipient's country; a list's Country column"),
+     &GivenOptions::country},
+    {nullptr, "sender-country", "NAME",
+     QT_TRANSLATE_NOOP("quillora-print", "with --international: the sender's country (default %1)"),
+     &GivenOptions::senderCountry,
+     [](const QString& help) {
+       return help.arg(
+           QString::fromUtf8(kDefaultSenderCountry.data(), static_cast<qsizetype>(kDefaultSenderCountry.size())));
      }},
     {nullptr, "no-postal-check", nullptr,
      QT_TRANSLATE_NOOP("quillora-print",

@@ -31,6 +31,8 @@ struct GivenOptions {
   bool progress = false, skipBadRows = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false, noPostalCheck = false, gbLayout = false;
+  bool international = false;
+  QString country, senderCountry;
   QString contact, group, importContacts, exportContacts, sender;  // the address book's
   bool defaultSender = false;
   QStringList positional;

@@ -82,6 +82,9 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.notice = given.noNotice ? NoticeLine::kLeftOut : NoticeLine::kPrinted;
   options.postalCheck = given.noPostalCheck ? PostalCheck::kOff : PostalCheck::kOn;
   options.postalLayout = given.gbLayout;
+  options.addressing = given.international ? Addressing::kInternational : Addressing::kDomestic;
+  if (!given.country.isEmpty()) options.country = ToTexts(Utf8(given.country));
+  if (!given.senderCountry.isEmpty()) options.senderCountry = ToTexts(Utf8(given.senderCountry));
   if (!given.nameWord.isEmpty()) options.nameWord = given.nameWord == "none" ? std::string() : Utf8(given.nameWord);
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
@@ -152,6 +155,10 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
     return Wrong(
         QCoreApplication::translate("quillora-print", "--name-word takes one of the words its help lists, not '%1'")
             .arg(Q(Excerpt(*options.nameWord))));
+  }
+  if ((options.country || options.senderCountry) && options.addressing != Addressing::kInternational) {
+    return Wrong(
+        QCoreApplication::translate("quillora-print", "--country and --sender-country go with --international"));
   }
   if (options.postalLayout && options.size.empty()) {
     return Wrong(QCoreApplication::translate("quillora-print", "--gb-layout goes with --size"));

@@ -11,6 +11,7 @@
 #include "cli/print_output.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/international_layout.h"
 #include "core/lists/row_ranges.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
@@ -40,6 +41,8 @@ struct Options {
   // After the recipient's name, UTF-8; a contact's own word where not given.
   std::optional<std::string> nameWord;
   bool postalLayout = false;  // --size with the sender clear of the barcode zone
+  Addressing addressing = Addressing::kDomestic;
+  std::optional<Texts> country, senderCountry;  // in place of the fields' own
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

@@ -2069,5 +2069,51 @@ Your changes are kept; you can save them again.</source>
         <source>--sender and --default-sender go one at a time</source>
         <translation>--sender 与 --default-sender 只能选其一</translation>
     </message>
+    <message>
+        <source>address the envelope abroad in Latin letters, the country on the
+last line, on a C6, DL, C5 or C4 envelope</source>
+        <translation>用拉丁字母书写寄往国外的信封，国名在最后一行，
+用 C6、DL、C5 或 C4 信封</translation>
+    </message>
+    <message>
+        <source>with --international: the recipient&apos;s country; a list&apos;s Country column</source>
+        <translation>与 --international 同用：收信人的国家；地址表用“国家”列</translation>
+    </message>
+    <message>
+        <source>with --international: the sender&apos;s country (default %1)</source>
+        <translation>与 --international 同用：发信人的国家（默认 %1）</translation>
+    </message>
+    <message>
+        <source>--country and --sender-country go with --international</source>
+        <translation>--country 和 --sender-country 须与 --international 同用</translation>
+    </message>
+    <message>
+        <source>An envelope abroad is one of the international sizes: C6, DL, C5 or C4</source>
+        <translation>寄往国外的信封须为国际尺寸：C6、DL、C5 或 C4</translation>
+    </message>
+    <message>
+        <source>An envelope abroad needs the recipient&apos;s country</source>
+        <translation>寄往国外的信封须写明收信人的国家</translation>
+    </message>
+    <message>
+        <source>&amp;International envelope</source>
+        <translation>国际信封(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Countries…</source>
+        <translation>国家(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Countries</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>&amp;Recipient&apos;s country:</source>
+        <translation>收信人国家(&amp;R)：</translation>
+    </message>
+    <message>
+        <source>&amp;Sender&apos;s country:</source>
+        <translation>发信人国家(&amp;S)：</translation>
+    </message>
 </context>
 </TS>

@@ -41,6 +41,10 @@ struct EnvelopeFields {
 #define QUILLORA_FIELD_MEMBER(name, kind, label) Texts name;
   QUILLORA_ENVELOPE_FIELDS(QUILLORA_FIELD_MEMBER)
 #undef QUILLORA_FIELD_MEMBER
+  // The countries of an envelope abroad, recipient's and sender's: given by
+  // the command line or a list's column, never part of the settings file.
+  Texts Country1{};
+  Texts Country2{};
 
   bool operator==(const EnvelopeFields&) const = default;
 };
@@ -63,6 +67,13 @@ extern const std::array<FieldKey, kFieldCount> kFieldKeys;
 // The field of a key, compared without regard to letter case; nullptr when
 // no field has that key.
 const FieldKey* FindField(std::string_view key);
+
+// The countries' entries, as a list's columns name them; kept out of
+// kFieldKeys, so that no settings file reads or writes them.
+extern const std::array<FieldKey, 2> kCountryKeys;
+
+// The field or country a page's text shows, by its key; nullptr for none.
+const FieldKey* FindItemField(std::string_view key);
 
 // The entry of a member.
 const FieldKey& FieldOf(Texts EnvelopeFields::*member);

@@ -28,6 +28,10 @@ struct TextItem {
 
 using PageStep = std::variant<FontHeight, TextItem>;
 
+// The face a page's texts are drawn in: the Song face, or for an envelope
+// abroad a Latin serif face, with the Song face for any Chinese in it.
+enum class PageFace { kSong, kLatin };
+
 // Millimetres from the sheet's top-left corner.
 struct MmRect {
   float left = 0.0f;
@@ -58,6 +62,7 @@ struct EnvelopePage {
   // A test page: the outline, rulers and crosses printed, for measuring how
   // a printer's feed shifts the envelope.
   bool testMarks = false;
+  PageFace face = PageFace::kSong;
 };
 
 }  // namespace quillora

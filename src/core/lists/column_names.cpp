@@ -19,6 +19,7 @@ constexpr struct {
     {"姓名", &EnvelopeFields::Name1},
     {"地址", &EnvelopeFields::Addr1},
     {"邮编", &EnvelopeFields::Postcode1},
+    {"国家", &EnvelopeFields::Country1},
 };
 
 const FieldKey* ColumnField(std::string_view name) {
@@ -37,6 +38,9 @@ const FieldKey* ColumnField(std::string_view name) {
   const auto names = [name](std::string_view chinese) { return name == chinese || name == ToTexts(chinese); };
   for (const FieldKey& field : kFieldKeys) {
     if (field.kind == FieldKind::kText && names(field.name)) return &field;
+  }
+  for (const FieldKey& field : kCountryKeys) {
+    if (EqualIgnoringAsciiCase(field.key, name) || names(field.name)) return &field;
   }
   for (const auto& column : kShortColumnNames) {
     if (names(column.name)) return &FieldOf(column.member);

@@ -7,7 +7,8 @@
 namespace quillora {
 
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice, std::string_view nameWord) {
+                                                        NoticeLine notice, std::string_view nameWord,
+                                                        Addressing addressing) {
   ListRows rows{list.columns(), {}};
   const EnvelopePage* first = nullptr;
   for (AddressList::Row row; list.Next(row);) {
@@ -19,9 +20,10 @@ std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list,
       laid.fault = std::move(row.fault);
       continue;
     }
-    laid.warnings = PostcodeWarnings(rows.columns, row);
+    // A postcode abroad has its country's own form.
+    if (addressing == Addressing::kDomestic) laid.warnings = PostcodeWarnings(rows.columns, row);
     laid.nameWord = ListNameWord(rows.columns, row).value_or(std::string(nameWord));
-    auto layout = LayOutEnvelope(laid.fields, kWebAddress, notice, laid.nameWord);
+    auto layout = LayOutAddressedEnvelope(laid.fields, addressing, kWebAddress, notice, laid.nameWord);
     if (auto* refusal = std::get_if<Refusal>(&layout)) {
       laid.refusal = std::move(*refusal);
       continue;

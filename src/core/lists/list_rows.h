@@ -11,6 +11,7 @@
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/item_warning.h"
+#include "core/envelope/international_layout.h"
 #include "core/lists/address_list.h"
 
 namespace quillora {
@@ -50,6 +51,7 @@ struct ListRows {
 // cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
                                                         NoticeLine notice,
-                                                        std::string_view nameWord = kDefaultNameWord);
+                                                        std::string_view nameWord = kDefaultNameWord,
+                                                        Addressing addressing = Addressing::kDomestic);
 
 }  // namespace quillora

@@ -55,6 +55,7 @@ std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page
 
 void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
   if (page.testMarks) printer.Printer->DrawTestMarks(page.outline, printer.OffsetX, printer.OffsetY);
+  printer.Printer->Font().Face = page.face;
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
       printer.SetFontHeightMM(height->millimetres);
@@ -75,8 +76,9 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
                   const PrintChoices& choices) {
-  auto layout =
-      choices.testPage ? LayOutTestPage(fields) : LayOutEnvelope(fields, kWebAddress, choices.notice, choices.nameWord);
+  auto layout = choices.testPage ? LayOutTestPage(fields)
+                                 : LayOutAddressedEnvelope(fields, choices.addressing, kWebAddress, choices.notice,
+                                                           choices.nameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;

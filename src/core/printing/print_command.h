@@ -9,6 +9,7 @@
 #include "core/base/prompt.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/international_layout.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -17,6 +18,7 @@ namespace quillora {
 struct PrintChoices {
   NoticeLine notice = NoticeLine::kPrinted;
   std::string nameWord{kDefaultNameWord};  // after the recipient's name
+  Addressing addressing = Addressing::kDomestic;
   // Told of the envelope once it is laid out, before it prints.
   std::function<void(const EnvelopePage& page)> laidOut{};
   // Prints the envelope's test page (its sheet and outline with the marks)

@@ -40,6 +40,8 @@ using DeviceModeHandle = std::uintptr_t;
 // height in device pixels; 0 asks for the service's default height.
 struct PrinterFont {
   int Height = 0;
+  // The page's face: an envelope abroad is drawn in a Latin one.
+  PageFace Face = PageFace::kSong;
 };
 
 // The application-wide printer object: the selected printer, its device

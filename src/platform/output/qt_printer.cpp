@@ -223,6 +223,7 @@ int QtPrinter::EmPixels() const {
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   texts_->SetEmPixels(EmPixels());
+  texts_->SetFace(font_.Face);
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
   if (warning_ || inMargin_) {
     const std::optional<MarginHit> hit = margins_.FindOnce(corner.x() * kExactMmPerInch / caps_.pixelsPerInchX,

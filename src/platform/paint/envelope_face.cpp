@@ -10,6 +10,7 @@
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
+#include "fonts/latin_faces.h"
 #include "fonts/layout_table.h"
 #include "fonts/name_table.h"
 #include "fonts/prefixed_font_file.h"
@@ -19,6 +20,7 @@ namespace quillora {
 namespace {
 
 const std::string kPrivateFamily = "Quillora Envelope";
+const std::string kLatinFamily = "Quillora Envelope Latin";
 
 // Beyond this many code points to one glyph the rest are drawn from the
 // installed face; no face we know of comes near it.
@@ -40,14 +42,20 @@ const EnvelopeFace& EnvelopeFace::Chosen() {
     throw Exception(Message("Fonts need the application object"));
   }
   // Never destroyed: Qt's font database reads the copies until the process ends.
-  static const Loaded loaded = Load();
+  static const Loaded loaded = Load(SimplifiedChineseFaces(), kPrivateFamily);
   if (!loaded.face) throw Exception(loaded.failure);
   return *loaded.face;
 }
 
-EnvelopeFace::Loaded EnvelopeFace::Load() {
+const EnvelopeFace* EnvelopeFace::Latin() {
+  Chosen();  // the application object, and the Song face it falls back on
+  static const Loaded loaded = Load(LatinSerifFaces(), kLatinFamily);
+  return loaded.face;
+}
+
+EnvelopeFace::Loaded EnvelopeFace::Load(std::vector<InstalledFace> candidates, const std::string& privateFamily) {
   std::vector<std::string> unusable;
-  for (InstalledFace& installed : SimplifiedChineseFaces()) {
+  for (InstalledFace& installed : candidates) {
     CharacterMap coverage;
     std::vector<CharacterMap> parts;
     std::vector<std::unique_ptr<PrefixedFontFile>> copies;
@@ -55,7 +63,7 @@ EnvelopeFace::Loaded EnvelopeFace::Load() {
     // Part by part, the file mapped behind that part's tables; the first
     // part reads the face's map.
     for (std::size_t part = 0; part == 0 || part < parts.size(); ++part) {
-      const std::string family = part == 0 ? kPrivateFamily : kPrivateFamily + (" " + std::to_string(part + 1));
+      const std::string family = part == 0 ? privateFamily : privateFamily + (" " + std::to_string(part + 1));
       auto copy = PrefixedFontFile::Map(installed.file, [&](FontBytes file, std::size_t alignment) -> std::string {
         const auto face = SfntFace::Read(file, static_cast<unsigned>(installed.index));
         if (!face) return {};

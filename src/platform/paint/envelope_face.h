@@ -28,6 +28,10 @@ class EnvelopeFace {
   // Chinese face is installed, and the files too when none of them can be
   // used. Needs the application object.
   static const EnvelopeFace& Chosen();
+  // The Latin serif face of envelopes abroad, copied in the same way: the
+  // first of kLatinSerifFamilies that is installed and can be used; nullptr
+  // when none can, and the Song face draws the Latin letters too.
+  static const EnvelopeFace* Latin();
 
   ~EnvelopeFace();
   EnvelopeFace(const EnvelopeFace&) = delete;
@@ -47,7 +51,7 @@ class EnvelopeFace {
 
   EnvelopeFace(InstalledFace installed, CharacterMap coverage, std::vector<std::unique_ptr<PrefixedFontFile>> copies,
                QStringList families);
-  static Loaded Load();
+  static Loaded Load(std::vector<InstalledFace> candidates, const std::string& privateFamily);
 
   const InstalledFace installed_;
   const CharacterMap coverage_;

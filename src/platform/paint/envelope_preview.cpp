@@ -24,7 +24,7 @@ QString Mm(double value) { return QString::fromStdString(FormatMillimetres(value
 // A field's Chinese name; the notice line has none.
 QString ItemName(std::string_view field) {
   if (field.empty()) return QString::fromUtf8("提示行");
-  const FieldKey* key = FindField(field);
+  const FieldKey* key = FindItemField(field);
   return key ? Utf8(key->name) : Utf8(field);
 }
 
@@ -97,10 +97,10 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
                                 const MarginLookup& margins, NoticeLine notice, PostalCheck postal,
-                                std::string_view nameWord) {
+                                std::string_view nameWord, Addressing addressing) {
   EnvelopePreview preview;
   preview.postal = postal;
-  auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
+  auto layout = LayOutAddressedEnvelope(fields, addressing, kWebAddress, notice, nameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;

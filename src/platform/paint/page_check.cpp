@@ -26,6 +26,9 @@ double ToMm(double pixels) { return pixels * kExactMmPerInch / kJobDpi; }
 std::vector<ItemWarning> CheckPage(const EnvelopePage& page, PostalCheck postal) {
   const EnvelopeFace& face = EnvelopeFace::Chosen();
   const MmRect& envelope = page.outline.envelope;
+  // China Post's zones and postcodes are for letters within China; a page in
+  // the Latin face goes abroad.
+  if (page.face == PageFace::kLatin) postal = PostalCheck::kOff;
   const std::vector<PostalZone> zones =
       postal == PostalCheck::kOn ? PostalZonesOf(envelope) : std::vector<PostalZone>{};
   std::vector<ItemWarning> warnings;

@@ -13,9 +13,13 @@
 
 namespace quillora {
 
-QFont EnvelopeFont(int emPixels) {
+QFont EnvelopeFont(int emPixels, PageFace face) {
   QFont font;
-  font.setFamilies(EnvelopeFace::Chosen().Families());
+  QStringList families = EnvelopeFace::Chosen().Families();
+  // Qt takes each character from the first family that has it.
+  if (const EnvelopeFace* latin = face == PageFace::kLatin ? EnvelopeFace::Latin() : nullptr)
+    families = latin->Families() + families;
+  font.setFamilies(families);
   font.setStyleHint(QFont::Serif);
   font.setPixelSize(std::max(1, emPixels));
   // Unhinted, a text is as wide on a screen image as in a PDF file.
@@ -40,9 +44,15 @@ TextPainter::~TextPainter() = default;
 
 void TextPainter::SetEmPixels(int pixels) { emPixels_ = pixels; }
 
+void TextPainter::SetFace(PageFace face) {
+  // The texts shaped so far are in the other face.
+  if (face != face_) shaped_.clear();
+  face_ = face;
+}
+
 void TextPainter::Draw(QPointF corner, const Texts& text) {
   // Set only when it changes: each new font looks its face up again.
-  const QFont font = EnvelopeFont(emPixels_);
+  const QFont font = EnvelopeFont(emPixels_, face_);
   if (!(painter_.font() == font)) painter_.setFont(font);
   const QFontMetricsF metrics(painter_.font());
   // Shaped once, for the cell and for the drawing.
@@ -75,9 +85,9 @@ void ForEachJobText(const EnvelopePage& page,
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
       metrics.reset();
-      metrics.emplace(EnvelopeFont(std::abs(HeightToPixels(height->millimetres, kJobDpi))));
+      metrics.emplace(EnvelopeFont(std::abs(HeightToPixels(height->millimetres, kJobDpi)), page.face));
     } else {
-      if (!metrics) metrics.emplace(EnvelopeFont(1));
+      if (!metrics) metrics.emplace(EnvelopeFont(1, page.face));
       visit(std::get<TextItem>(step), *metrics);
     }
   }
@@ -91,6 +101,7 @@ void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution r
     painter.restore();
   }
   TextPainter texts(painter);
+  texts.SetFace(page.face);
   for (const PageStep& step : page.steps) {
     if (const auto* height = std::get_if<FontHeight>(&step)) {
       const int pixels = HeightToPixels(height->millimetres, resolution.y);

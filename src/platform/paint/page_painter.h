@@ -17,9 +17,10 @@ class QTextLayout;
 
 namespace quillora {
 
-// The face every output draws the envelope in, at an em height in pixels.
-// Raises Exception when no Simplified Chinese face is installed.
-QFont EnvelopeFont(int emPixels);
+// The face every output draws the envelope in, at an em height in pixels;
+// a Latin page's Latin letters in the Latin face. Raises Exception when no
+// Simplified Chinese face is installed.
+QFont EnvelopeFont(int emPixels, PageFace face = PageFace::kSong);
 
 // The white cell behind a drawn text: its advance across, ascent and
 // descent down, from its top-left corner.
@@ -42,12 +43,14 @@ class TextPainter {
   TextPainter& operator=(const TextPainter&) = delete;
 
   void SetEmPixels(int pixels);
+  void SetFace(PageFace face);
   // The text with the top-left corner of its cell at corner (device pixels).
   void Draw(QPointF corner, const Texts& text);
 
  private:
   QPainter& painter_;
   int emPixels_ = 1;
+  PageFace face_ = PageFace::kSong;
   // By em size and text; the first ones met only, so a long list of
   // different addresses holds no more than these.
   std::map<std::pair<int, Texts>, std::unique_ptr<QTextLayout>> shaped_;

@@ -43,7 +43,8 @@ QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const Prin
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  if (outline && postal == PostalCheck::kOn) {
+  // China Post's zones; an envelope abroad is not sorted by them.
+  if (outline && postal == PostalCheck::kOn && page.face != PageFace::kLatin) {
     for (const PostalZone& zone : PostalZonesOf(page.outline.envelope)) {
       painter.fillRect(PixelRect(zone.area, dpi),
                        zone.kind == PostalZone::Kind::Barcode ? kBarcodeZoneColour : kReadingZoneColour);

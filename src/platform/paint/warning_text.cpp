@@ -25,7 +25,7 @@ std::string CodePoint(char32_t character) {
 
 std::string ItemName(std::string_view field, ItemNaming naming) {
   if (field.empty()) return Message("the notice line");
-  const FieldKey* key = naming == ItemNaming::kByLabel ? FindField(field) : nullptr;
+  const FieldKey* key = naming == ItemNaming::kByLabel ? FindItemField(field) : nullptr;
   return std::string(key ? key->name : field);
 }
 

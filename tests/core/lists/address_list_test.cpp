@@ -106,6 +106,14 @@ TEST(AddressList, HeadersAndSeparators) {
       {"tabs", "Name1\tAddr1\na,b\tc;d\n", {"Name1", "Addr1"}, {"a,b", "c;d"}},
       {"a quoted header keeps its separator", "\"Name1\";Addr1\na;b\n", {"Name1", "Addr1"}, {"a", "b"}},
       {"one column: commas by default", "Addr1\na;b\tc\n", {"Addr1"}, {"a;b\tc"}},
+      {"the countries of an envelope abroad",
+       "Addr1,国家,senderCountry\nParis,France,China\n",
+       {"Addr1", "Country", "SenderCountry"},
+       {"Paris", "France", "China"}},
+      {"the countries by their full names",
+       "收信人国家,发信人国家\nFrance,China\n",
+       {"Country", "SenderCountry"},
+       {"France", "China"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

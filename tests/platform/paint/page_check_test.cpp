@@ -6,6 +6,7 @@
 #include "core/envelope/auto_margins.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/international_layout.h"
 #include "platform/paint/page_check.h"
 
 namespace quillora {
@@ -90,6 +91,29 @@ TEST(PageCheck, NamesWhatLiesInThePostOfficesZones) {
     EXPECT_EQ(ZoneWarnings(postal, NoticeLine::kPrinted), notice);
     EXPECT_TRUE(ZoneWarnings(postal, NoticeLine::kLeftOut).empty());
   }
+}
+
+// An envelope abroad is sorted by its country's post, not by China Post's
+// zones and postcodes; what runs past its edge is still warned of.
+TEST(PageCheck, AnEnvelopeAbroadIsHeldToItsEdgesAlone) {
+  for (const std::string_view name : {"C6", "DL", "C5", "C4"}) {
+    SCOPED_TRACE(name);
+    EnvelopeFields f = Addressed(*FindEnvelopeSize(name));
+    AutoMarginsCommand(f, [](const Texts&) {});
+    f.Name1 = "Ms Jane Smith";
+    f.Addr1 = "10 Downing Street, London";
+    f.Postcode1 = "SW1A 2AA";
+    f.Country1 = "United Kingdom";
+    EXPECT_TRUE(CheckPage(std::get<EnvelopePage>(LayOutInternationalEnvelope(f, "www.example.com"))).empty());
+  }
+  EnvelopeFields f = Addressed(*FindEnvelopeSize("C6"));
+  AutoMarginsCommand(f, [](const Texts&) {});
+  f.Addr1 = "A street whose name runs on and on past the right edge of the envelope";
+  f.Country1 = "Chile";
+  const auto warnings = CheckPage(std::get<EnvelopePage>(LayOutInternationalEnvelope(f, "www.example.com")));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].kind, Kind::PastRightEdge);
+  EXPECT_EQ(warnings[0].field, "Addr1");
 }
 
 TEST(PageCheck, NamesAPostcodeOfAnotherProvinceOnceAndOnlyWithThePostalCheck) {
