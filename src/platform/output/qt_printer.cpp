@@ -14,6 +14,7 @@
 #include "core/base/message.h"
 #include "core/printing/device_units.h"
 #include "core/text/excerpt.h"
+#include "core/units/length.h"
 #include "platform/output/cups_queue.h"
 #include "platform/output/pdf_file.h"
 #include "platform/paint/envelope_face.h"
@@ -36,8 +37,9 @@ std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobF
 QPageSize SheetOf(const DeviceMode& mode) {
   if (mode.dmPaperSize == DMPAPER_USER) {
     if (mode.dmPaperWidth <= 0 || mode.dmPaperLength <= 0) return {};
-    return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter, QString(),
-                     QPageSize::ExactMatch);
+    return QPageSize(
+        QSizeF(Length::Tenths(mode.dmPaperWidth).millimetres(), Length::Tenths(mode.dmPaperLength).millimetres()),
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   }
   const QPageSize::PageSizeId id = QPageSize::id(mode.dmPaperSize);
   return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
