@@ -126,8 +126,9 @@ void QtPrinter::BeginDoc() {
   centredOn_.clear();
   if (media.size != sheet) {
     if (media.centred) centredOn_ = media.name;
-    device.setPageSize(QPageSize(QSizeF(media.size.width / 100.0, media.size.length / 100.0), QPageSize::Millimeter,
-                                 QString(), QPageSize::ExactMatch));
+    device.setPageSize(QPageSize(
+        QSizeF(Length::Hundredths(media.size.width).millimetres(), Length::Hundredths(media.size.length).millimetres()),
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   }
   margins_ = MarginWatch::OnMedium(media, sheet, landscape, mode_.turned, page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
