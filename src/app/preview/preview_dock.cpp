@@ -60,7 +60,8 @@ void PreviewDock::Forget() {
 std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, const PrinterCalibration& calibration,
                                                    const EnvelopePage& page, QString& note) {
   if (printer.empty()) return std::nullopt;
-  const SheetSize sheet{page.paperWidth * 10, page.paperLength * 10};
+  const SheetSize sheet{Length::Tenths(page.paperWidth).RoundedHundredths(),
+                        Length::Tenths(page.paperLength).RoundedHundredths()};
   const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType + '\n' +
                           std::to_string(sheet.width) + 'x' + std::to_string(sheet.length);
   const auto known = media_.find(key);

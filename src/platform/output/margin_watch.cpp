@@ -49,7 +49,9 @@ std::optional<MarginHit> MarginWatch::Find(double x, double y) const {
 
 std::optional<MarginHit> MarginWatch::FindOnce(double x, double y) {
   const std::optional<MarginHit> hit = Find(x, y);
-  if (!hit || !warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return std::nullopt;
+  if (!hit || !warned_.emplace(Length::Millimetres(x).RoundedTenths(), Length::Millimetres(y).RoundedTenths()).second) {
+    return std::nullopt;
+  }
   return hit;
 }
 

@@ -48,7 +48,7 @@ QPageSize SheetOf(const DeviceMode& mode) {
 // The sheet as it is fed, portrait.
 SheetSize FedSheet(const QPrinter& device) {
   const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
-  return {static_cast<int>(std::lround(mm.width() * 100)), static_cast<int>(std::lround(mm.height() * 100))};
+  return {Length::Millimetres(mm.width()).RoundedHundredths(), Length::Millimetres(mm.height()).RoundedHundredths()};
 }
 
 }  // namespace
