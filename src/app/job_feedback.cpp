@@ -3,6 +3,7 @@
 #include "app/window_text.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
+#include "core/units/length.h"
 #include "platform/paint/warning_text.h"
 
 namespace quillora {
@@ -13,7 +14,8 @@ std::string Millimetres(double mm) { return FormatMillimetres(mm, 1); }
 
 // "120 x 220 毫米", width by length as the sheet is fed.
 std::string SizeText(const SheetSize& size) {
-  return Message("%1 x %2 mm", {FormatMillimetres(size.width / 100.0), FormatMillimetres(size.length / 100.0)});
+  return Message("%1 x %2 mm", {FormatMillimetres(Length::Hundredths(size.width).millimetres()),
+                                FormatMillimetres(Length::Hundredths(size.length).millimetres())});
 }
 
 // The size the job went on and why, then its feed and type.

@@ -49,12 +49,14 @@ LIST
 diff -u "$scratch/expected" "$scratch/files" || fail "files differ from the list (- expected, + packaged)"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-qpa-plugins libcups2 libfontconfig1; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-qpa-plugins libcups2 \
+  libfontconfig1 libqt6sql6 libqt6sql6-sqlite libzip4; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 # Any package of a Song face the program takes, as alternatives.
 grep -Eq "(^|, )fonts-noto-cjk \| fonts-arphic-uming(,|$)" <<<"$depends" ||
   fail "Depends lacks the Song faces' alternatives: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = libqt6sql6-psql ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 # Informational tags too: they are where lintian reports missing hardening.
 # A sanitizer build leaves fortification to the sanitizer's interceptors.

@@ -52,6 +52,27 @@ class PrintToolRunTest : public ::testing::Test {
     return RunCommand(args, true);
   }
 
+  struct PdfRun {
+    test::CommandResult result;
+    std::vector<test::PdfPage> pages;  // none when no file was written
+  };
+  // A run on the settings file with --pdf into the scratch folder, and the
+  // pages read back.
+  PdfRun RunToPdf(std::vector<std::string> args) const {
+    const fs::path pdf = cups.Folder() / "out.pdf";
+    fs::remove(pdf);
+    args.insert(args.end(), {"--pdf", pdf.string(), settings});
+    PdfRun run{Run(args), {}};
+    if (fs::exists(pdf)) run.pages = test::ReadPdfText(pdf);
+    return run;
+  }
+
+  static std::string Words(const test::PdfPage& page) {
+    std::string text;
+    for (const test::PdfWord& w : page.words) text += w.text + " ";
+    return text;
+  }
+
   void TearDown() override {
     for (const auto& [name, value] : savedLocale) {
       if (value) {
@@ -266,10 +287,9 @@ TEST_F(PrintToolRunTest, PrinterNamesAndValuesInMessagesAreMadeSafe) {
 
 TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
   const std::string list = Write("gb.csv", ToTexts("Name1,Addr1\n甲,北京\n乙,上海\n"));
-  const std::string pdf = (cups.Folder() / "list.pdf").string();
-  const auto result = Run({"--csv", list, "--pdf", pdf, settings});
-  ASSERT_EQ(result.exitCode, 0) << result.output;
-  const auto pages = test::ReadPdfText(pdf);
+  const PdfRun run = RunToPdf({"--csv", list});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+  const auto& pages = run.pages;
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_NEAR(pages[0].width * 25.4 / 72, 220, 0.5);
   EXPECT_NEAR(pages[0].height * 25.4 / 72, 120, 0.5);
@@ -278,25 +298,32 @@ TEST_F(PrintToolRunTest, PdfOfAListHasAPagePerRow) {
 
 // Each word after the name reaches the PDF's text; an unknown one is refused.
 TEST_F(PrintToolRunTest, TheWordAfterTheNameIsPrinted) {
-  for (const std::string word : {"收", "启", "亲启", "台启", "钧启", "先生收", "女士收", "none"}) {
-    SCOPED_TRACE(word);
-    const std::string pdf = (cups.Folder() / "word.pdf").string();
-    const auto result = Run({"--set", "Name1=张三", "--name-word", word, "--pdf", pdf, settings});
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::string text;
-    const auto pages = test::ReadPdfText(pdf);
-    for (const test::PdfWord& w : pages.at(0).words) text += w.text + " ";
-    const std::string after = word == "none" ? "" : word;
+  const struct {
+    std::string word;
+    int status = 0;
+    std::string shown = {}, absent = {};
+  } cases[] = {
+      {"收", 0, "收"},         {"启", 0, "启"},         {"亲启", 0, "亲启"},   {"台启", 0, "台启"}, {"钧启", 0, "钧启"},
+      {"先生收", 0, "先生收"}, {"女士收", 0, "女士收"}, {"none", 0, "", "收"}, {"敬启者", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const PdfRun run = RunToPdf({"--set", "Name1=张三", "--name-word", c.word});
+    ASSERT_EQ(run.result.exitCode, c.status) << run.result.output;
+    if (c.status != 0) {
+      EXPECT_NE(run.result.output.find("--name-word"), std::string::npos) << run.result.output;
+      EXPECT_TRUE(run.pages.empty());
+      continue;
+    }
+    const std::string text = Words(run.pages.at(0));
     EXPECT_NE(text.find("张三"), std::string::npos) << text;
-    if (!after.empty()) {
-      EXPECT_NE(text.find(after), std::string::npos) << text;
-    } else {
-      EXPECT_EQ(text.find("收"), std::string::npos) << text;
+    if (!c.shown.empty()) {
+      EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    }
+    if (!c.absent.empty()) {
+      EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
     }
   }
-  const auto refused = Run({"--name-word", "敬启者", "--pdf", (cups.Folder() / "x.pdf").string(), settings});
-  EXPECT_EQ(refused.exitCode, 2) << refused.output;
-  EXPECT_NE(refused.output.find("--name-word"), std::string::npos) << refused.output;
 }
 
 // A list's 称谓 column words each row's envelope; a blank cell takes
@@ -455,6 +482,10 @@ TEST_F(PrintToolRunTest, MessagesFollowTheLocale) {
        "Addr1Up\xA3\xBA\xA1\xB0"
        "3O\xA1\xB1\xB2\xBB\xCA\xC7\xCA\xFD\xD7\xD6\xA3\xA8\xD0\xC5\xB7\xE2\xB8\xF1\xCA\xBD\xD3\xD0"
        "\xCE\xF3\xA3\xA9\n"},
+      {"zh_CN.GB18030",
+       {(cups.Folder() / "missing.ini").string()},
+       // 没有那个文件或目录, the C library's words, converted once
+       "\xC3\xBB\xD3\xD0\xC4\xC7\xB8\xF6\xCE\xC4\xBC\xFE\xBB\xF2\xC4\xBF\xC2\xBC\xA3\xBB"},
       {"zh_TW.UTF-8", {"--help"}, "Usage: quillora-print [options] SETTINGS.ini\n"},
       {"en_US.UTF-8", {"--csv", badRow, settings}, "Addr1Up: '3O' is not a number (信封格式有误)\n"},
       {"C", {"--csv", badRow, settings}, "Addr1Up: '3O' is not a number (" + std::string(6, '?') + ")\n"},

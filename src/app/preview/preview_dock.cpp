@@ -11,6 +11,7 @@
 #include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/printing/printer_calibration.h"
+#include "core/units/length.h"
 #include "platform/output/cups_queue.h"
 #include "platform/scheduler/destinations.h"
 #include "platform/scheduler/scheduler_thread.h"
@@ -59,14 +60,16 @@ void PreviewDock::Forget() {
 std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, const PrinterCalibration& calibration,
                                                    const EnvelopePage& page, QString& note) {
   if (printer.empty()) return std::nullopt;
-  const SheetSize sheet{page.paperWidth * 10, page.paperLength * 10};
+  const SheetSize sheet{Length::Tenths(page.paperWidth).RoundedHundredths(),
+                        Length::Tenths(page.paperLength).RoundedHundredths()};
   const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType + '\n' +
                           std::to_string(sheet.width) + 'x' + std::to_string(sheet.length);
   const auto known = media_.find(key);
   if (known != media_.end()) {
     if (const auto* media = std::get_if<SheetMedia>(&known->second)) {
-      return MarginWatch::OnMedium(*media, sheet, true, calibration.turn, page.paperLength / 10.0,
-                                   page.paperWidth / 10.0);
+      return MarginWatch::OnMedium(*media, sheet, true, calibration.turn,
+                                   Length::Tenths(page.paperLength).millimetres(),
+                                   Length::Tenths(page.paperWidth).millimetres());
     }
     note = WindowText("Printer: %1", {std::get<std::string>(known->second)});
     return std::nullopt;

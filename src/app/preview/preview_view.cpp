@@ -5,6 +5,7 @@
 
 #include "app/window_text.h"
 #include "core/printing/device_units.h"
+#include "core/units/length.h"
 #include "platform/paint/preview_image.h"
 
 namespace quillora {
@@ -66,9 +67,10 @@ void PreviewView::Render() {
   dpi_ = 0;
   if (!preview_.page) return;
   const EnvelopePage& page = *preview_.page;
-  const double across = (width() - 2 * kMarginPixels) * kExactMmPerInch * 10 / std::max<int>(1, page.paperLength);
-  const double down =
-      (height() - ListHeight() - 2 * kMarginPixels) * kExactMmPerInch * 10 / std::max<int>(1, page.paperWidth);
+  const double across =
+      (width() - 2 * kMarginPixels) * kExactMmPerInch * kTenthsPerMillimetre / std::max<int>(1, page.paperLength);
+  const double down = (height() - ListHeight() - 2 * kMarginPixels) * kExactMmPerInch * kTenthsPerMillimetre /
+                      std::max<int>(1, page.paperWidth);
   int dpi = std::max(kMinDpi, static_cast<int>(std::min(across, down)));
   while (dpi > kMinDpi && (PreviewSize(page, dpi).width() > width() - 2 * kMarginPixels ||
                            PreviewSize(page, dpi).height() > height() - ListHeight() - 2 * kMarginPixels)) {

@@ -14,6 +14,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
 #include "core/text/excerpt.h"
+#include "core/text/system_reason.h"
 
 namespace quillora {
 namespace {
@@ -23,8 +24,8 @@ namespace {
 std::string UnreadableReason(const std::string& file) {
   const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0) return std::generic_category().message(errno);
-  if (S_ISDIR(st.st_mode)) return std::generic_category().message(EISDIR);
+  if (!fd || ::fstat(fd.get(), &st) != 0) return SystemReason(errno);
+  if (S_ISDIR(st.st_mode)) return SystemReason(EISDIR);
   if (!S_ISREG(st.st_mode)) return Utf8(QCoreApplication::translate("quillora-print", "not a regular file"));
   return {};
 }

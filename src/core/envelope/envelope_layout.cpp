@@ -5,6 +5,7 @@
 
 #include "core/envelope/test_page.h"
 #include "core/text/number_conversion.h"
+#include "core/units/length.h"
 
 namespace quillora {
 namespace {
@@ -25,9 +26,10 @@ double Sum(long double a, long double b) { return static_cast<double>(a + b); }
 double Sum(long double a, long double b, long double c) { return static_cast<double>(a + b + c); }
 
 // Tenths of a millimetre, truncated; nullopt when they do not fit the sheet
-// size field (the device mode holds 1 to 32767).
+// size field (the device mode holds 1 to 32767). Truncated in the extended
+// precision the sums are formed in, which a Length's double would round first.
 std::optional<std::int16_t> Tenths(long double millimetres) {
-  const long double tenths = std::trunc(millimetres * 10);
+  const long double tenths = std::trunc(millimetres * kTenthsPerMillimetre);
   if (!(tenths >= 1 && tenths <= 32767)) return std::nullopt;
   return static_cast<std::int16_t>(tenths);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
+#include "core/text/system_reason.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,7 +77,7 @@ FileWriteError::FileWriteError(Kind kind, const std::string& path, const std::st
     : Exception(Message("Unable to write to %1: %2", {Excerpt(path, kNameChars), reason})), kind_(kind) {}
 
 void ReplacementFile::Fail(int error) const {
-  throw FileWriteError(FileWriteError::Kind::kFailed, path_, std::generic_category().message(error));
+  throw FileWriteError(FileWriteError::Kind::kFailed, path_, SystemReason(error));
 }
 
 ReplacementFile::ReplacementFile(const std::string& path) : path_(path) {

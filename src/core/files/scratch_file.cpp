@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
+#include "core/text/system_reason.h"
 
 namespace quillora {
 
@@ -21,7 +21,7 @@ ScratchFile::ScratchFile(const std::string& folder)
     fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd_) ::unlink(name.c_str());
   }
-  if (!fd_) throw Exception(Message("Cannot create a temporary file in %1: %2", {folder, std::strerror(errno)}));
+  if (!fd_) throw Exception(Message("Cannot create a temporary file in %1: %2", {folder, SystemReason(errno)}));
 }
 
 std::string ScratchFile::path() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
@@ -33,14 +33,14 @@ std::string TemporaryFolder() {
 
 std::string WriteTrouble(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+  if (::fstat(fd, &st) != 0) return SystemReason(errno);
   // More than a block's slack, so that a full disk shows.
   static const std::string probe(1 << 16, '\0');
   const ssize_t n = ::pwrite(fd, probe.data(), probe.size(), st.st_size);
   const int error = errno;
-  if (::ftruncate(fd, st.st_size) != 0 && n >= 0) return std::strerror(errno);
-  if (n < 0) return std::strerror(error);
-  return n < static_cast<ssize_t>(probe.size()) ? std::strerror(ENOSPC) : "";
+  if (::ftruncate(fd, st.st_size) != 0 && n >= 0) return SystemReason(errno);
+  if (n < 0) return SystemReason(error);
+  return n < static_cast<ssize_t>(probe.size()) ? SystemReason(ENOSPC) : "";
 }
 
 }  // namespace quillora

@@ -8,6 +8,7 @@
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
+#include "core/text/system_reason.h"
 
 namespace quillora::lists {
 
@@ -54,6 +55,6 @@ bool FileSource::Rewind() {
   return ::lseek(spool_.fd(), 0, SEEK_SET) == 0;
 }
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(int error) { return SystemReason(error); }
 
 }  // namespace quillora::lists

@@ -6,6 +6,7 @@
 #include "core/printing/print_job.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
+#include "core/units/length.h"
 
 namespace quillora {
 namespace {
@@ -36,7 +37,8 @@ void Calibrate(TMyPrinter& printer, const CalibrationLookup& calibration) {
 // A text the layout starts on the sheet must not be moved off it, on any
 // side. In landscape the sheet is its length across.
 std::optional<CalibrationRefusal> CheckCalibratedPlaces(const EnvelopePage& page, double shiftRight, double shiftDown) {
-  const double across = page.paperLength / 10.0, down = page.paperWidth / 10.0;
+  const double across = Length::Tenths(page.paperLength).millimetres();
+  const double down = Length::Tenths(page.paperWidth).millimetres();
   const auto off = [](double at, double shift, double size) {
     return at >= 0 && at < size && (at + shift < 0 || at + shift >= size);
   };

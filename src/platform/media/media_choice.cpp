@@ -7,6 +7,7 @@
 
 #include "core/base/message.h"
 #include "core/text/number_format.h"
+#include "core/units/length.h"
 
 namespace quillora {
 namespace {
@@ -116,7 +117,8 @@ bool EnvelopeType(std::string_view keyword, std::string_view shownName) {
 }
 
 std::string DescribeSize(const SheetSize& s) {
-  return FormatMillimetres(s.width / 100.0) + " x " + FormatMillimetres(s.length / 100.0) + " mm";
+  return FormatMillimetres(Length::Hundredths(s.width).millimetres()) + " x " +
+         FormatMillimetres(Length::Hundredths(s.length).millimetres()) + " mm";
 }
 
 std::string DescribeMedium(const SheetMedia& media, const SheetSize& sheet) {

@@ -4,6 +4,7 @@
 
 #include "core/base/message.h"
 #include "core/text/number_format.h"
+#include "core/units/length.h"
 
 namespace quillora {
 
@@ -14,10 +15,10 @@ MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, d
   SheetMargins page = fed;
   if (landscape) page = {fed.bottom, fed.left, fed.top, fed.right};
   if (turned) page = {page.right, page.bottom, page.left, page.top};
-  left_ = page.left / 100.0;
-  top_ = page.top / 100.0;
-  right_ = page.right / 100.0;
-  bottom_ = page.bottom / 100.0;
+  left_ = Length::Hundredths(page.left).millimetres();
+  top_ = Length::Hundredths(page.top).millimetres();
+  right_ = Length::Hundredths(page.right).millimetres();
+  bottom_ = Length::Hundredths(page.bottom).millimetres();
 }
 
 MarginWatch MarginWatch::OnMedium(const SheetMedia& media, const SheetSize& sheet, bool landscape, bool turned,
@@ -48,7 +49,9 @@ std::optional<MarginHit> MarginWatch::Find(double x, double y) const {
 
 std::optional<MarginHit> MarginWatch::FindOnce(double x, double y) {
   const std::optional<MarginHit> hit = Find(x, y);
-  if (!hit || !warned_.emplace(std::lround(x * 10), std::lround(y * 10)).second) return std::nullopt;
+  if (!hit || !warned_.emplace(Length::Millimetres(x).RoundedTenths(), Length::Millimetres(y).RoundedTenths()).second) {
+    return std::nullopt;
+  }
   return hit;
 }
 

@@ -14,6 +14,7 @@
 #include "core/base/message.h"
 #include "core/printing/device_units.h"
 #include "core/text/excerpt.h"
+#include "core/units/length.h"
 #include "platform/output/cups_queue.h"
 #include "platform/output/pdf_file.h"
 #include "platform/paint/envelope_face.h"
@@ -36,8 +37,9 @@ std::unique_ptr<JobOutput> OutputFor(const QtPrinterOptions& options, const JobF
 QPageSize SheetOf(const DeviceMode& mode) {
   if (mode.dmPaperSize == DMPAPER_USER) {
     if (mode.dmPaperWidth <= 0 || mode.dmPaperLength <= 0) return {};
-    return QPageSize(QSizeF(mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0), QPageSize::Millimeter, QString(),
-                     QPageSize::ExactMatch);
+    return QPageSize(
+        QSizeF(Length::Tenths(mode.dmPaperWidth).millimetres(), Length::Tenths(mode.dmPaperLength).millimetres()),
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   }
   const QPageSize::PageSizeId id = QPageSize::id(mode.dmPaperSize);
   return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
@@ -46,7 +48,7 @@ QPageSize SheetOf(const DeviceMode& mode) {
 // The sheet as it is fed, portrait.
 SheetSize FedSheet(const QPrinter& device) {
   const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
-  return {static_cast<int>(std::lround(mm.width() * 100)), static_cast<int>(std::lround(mm.height() * 100))};
+  return {Length::Millimetres(mm.width()).RoundedHundredths(), Length::Millimetres(mm.height()).RoundedHundredths()};
 }
 
 }  // namespace
@@ -124,8 +126,9 @@ void QtPrinter::BeginDoc() {
   centredOn_.clear();
   if (media.size != sheet) {
     if (media.centred) centredOn_ = media.name;
-    device.setPageSize(QPageSize(QSizeF(media.size.width / 100.0, media.size.length / 100.0), QPageSize::Millimeter,
-                                 QString(), QPageSize::ExactMatch));
+    device.setPageSize(QPageSize(
+        QSizeF(Length::Hundredths(media.size.width).millimetres(), Length::Hundredths(media.size.length).millimetres()),
+        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   }
   margins_ = MarginWatch::OnMedium(media, sheet, landscape, mode_.turned, page.width(), page.height());
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));

@@ -8,6 +8,7 @@
 #include "core/base/message.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/device_units.h"
+#include "core/units/length.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
 
@@ -29,8 +30,8 @@ QRectF PixelRect(const MmRect& rect, int dpi) {
 
 QSize PreviewSize(const EnvelopePage& page, int dpi) {
   // The sheet in landscape, whole pixels, as the printer's page is.
-  return {static_cast<int>(std::ceil(Pixels(page.paperLength / 10.0f, dpi))),
-          static_cast<int>(std::ceil(Pixels(page.paperWidth / 10.0f, dpi)))};
+  return {static_cast<int>(std::ceil(Pixels(Length::Tenths(page.paperLength).millimetres(), dpi))),
+          static_cast<int>(std::ceil(Pixels(Length::Tenths(page.paperWidth).millimetres(), dpi)))};
 }
 
 QImage RenderPreview(const EnvelopePage& page, int dpi, bool outline, const PrinterCalibration& calibration,

@@ -9,6 +9,7 @@
 
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
+#include "core/text/system_reason.h"
 
 namespace quillora {
 namespace {
@@ -104,8 +105,7 @@ Exception SchedulerLink::Failure(const std::string& otherwise) const {
   // and no broken connection; libcups then says "Success".
   const int error = httpError(again.get());
   if (httpGetStatus(again.get()) == HTTP_STATUS_ERROR && Broken(error)) {
-    return Exception(
-        Message("The print scheduler at %1 went away: %2", {Server(), std::generic_category().message(error)}));
+    return Exception(Message("The print scheduler at %1 went away: %2", {Server(), SystemReason(error)}));
   }
   return Exception(
       Message("The server at %1 answers, but not as a print scheduler does (its answer is no IPP); is "
