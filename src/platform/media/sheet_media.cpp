@@ -132,6 +132,27 @@ std::string Listed(const std::vector<Named>& values) {
   return text;
 }
 
+// What the printer says of a feed in the media it has ready
+// (media-source-properties); a queue on a driver description says nothing.
+std::optional<FeedReport> FeedReportOf(cups_dest_t* dest, cups_dinfo_t* info, const std::string& source) {
+  ipp_attribute_t* ready = cupsFindDestReady(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+  for (int i = 0; ready && !source.empty() && i < ippGetCount(ready); ++i) {
+    ipp_t* col = ippGetCollection(ready, i);
+    ipp_attribute_t* named = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
+    ipp_attribute_t* properties = ippFindAttribute(col, "media-source-properties", IPP_TAG_BEGIN_COLLECTION);
+    const char* keyword = named ? ippGetString(named, 0, nullptr) : nullptr;
+    if (!keyword || source != keyword || !properties) continue;
+    ipp_t* said = ippGetCollection(properties, 0);
+    ipp_attribute_t* direction = ippFindAttribute(said, "media-source-feed-direction", IPP_TAG_KEYWORD);
+    ipp_attribute_t* orientation = ippFindAttribute(said, "media-source-feed-orientation", IPP_TAG_ENUM);
+    if (!direction) continue;
+    const std::string_view first = ippGetString(direction, 0, nullptr);
+    return FeedReport{first == "long-edge-first" ? FeedReport::First::kLongEdge : FeedReport::First::kShortEdge,
+                      orientation ? ippGetInteger(orientation, 0) : 0};
+  }
+  return std::nullopt;
+}
+
 // The feed and the type a job goes with; empty ones are the queue's defaults.
 struct Pick {
   const Named* source = nullptr;
@@ -274,6 +295,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
+  chosen->feed =
+      FeedReportOf(dest, info, best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
   const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
@@ -323,6 +346,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
     }
   }
+  for (MediaValue& source : values.sources) source.feed = FeedReportOf(dest.get(), info.get(), source.keyword);
   return values;
 }
 

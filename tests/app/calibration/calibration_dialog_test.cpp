@@ -22,7 +22,9 @@ namespace {
 class CalibrationDialogTest : public WindowTest {
  protected:
   void SetUp() override {
-    for (const char* queue : {"envelopes", "feeder", "lab[2]"}) cups.AddQueue(queue);
+    for (const char* queue : {"envelopes", "feeder"}) cups.AddQueue(queue);
+    // A printer with feeds and types of its own.
+    cups.AddDriverQueue("lab[2]", "drv:///brlaser.drv/br7080d.ppd");
     cups.SetDefault("envelopes");
     settings = (cups.Folder() / "QLR0.ini").string();
     SaveSettings(settings, StandardEnvelope(), 269, 175);
@@ -53,13 +55,35 @@ class CalibrationDialogTest : public WindowTest {
     form.C1->trigger();
   }
 
+  // Once the printer's feeds and types are in the dialog.
+  static void WaitForLists(CalibrationDialog& dialog) {
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.LabelMedia->isHidden(), 10000);
+  }
+
+  // Chooses the item that stores keyword.
+  static void Choose(QComboBox* box, const QString& keyword) {
+    const int at = box->findData(keyword);
+    ASSERT_GE(at, 0) << keyword.toStdString();
+    box->setCurrentIndex(at);
+  }
+
   static void Type(CalibrationDialog& dialog, const QString& right, const QString& down, int turn, const QString& feed,
                    const QString& type) {
     dialog.EdShiftRight->setText(right);
     dialog.EdShiftDown->setText(down);
     dialog.BoxTurn->setCurrentIndex(turn);
-    dialog.EdMediaSource->setText(feed);
-    dialog.EdMediaType->setText(type);
+    WaitForLists(dialog);
+    Choose(dialog.BoxMediaSource, feed);
+    Choose(dialog.BoxMediaType, type);
+  }
+
+  // What a box offers: each item's text and the keyword it stores.
+  static std::vector<std::pair<std::string, std::string>> Offered(const QComboBox* box) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (int i = 0; i < box->count(); ++i) {
+      items.emplace_back(box->itemText(i).toStdString(), box->itemData(i).toString().toStdString());
+    }
+    return items;
   }
 
   static void PressOk(CalibrationDialog& dialog) {
@@ -105,8 +129,10 @@ TEST_F(CalibrationDialogTest, StoresWhatQuilloraPrintStoresForThePrinterInUse) {
     EXPECT_EQ(dialog.EdShiftRight->text(), "2.5");
     EXPECT_EQ(dialog.EdShiftDown->text(), "-1.25");
     EXPECT_EQ(dialog.BoxTurn->currentIndex(), 1);
-    EXPECT_EQ(dialog.EdMediaSource->text(), "by-pass-tray");
-    dialog.EdMediaSource->clear();
+    WaitForLists(dialog);
+    EXPECT_EQ(dialog.BoxMediaSource->currentData().toString(), "by-pass-tray");
+    EXPECT_EQ(dialog.BoxMediaType->currentData().toString(), "envelope");
+    dialog.BoxMediaSource->setCurrentIndex(0);
     PressOk(dialog);
   });
   EXPECT_EQ(ReadCalibration(settings, "lab[2]"), (PrinterCalibration{2.5, -1.25, true, "", "envelope"}));
@@ -116,28 +142,26 @@ TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {
   struct Case {
     const char* right;
     const char* down;
-    const char* feed;
     const char* reason;
   };
   const Case cases[] = {
-      {"1,5", "0", "", "向右偏移须为毫米数"},
-      {"0", "abc", "", "向下偏移须为毫米数"},
-      {"inf", "0", "", "向右偏移须为毫米数"},
-      {"0", "3300.5", "", "向下偏移须为毫米数"},
-      {"0", "0", "by pass", "进纸须为由字母"},
-      {"0", "0", "tray\n-o x", "进纸须为由字母"},
+      {"1,5", "0", "向右偏移须为毫米数"},
+      {"0", "abc", "向下偏移须为毫米数"},
+      {"inf", "0", "向右偏移须为毫米数"},
+      {"0", "3300.5", "向下偏移须为毫米数"},
       // Within the range but past the sheet for this envelope's texts.
-      {"250", "0", "", "移出纸张"},
-      {"0", "-40", "", "移出纸张"},
+      {"250", "0", "移出纸张"},
+      {"0", "-40", "移出纸张"},
   };
   ObservedForm* form = ShowPrintingForm("");
   WriteCalibration(settings, "envelopes", {1, 2, false, "manual", ""});
   const std::string before = ReadFile(settings);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.right) + " " + c.down + " " + c.feed);
+    SCOPED_TRACE(std::string(c.right) + " " + c.down);
     Calibrate(*form, [&](CalibrationDialog& dialog) {
       EXPECT_EQ(dialog.LabelPrinter->text(), Utf8("打印机：envelopes"));
-      Type(dialog, c.right, c.down, 1, Utf8(c.feed), "");
+      // The stored feed, which this printer lacks, stays chosen.
+      Type(dialog, c.right, c.down, 1, "manual", "");
       PressOk(dialog);
       EXPECT_TRUE(dialog.isVisible());
       EXPECT_TRUE(dialog.LabelReason->text().contains(Utf8(c.reason))) << dialog.LabelReason->text().toStdString();
