@@ -103,12 +103,12 @@ std::string SlotAt(const std::filesystem::path& ppdFile, unsigned position) {
   ppd_file_t* ppd = ppdOpenFile(ppdFile.c_str());
   if (!ppd) return std::to_string(position);
   std::string name = std::to_string(position);
-  if (ppd_option_t* slots = ppdFindOption(ppd, "InputSlot")) {
+  if (ppd_option_t* inputSlot = ppdFindOption(ppd, "InputSlot")) {
     const std::string code = "/MediaPosition " + std::to_string(position);
-    for (int i = 0; i < slots->num_choices; ++i) {
-      const char* c = slots->choices[i].code;
+    for (int i = 0; i < inputSlot->num_choices; ++i) {
+      const char* c = inputSlot->choices[i].code;
       if (c && std::string_view(c).find(code) != std::string_view::npos)
-        name += " " + std::string(slots->choices[i].choice);
+        name += " " + std::string(inputSlot->choices[i].choice);
     }
   }
   ppdClose(ppd);

@@ -103,6 +103,9 @@ std::vector<Named> Values(cups_dest_t* dest, cups_dinfo_t* info, const char* opt
   for (int i = 0; supported && i < ippGetCount(supported); ++i) {
     const char* value = ippGetString(supported, i, nullptr);
     if (!value || !*value) continue;
+    // The scheduler gives several of a description's choices one keyword
+    // (brlaser's three envelope types are all "envelope"): the first stands.
+    if (std::any_of(values.begin(), values.end(), [&](const Named& known) { return known.keyword == value; })) continue;
     const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
     values.push_back({value, localized && std::string_view(localized) != value ? localized : ""});
   }

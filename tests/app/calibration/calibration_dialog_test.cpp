@@ -3,6 +3,7 @@
 // nothing, and the test page goes to the window's printer.
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/calibration/calibration_dialog.h"
 #include "app/preview/preview_dock.h"
@@ -136,6 +137,45 @@ TEST_F(CalibrationDialogTest, StoresWhatQuilloraPrintStoresForThePrinterInUse) {
     PressOk(dialog);
   });
   EXPECT_EQ(ReadCalibration(settings, "lab[2]"), (PrinterCalibration{2.5, -1.25, true, "", "envelope"}));
+}
+
+TEST_F(CalibrationDialogTest, TheFeedsAndTypesOfferedAreThePrintersOwn) {
+  // CUPS's generic description, which names its feeds in Chinese too.
+  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  ObservedForm* form = ShowPrintingForm("generic");
+  WriteCalibration(settings, "generic", {0, 0, false, "gone", ""});
+  const PrinterMediaValues offered = ListMediaValues("generic");
+  Calibrate(*form, [&](CalibrationDialog& dialog) {
+    WaitForLists(dialog);
+    // "Automatic" stores nothing; a stored feed the printer lacks stays, marked.
+    std::vector<std::pair<std::string, std::string>> feeds = {{"自动", ""}};
+    for (const MediaValue& value : offered.sources) feeds.emplace_back(value.shown, value.keyword);
+    feeds.emplace_back("gone（打印机没有此名称）", "gone");
+    EXPECT_EQ(Offered(dialog.BoxMediaSource), feeds);
+    EXPECT_EQ(dialog.BoxMediaSource->currentData().toString(), "gone");
+    EXPECT_EQ(Offered(dialog.BoxMediaType), (std::vector<std::pair<std::string, std::string>>{{"自动", ""}}));
+    // The description's own words for its keywords, in one language or the other.
+    const auto manual = std::find_if(feeds.begin(), feeds.end(), [](const auto& f) { return f.second == "manual"; });
+    ASSERT_NE(manual, feeds.end());
+    EXPECT_TRUE(manual->first == "Manual Feed" || manual->first == "手动喂纸") << manual->first;
+    // The picture follows the turn chosen.
+    const QString upright = dialog.LabelInsertion->accessibleName();
+    dialog.BoxTurn->setCurrentIndex(1);
+    EXPECT_NE(dialog.LabelInsertion->accessibleName(), upright);
+    EXPECT_TRUE(upright.contains(Utf8("贴邮票的一边"))) << upright.toStdString();
+    Choose(dialog.BoxMediaSource, "manual");
+    PressOk(dialog);
+  });
+  EXPECT_EQ(ReadCalibration(settings, "generic"), (PrinterCalibration{0, 0, true, "manual", ""}));
+
+  // quillora-print refuses a feed the printer lacks, naming those it has, in
+  // the description's Chinese.
+  const CommandResult refused = RunCommand({"env", "LC_ALL=zh_CN.UTF-8", QUILLORA_PRINT_EXE, "--calibrate",
+                                            "--media-source", "bar", "-P", "generic", settings},
+                                           true);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.output.find("没有进纸“bar”"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("manual (手动喂纸)"), std::string::npos) << refused.output;
 }
 
 TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {
