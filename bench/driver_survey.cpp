@@ -223,8 +223,11 @@ class Survey {
         cups_page_header2_t header;
         if (raster && cupsRasterReadHeader2(raster, &header)) {
           got.size = Mm(header.PageSize[0]) + "x" + Mm(header.PageSize[1]);
-          got.source = SlotAt(ppd, header.MediaPosition);
-          got.type = header.MediaType;
+          // Drivers read the feed from MediaPosition or MediaClass, the
+          // type from MediaType or cupsMediaType.
+          got.source =
+              SlotAt(ppd, header.MediaPosition) + (*header.MediaClass ? " " + std::string(header.MediaClass) : "");
+          got.type = std::string(header.MediaType) + " (" + std::to_string(header.cupsMediaType) + ")";
         } else {
           got.size = "(no raster)";
         }
@@ -233,6 +236,16 @@ class Survey {
         break;
       }
       case Reads::kFoomatic: {
+        // A PostScript printer behind foomatic ("cat" as its renderer) gets
+        // the description's feature code.
+        auto choices = FeatureChoices(ReadAll(cups_.DeviceOutput(queue)));
+        if (!choices.empty()) {
+          const std::string size = choices.contains("PageSize") ? choices["PageSize"] : choices["PageRegion"];
+          got.size = size.empty() ? "CustomPageSize" : SizeOf(ppd, size);
+          got.source = choices.contains("InputSlot") ? choices["InputSlot"] : "(none)";
+          got.type = choices.contains("MediaType") ? choices["MediaType"] : "(none)";
+          break;
+        }
         const std::string log = cups_.ErrorLog();
         const std::string marker = "[Job " + std::to_string(job.id) + "] Starting renderer with command:";
         const auto at = log.find(marker);

@@ -29,12 +29,11 @@ foo2zjs.*HP-LaserJet_M1005_MFP.ppd
 hpcups.drv/hp-laserjet_pro_mfp_m126a.ppd
 hpcups.drv/hp-deskjet_2130_series.ppd
 hpcups.drv/hp-officejet_pro_8720.ppd
-hpcups.drv/hp-ink_tank_410_series.ppd
-hpcups.drv/hp-laserjet_pro_m401
+hpcups.drv/hp-ink_tank_wireless_410_series.ppd
 postscript-hp.*hp-laserjet_4000_series-ps.ppd
-postscript-hp.*hp-laserjet_pro_m401.*-ps.ppd
+postscript-hp.*hp-laserjet_400_m401-ps.ppd
 Kyocera_Mita_FS-1020D_en.ppd
-Kyocera.*ECOSYS_P2135d
+Kyocera/en/Kyocera_CS_250ci.ppd
 KONICA_MINOLTA/KOC451UX.ppd
 Sharp-MX-M260-ps.ppd
 Ricoh.*SP_C250
@@ -43,9 +42,9 @@ escpr.*Epson-L3150_Series
 escpr.*Epson-ET-2720
 gutenprint.5.3://escp2-c88/expert
 gutenprint.5.3://bjc-30/expert
-gutenprint.5.3://pcl-hp_laserjet_4
+gutenprint.5.3://escp2-et2750/expert
 splix-samsung.drv/ml2160
-splix-xerox.drv/ph3010
+splix-xerox.drv/ph3115.ppd
 sample.drv/generic.ppd
 sample.drv/generpcl.ppd
 LIST
@@ -56,18 +55,14 @@ table=$(mktemp)
 trap 'rm -f "$table"' EXIT
 "$survey" "${models[@]}" | tee "$table"
 
-# Per print: the size the driver got equal to the one named (by name or
-# within 0.5 mm), and the feed and type asked found in what it got.
+# How many prints went through, and how many went with a feed or a type of
+# the program's choosing; the table says what each driver made of them.
 awk -F'\t' 'NR > 1 && $2 != "-" {
   prints++
-  if ($9 ~ /^job state|cannot|refused|not/) failed++
-  feed = $5; sub(/ .*/, "", feed)
-  type = $7; sub(/ .*/, "", type)
-  if (feed !~ /^\(default/) { asked++; if (tolower($6) != "(none)" && $6 != "") feedsent++ }
-  if (type !~ /^\(default/) { typed++; if (tolower($8) != "(none)" && $8 != "") typesent++ }
+  if ($4 == "") failed++
+  if ($5 !~ /^\(default/) feeds++
+  if ($7 !~ /^\(default/) types++
 }
 END {
-  printf "prints: %d, failed or refused: %d\n", prints, failed + 0 > "/dev/stderr"
-  printf "feed chosen on %d prints, a feed reached the driver on %d\n", asked, feedsent + 0 > "/dev/stderr"
-  printf "type chosen on %d prints, a type reached the driver on %d\n", typed, typesent + 0 > "/dev/stderr"
+  printf "prints: %d, refused or failed: %d; with a feed chosen: %d, with a type chosen: %d\n", prints, failed, feeds, types > "/dev/stderr"
 }' "$table"

@@ -234,6 +234,27 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   // together, since a description may allow a feed only with a type.
   const std::vector<Named> sources = describedAll(Values(dest, info, "media-source"), "InputSlot");
   const std::vector<Named> types = describedAll(Values(dest, info, "media-type"), "MediaType");
+  // A larger size that the description allows with none of its feeds, on
+  // the default type or an envelope type (an inkjet's photo size, forbidden
+  // on its default plain paper), gives way to the next that holds the sheet:
+  // photo paper's settings are not for envelopes.
+  const auto anyAllowed = [&] {
+    std::vector<const Named*> kinds = {nullptr};
+    for (const Named& type : types) {
+      if (EnvelopeType(type.keyword, type.shown)) kinds.push_back(&type);
+    }
+    return std::any_of(kinds.begin(), kinds.end(), [&](const Named* type) {
+      return allowed(nullptr, type) ||
+             std::any_of(sources.begin(), sources.end(), [&](const Named& source) { return allowed(&source, type); });
+    });
+  };
+  std::vector<NamedSize> others = named;
+  while (chosen->fit == MediaFit::kHoldsSheet && request.source.empty() && request.type.empty() && !anyAllowed()) {
+    std::erase_if(others, [&](const NamedSize& size) { return size.name == chosen->name; });
+    auto next = ChooseMedium(sheet, others, custom);
+    if (!next) break;
+    *chosen = *std::move(next);
+  }
   const Named requestedSource = described(Shown(dest, info, "media-source", request.source), "InputSlot");
   const Named requestedType = described(Shown(dest, info, "media-type", request.type), "MediaType");
   std::vector<std::pair<const Named*, int>> feeds;  // with their rank
