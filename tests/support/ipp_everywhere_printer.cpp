@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -36,50 +35,15 @@ std::string Program(const std::string& name) {
   return name;
 }
 
-constexpr char kMakeAndModel[] = "Envelope Printer";
-
-// An IPP request to the printer on port; nullptr when nothing answers it.
-ipp_t* Ask(int port, ipp_t* request) {
-  http_t* http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
-  if (!http) {
-    ippDelete(request);
-    return nullptr;
-  }
-  const std::string uri = "ipp://localhost:" + std::to_string(port) + "/ipp/print";
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ipp_t* response = cupsDoRequest(http, request, "/ipp/print");
-  httpClose(http);
-  return response;
-}
-
-// Whether our printer answers on port: a port picked as free may have gone
-// to another test's server before ippeveprinter took it, and a connection
-// alone would not tell them apart.
 bool Answers(int port) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-make-and-model");
-  ipp_t* response = Ask(port, request);
-  ipp_attribute_t* model = response ? ippFindAttribute(response, "printer-make-and-model", IPP_TAG_TEXT) : nullptr;
-  const bool ours = model && std::string_view(ippGetString(model, 0, nullptr)) == kMakeAndModel;
-  ippDelete(response);
-  return ours;
-}
-
-// The state of the printer's job (IPP job-state), 0 when it cannot say.
-int JobState(int port, int job) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-  ipp_t* response = Ask(port, request);
-  ipp_attribute_t* state = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr;
-  const int value = state ? ippGetInteger(state, 0) : 0;
-  ippDelete(response);
-  return value;
-}
-
-int JobOf(const std::filesystem::path& document) {
-  const std::string name = document.filename().string();
-  return std::isdigit(static_cast<unsigned char>(name[0])) ? std::stoi(name) : 0;
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
 }
 
 pid_t Spawn(std::vector<std::string> argv, const std::filesystem::path& log, const std::vector<std::string>& extraEnv) {
@@ -230,28 +194,20 @@ IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, 
       if (Clock::now() > busDeadline) throw std::runtime_error("no message bus:\n" + Read(folder_ / "bus.log"));
       std::this_thread::sleep_for(10ms);
     }
-    // Another port when the one picked was taken meanwhile, and
-    // ippeveprinter stopped for it.
-    for (int attempt = 1;; ++attempt) {
-      port_ = FreeLoopbackPort();
-      printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
-                        (folder_ / "spool").string(), "-k", "-c", command.string(), "-a",
-                        (folder_ / "printer.conf").string(), kMakeAndModel},
-                       folder_ / "printer.log", {"DBUS_SYSTEM_BUS_ADDRESS=" + bus});
-      const auto deadline = Clock::now() + 15s;
-      bool stopped = false;
-      while (!Answers(port_)) {
-        int status = 0;
-        if (waitpid(printer_, &status, WNOHANG) == printer_) {
-          printer_ = -1;
-          stopped = true;
-          break;
-        }
-        if (Clock::now() > deadline) throw std::runtime_error("ippeveprinter did not answer within 15 s");
-        std::this_thread::sleep_for(20ms);
+    port_ = FreeLoopbackPort();
+    printer_ = Spawn({Program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-d",
+                      (folder_ / "spool").string(), "-k", "-c", command.string(), "-a",
+                      (folder_ / "printer.conf").string(), "Envelope Printer"},
+                     folder_ / "printer.log", {"DBUS_SYSTEM_BUS_ADDRESS=" + bus});
+    const auto deadline = Clock::now() + 15s;
+    while (!Answers(port_)) {
+      int status = 0;
+      if (waitpid(printer_, &status, WNOHANG) == printer_) {
+        printer_ = -1;
+        throw std::runtime_error("ippeveprinter stopped at start:\n" + Read(folder_ / "printer.log"));
       }
-      if (!stopped) break;
-      if (attempt == 5) throw std::runtime_error("ippeveprinter stopped at start:\n" + Read(folder_ / "printer.log"));
+      if (Clock::now() > deadline) throw std::runtime_error("ippeveprinter did not answer within 15 s");
+      std::this_thread::sleep_for(20ms);
     }
   } catch (...) {
     Stop();
@@ -267,13 +223,6 @@ void IppEverywherePrinter::Stop() noexcept {
 }
 
 std::string IppEverywherePrinter::ReceivedAttributes(const std::filesystem::path& document) const {
-  // The print command writes the .prn while the printer processes the job,
-  // which the scheduler may have left by then.
-  const int job = JobOf(document);
-  const auto deadline = Clock::now() + 20s;
-  while (job > 0 && JobState(port_, job) < IPP_JSTATE_CANCELED && Clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-  }
   std::filesystem::path prn = document;
   return Read(prn.replace_extension(".prn"));
 }
@@ -287,7 +236,8 @@ std::vector<std::filesystem::path> IppEverywherePrinter::Documents() const {
     if (entry.is_regular_file() && entry.path().extension() != ".prn") documents.push_back(entry.path());
   }
   // Named after the job: "7-untitled.pwg".
-  std::sort(documents.begin(), documents.end(), [](const auto& a, const auto& b) { return JobOf(a) < JobOf(b); });
+  const auto job = [](const std::filesystem::path& p) { return std::stoi(p.filename().string()); };
+  std::sort(documents.begin(), documents.end(), [&](const auto& a, const auto& b) { return job(a) < job(b); });
   return documents;
 }
 
