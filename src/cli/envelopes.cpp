@@ -88,13 +88,12 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
   return envelopes;
 }
 
-std::variant<Envelopes, std::string> Envelopes::TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
-                                                         const Inspector& inspect) {
+std::variant<Envelopes, std::string> Envelopes::TestPage(const std::string& settingsFile,
+                                                         const EnvelopeFields& fields) {
   const std::string settingsName = Excerpt(settingsFile, kNameChars);
   auto layout = LayOutTestPage(fields);
   if (const auto* refusal = std::get_if<Refusal>(&layout))
     return settingsName + ": " + DescribeRefusal(*refusal, fields);
-  inspect(std::get<EnvelopePage>(layout), settingsName);
   return Envelopes(std::get<EnvelopePage>(std::move(layout)));
 }
 

@@ -55,9 +55,9 @@ class Envelopes {
                                                     std::string_view nameWord = kDefaultNameWord,
                                                     Addressing addressing = Addressing::kDomestic);
 
-  // The test page of the fields' envelope, which needs no texts.
-  static std::variant<Envelopes, std::string> TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
-                                                       const Inspector& inspect);
+  // The test page of the fields' envelope, which needs no texts and so has
+  // none to warn of.
+  static std::variant<Envelopes, std::string> TestPage(const std::string& settingsFile, const EnvelopeFields& fields);
 
   std::size_t count() const { return count_; }
   // The rows named bad, which Next leaves out.

@@ -65,11 +65,10 @@ Ending FromMode(std::optional<Refused> refused) {
   return std::monostate{};
 }
 
-// Warnings only: the envelope still prints as the window would print it. A
-// test page prints none of the envelope's texts, so has none to warn of.
+// Warnings only: the envelope still prints as the window would print it.
 Envelopes::Inspector WarningsOf(const ModeContext& context) {
   return [&context](const EnvelopePage& page, const std::string& origin) {
-    if (!context.services.check || context.options.testPage) return;
+    if (!context.services.check) return;
     for (const ItemWarning& warning : context.services.check(page, context.options.postalCheck)) {
       context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1: %2")
                                        .arg(Q(origin), Q(DescribeWarning(warning)))));
@@ -113,7 +112,7 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
   };
   auto checked =
       options.testPage
-          ? Envelopes::TestPage(options.settingsFile, fields, WarningsOf(context))
+          ? Envelopes::TestPage(options.settingsFile, fields)
           : Envelopes::Check(options.settingsFile,
                              {options.csvFile, options.sheet, options.rows, options.skipBadRows, options.listShownAs},
                              fields, WarningsOf(context), notes, options.notice,

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "support/run_command.h"
@@ -271,6 +272,22 @@ void PrivateCups::AddDriverQueue(const std::string& name, const std::string& ppd
 
 void PrivateCups::AddEverywhereQueue(const std::string& name, const std::string& printerUri) {
   Admin({Tool("lpadmin"), "-p", name, "-E", "-v", printerUri, "-m", "everywhere"});
+  // The scheduler makes the queue's description from the printer after
+  // lpadmin returns; until then the queue is a raw one, without the
+  // printer's sizes, feeds and types, and a job would go without them.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    const char* model = dest ? cupsGetOption("printer-make-and-model", dest->num_options, dest->options) : nullptr;
+    const bool described = model && std::string_view(model) != "Local Raw Printer";
+    cupsFreeDests(dest ? 1 : 0, dest);
+    if (described) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the queue " + name + " got no description of " + printerUri + " within 20 s:\n" +
+                               LogTail());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void PrivateCups::AddClass(const std::string& name, const std::vector<std::string>& members) {

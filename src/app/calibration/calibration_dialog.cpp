@@ -1,9 +1,12 @@
 #include "app/calibration/calibration_dialog.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
 #include <QFormLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "app/window_text.h"
@@ -13,6 +16,8 @@
 #include "core/text/number_format.h"
 #include "core/text/texts.h"
 #include "platform/application/application.h"
+#include "platform/paint/test_page_marks.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
 namespace {
@@ -45,6 +50,41 @@ PrinterCalibration Stored(const CalibrationTarget& target, QString& note) {
   }
   return {};
 }
+
+QComboBox* NewBox(QWidget* owner, const char* name) {
+  auto* box = new QComboBox(owner);
+  box->setObjectName(name);
+  return box;
+}
+
+// Fills box with "automatic" and the printer's values by their names, on
+// keyword. A stored keyword the printer lacks stays, marked as such, so that
+// OK never drops it unseen; before the printer answers (or when it cannot)
+// it shows as it is.
+void Fill(QComboBox* box, const std::vector<MediaValue>& values, const std::string& keyword, bool listed) {
+  box->clear();
+  box->addItem(WindowText("Automatic"), QString());
+  for (const MediaValue& value : values) {
+    const bool twin = std::count_if(values.begin(), values.end(),
+                                    [&](const MediaValue& other) { return other.shown == value.shown; }) > 1;
+    const QString name = value.shown.empty() ? Q(value.keyword)
+                         : twin              ? WindowText("%1 (%2)", {value.shown, value.keyword})
+                                             : Q(value.shown);
+    box->addItem(name, Q(value.keyword));
+    box->setItemData(box->count() - 1, Q(value.keyword), Qt::ToolTipRole);
+  }
+  int at = box->findData(Q(keyword));
+  if (at < 0) {
+    box->addItem(listed ? WindowText("%1 (the printer has none of this name)", {keyword}) : Q(keyword), Q(keyword));
+    at = box->count() - 1;
+  }
+  box->setCurrentIndex(at);
+}
+
+struct MediaListing {
+  PrinterMediaValues values;
+  std::string failure;
+};
 
 }  // namespace
 
@@ -79,9 +119,16 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   BoxTurn->setObjectName("BoxTurn");
   BoxTurn->addItems({WindowText("0° (not turned)"), WindowText("180° (upside down)")});
   BoxTurn->setCurrentIndex(stored.turn ? 1 : 0);
-  const QString byDefault = WindowText("the printer's default");
-  EdMediaSource = NewEdit(this, "EdMediaSource", Q(stored.mediaSource), byDefault);
-  EdMediaType = NewEdit(this, "EdMediaType", Q(stored.mediaType), byDefault);
+  BoxMediaSource = NewBox(this, "BoxMediaSource");
+  BoxMediaType = NewBox(this, "BoxMediaType");
+  Fill(BoxMediaSource, {}, stored.mediaSource, false);
+  Fill(BoxMediaType, {}, stored.mediaType, false);
+  LabelMedia = new QLabel(this);
+  LabelMedia->setObjectName("LabelMedia");
+  LabelMedia->setWordWrap(true);
+  LabelInsertion = new QLabel(this);
+  LabelInsertion->setObjectName("LabelInsertion");
+  LabelInsertion->setAlignment(Qt::AlignCenter);
 
   LabelReason = new QLabel(note, this);
   LabelReason->setObjectName("LabelReason");
@@ -114,8 +161,8 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   addRow(QT_TRANSLATE_NOOP("quillora-print", "Shift &right (mm):"), EdShiftRight);
   addRow(QT_TRANSLATE_NOOP("quillora-print", "Shift &down (mm):"), EdShiftDown);
   addRow(QT_TRANSLATE_NOOP("quillora-print", "T&urn:"), BoxTurn);
-  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Feed:"), EdMediaSource);
-  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Media type:"), EdMediaType);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Feed:"), BoxMediaSource);
+  addRow(QT_TRANSLATE_NOOP("quillora-print", "&Media type:"), BoxMediaType);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(LabelPrinter);
@@ -123,11 +170,62 @@ CalibrationDialog::CalibrationDialog(CalibrationTarget target, QWidget* owner)
   layout->addWidget(BtnTestPage, 0, Qt::AlignLeft);
   layout->addWidget(LabelTestPage);
   layout->addLayout(fields);
+  layout->addWidget(LabelMedia);
+  layout->addWidget(LabelInsertion);
   layout->addWidget(LabelReason);
   layout->addWidget(Buttons);
   Say(LabelTestPage, {});
   Say(LabelReason, note);
+  Say(LabelMedia, {});
+  ShowInsertion();
+  connect(BoxTurn, &QComboBox::currentIndexChanged, this, [this] { ShowInsertion(); });
+  connect(BoxMediaSource, &QComboBox::currentIndexChanged, this, [this] { ShowInsertion(); });
+  if (printer) {
+    Say(LabelMedia, WindowText("Asking the printer for its feeds and media types…"));
+    const QFuture<MediaListing> listing = OnSchedulerThread([printer = target_.printer]() -> MediaListing {
+      try {
+        return {ListMediaValues(printer), {}};
+      } catch (const Exception& failure) {
+        return {{}, failure.what()};
+      }
+    });
+    WhenAnswered(this, listing, [this](const MediaListing& answer) {
+      if (!answer.failure.empty()) {
+        return Say(LabelMedia, WindowText("The printer's feeds and media types cannot be listed: %1",
+                                          {std::string_view(answer.failure)}));
+      }
+      Say(LabelMedia, {});
+      Offer(answer.values);
+    });
+  }
   resize(440, sizeHint().height());
+}
+
+void CalibrationDialog::Offer(const PrinterMediaValues& values) {
+  offered_ = values;
+  // What the user chose meanwhile stays chosen.
+  Fill(BoxMediaSource, values.sources, BoxMediaSource->currentData().toString().toStdString(), true);
+  Fill(BoxMediaType, values.types, BoxMediaType->currentData().toString().toStdString(), true);
+  ShowInsertion();
+}
+
+void CalibrationDialog::ShowInsertion() {
+  const std::string source = BoxMediaSource->currentData().toString().toStdString();
+  const auto found = std::find_if(offered_.sources.begin(), offered_.sources.end(),
+                                  [&](const MediaValue& value) { return value.keyword == source; });
+  // The envelope's page lies landscape on its sheet, as the layout makes it.
+  const Insertion insertion =
+      HowToInsert(true, BoxTurn->currentIndex() == 1, found == offered_.sources.end() ? std::nullopt : found->feed);
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture(QSize(240, 230) * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  PaintInsertion(painter, QRectF(10, 6, 220, 218), insertion);
+  painter.end();
+  LabelInsertion->setPixmap(picture);
+  LabelInsertion->setAccessibleName(DescribeInsertion(insertion));
 }
 
 std::optional<PrinterCalibration> CalibrationDialog::Typed(QString& reason) const {
@@ -147,10 +245,12 @@ std::optional<PrinterCalibration> CalibrationDialog::Typed(QString& reason) cons
     *shift = *millimetres;
   }
   calibration.turn = BoxTurn->currentIndex() == 1;
-  for (const auto& [edit, keyword, name] :
-       {std::tuple{EdMediaSource, &calibration.mediaSource, QT_TRANSLATE_NOOP("quillora-print", "The feed")},
-        std::tuple{EdMediaType, &calibration.mediaType, QT_TRANSLATE_NOOP("quillora-print", "The media type")}}) {
-    const std::string text = edit->text().trimmed().toStdString();
+  // A printer's keyword goes into job options: the same check as the
+  // command line's.
+  for (const auto& [box, keyword, name] :
+       {std::tuple{BoxMediaSource, &calibration.mediaSource, QT_TRANSLATE_NOOP("quillora-print", "The feed")},
+        std::tuple{BoxMediaType, &calibration.mediaType, QT_TRANSLATE_NOOP("quillora-print", "The media type")}}) {
+    const std::string text = box->currentData().toString().toStdString();
     if (!text.empty() && !PlainKeyword(text)) {
       reason = WindowText("%1 must be a name of letters, digits, \"-\", \"_\" and \".\", not \"%2\".")
                    .arg(WindowText(name), Q(Excerpt(text)));

@@ -13,6 +13,7 @@
 
 #include "core/envelope/envelope_fields.h"
 #include "core/printing/printer_calibration.h"
+#include "platform/media/sheet_media.h"
 
 namespace quillora {
 
@@ -32,7 +33,8 @@ struct CalibrationTarget {
 // right and down measured on it, the turn and the feed and media type, and
 // on OK stores them for that printer as quillora-print --calibrate does. A
 // refused value is said in the dialog, which stays open, and nothing is
-// stored.
+// stored. The feeds and types offered are the printer's own, by its names,
+// asked of the scheduler off the window's thread.
 class CalibrationDialog : public QDialog {
   Q_OBJECT
 
@@ -45,8 +47,15 @@ class CalibrationDialog : public QDialog {
   QLineEdit* EdShiftRight;
   QLineEdit* EdShiftDown;
   QComboBox* BoxTurn;
-  QLineEdit* EdMediaSource;
-  QLineEdit* EdMediaType;
+  // "Automatic" (nothing stored), then the printer's feeds and types; each
+  // item's data is the keyword stored.
+  QComboBox* BoxMediaSource;
+  QComboBox* BoxMediaType;
+  // While the printer is asked, and why its lists are missing when it
+  // cannot say.
+  QLabel* LabelMedia;
+  // How the envelope goes into the chosen feed, with the chosen turn.
+  QLabel* LabelInsertion;
   QLabel* LabelReason;
   QDialogButtonBox* Buttons;
 
@@ -56,8 +65,11 @@ class CalibrationDialog : public QDialog {
   // The calibration as typed, or why it cannot be stored.
   std::optional<PrinterCalibration> Typed(QString& reason) const;
   void Refuse(const QString& reason);
+  void Offer(const PrinterMediaValues& values);
+  void ShowInsertion();
 
   const CalibrationTarget target_;
+  PrinterMediaValues offered_;
 };
 
 }  // namespace quillora

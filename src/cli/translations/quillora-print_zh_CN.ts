@@ -2115,5 +2115,53 @@ last line, on a C6, DL, C5 or C4 envelope</source>
         <source>&amp;Sender&apos;s country:</source>
         <translation>发信人国家(&amp;S)：</translation>
     </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>%1 (the printer has none of this name)</source>
+        <translation>%1（打印机没有此名称）</translation>
+    </message>
+    <message>
+        <source>Asking the printer for its feeds and media types…</source>
+        <translation>正在向打印机询问其进纸方式和介质类型…</translation>
+    </message>
+    <message>
+        <source>The printer&apos;s feeds and media types cannot be listed: %1</source>
+        <translation>无法列出打印机的进纸方式和介质类型：%1</translation>
+    </message>
+    <message>
+        <source>the top edge</source>
+        <translation>顶边</translation>
+    </message>
+    <message>
+        <source>the stamp&apos;s edge (right)</source>
+        <translation>贴邮票的一边（右边）</translation>
+    </message>
+    <message>
+        <source>the bottom edge</source>
+        <translation>底边</translation>
+    </message>
+    <message>
+        <source>the left edge</source>
+        <translation>左边</translation>
+    </message>
+    <message>
+        <source>Address side up</source>
+        <translation>地址面朝上</translation>
+    </message>
+    <message>
+        <source>Address side down</source>
+        <translation>地址面朝下</translation>
+    </message>
+    <message>
+        <source>%1, %2 first into the feed; the flap, on the back, along %3</source>
+        <translation>%1，%2先送入进纸口；封舌在背面，沿%3</translation>
+    </message>
+    <message>
+        <source> (the printer does not say; most envelope feeds take it so)</source>
+        <translation>（打印机未说明；多数信封进纸口如此）</translation>
+    </message>
 </context>
 </TS>

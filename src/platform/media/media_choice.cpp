@@ -76,28 +76,50 @@ std::optional<int> FeedRank(std::string_view text) {
 
 }  // namespace
 
+bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const PrintedBox& printed) {
+  return printed.left < margins.left || printed.top < margins.top || printed.right > medium.width - margins.right ||
+         printed.bottom > medium.length - margins.bottom;
+}
+
 std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const NamedSize> named,
-                                       const std::optional<CustomSizes>& custom) {
+                                       const std::optional<CustomSizes>& custom,
+                                       const std::optional<PrintedBox>& printed) {
   for (const NamedSize& size : named) {
     if (std::abs(size.size.width - sheet.width) <= kSameSizeTolerance &&
         std::abs(size.size.length - sheet.length) <= kSameSizeTolerance) {
       return SheetMedia{.name = size.name, .size = size.size, .margins = size.margins, .fit = MediaFit::kSameSize};
     }
   }
-  if (custom && custom->Holds(sheet))
-    return SheetMedia{.size = sheet, .margins = custom->margins, .fit = MediaFit::kCustomSize};
-  const NamedSize* best = nullptr;
-  for (const NamedSize& size : named) {
-    // Within half a millimetre: a driver's table rounds 120 mm to 119.94.
-    if (size.size.width < sheet.width - kSameSizeTolerance || size.size.length < sheet.length - kSameSizeTolerance)
-      continue;
-    if (!best || Area(size.size) < Area(best->size) ||
-        (Area(size.size) == Area(best->size) && size.envelope && !best->envelope)) {
-      best = &size;
+  // The smallest named size that holds the sheet, of those that keep what
+  // prints clear of their margins where keepClear.
+  const auto smallestHolding = [&](bool keepClear) -> const NamedSize* {
+    const NamedSize* best = nullptr;
+    for (const NamedSize& size : named) {
+      // Within half a millimetre: a driver's table rounds 120 mm to 119.94.
+      if (size.size.width < sheet.width - kSameSizeTolerance || size.size.length < sheet.length - kSameSizeTolerance)
+        continue;
+      if (keepClear && MarginsCut(size.size, size.margins, *printed)) continue;
+      if (!best || Area(size.size) < Area(best->size) ||
+          (Area(size.size) == Area(best->size) && size.envelope && !best->envelope)) {
+        best = &size;
+      }
     }
+    return best;
+  };
+  const auto onNamed = [](const NamedSize& size) {
+    return SheetMedia{.name = size.name, .size = size.size, .margins = size.margins, .fit = MediaFit::kHoldsSheet};
+  };
+  if (custom && custom->Holds(sheet)) {
+    // A custom size with wide margins (an inkjet's 14.5 mm at the bottom)
+    // would lose texts that a named size with narrow ones prints.
+    if (printed && MarginsCut(sheet, custom->margins, *printed)) {
+      if (const NamedSize* clear = smallestHolding(true)) return onNamed(*clear);
+    }
+    return SheetMedia{.size = sheet, .margins = custom->margins, .fit = MediaFit::kCustomSize};
   }
+  const NamedSize* best = smallestHolding(false);
   if (!best) return std::nullopt;
-  return SheetMedia{.name = best->name, .size = best->size, .margins = best->margins, .fit = MediaFit::kHoldsSheet};
+  return onNamed(*best);
 }
 
 std::optional<int> EnvelopeFeedRank(std::string_view keyword, std::string_view shownName) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/envelope/test_page.h"
 #include "platform/media/sheet_size.h"
 
 namespace quillora {
@@ -43,6 +44,8 @@ struct SheetMedia {
   std::string noEnvelopeFeed{}, noEnvelopeType{};
   // The printer centres a medium narrower than its feed.
   bool centred = false;
+  // What the printer says of the feed that goes with the job, where it does.
+  std::optional<FeedReport> feed{};
 };
 
 // A size the printer has by name.
@@ -63,11 +66,17 @@ struct CustomSizes {
 };
 
 // The medium for sheet, in this order: a named size equal to it within half
-// a millimetre; a custom size; the smallest named size that holds it (an
-// envelope size before a paper size of the same area). None when nothing
-// holds it. Source and type are left empty.
+// a millimetre; a custom size, unless its margins would cut into printed
+// where a named size that holds the sheet would not; the smallest named
+// size that holds it (an envelope size before a paper size of the same
+// area). None when nothing holds it. Source and type are left empty.
 std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const NamedSize> named,
-                                       const std::optional<CustomSizes>& custom);
+                                       const std::optional<CustomSizes>& custom,
+                                       const std::optional<PrintedBox>& printed = std::nullopt);
+
+// Whether a medium's margins cut into what prints on the sheet at its
+// top-left corner.
+bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const PrintedBox& printed);
 
 // How well a feed suits envelopes, judged by its keyword and its name as the
 // description words it: 0 an envelope feeder, 1 a by-pass or multi-purpose

@@ -103,6 +103,9 @@ std::vector<Named> Values(cups_dest_t* dest, cups_dinfo_t* info, const char* opt
   for (int i = 0; supported && i < ippGetCount(supported); ++i) {
     const char* value = ippGetString(supported, i, nullptr);
     if (!value || !*value) continue;
+    // The scheduler gives several of a description's choices one keyword
+    // (brlaser's three envelope types are all "envelope"): the first stands.
+    if (std::any_of(values.begin(), values.end(), [&](const Named& known) { return known.keyword == value; })) continue;
     const char* localized = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
     values.push_back({value, localized && std::string_view(localized) != value ? localized : ""});
   }
@@ -130,6 +133,27 @@ std::string Listed(const std::vector<Named>& values) {
     if (!value.shown.empty()) text += " (" + value.shown + ")";
   }
   return text;
+}
+
+// What the printer says of a feed in the media it has ready
+// (media-source-properties); a queue on a driver description says nothing.
+std::optional<FeedReport> FeedReportOf(cups_dest_t* dest, cups_dinfo_t* info, const std::string& source) {
+  ipp_attribute_t* ready = cupsFindDestReady(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+  for (int i = 0; ready && !source.empty() && i < ippGetCount(ready); ++i) {
+    ipp_t* col = ippGetCollection(ready, i);
+    ipp_attribute_t* named = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
+    ipp_attribute_t* properties = ippFindAttribute(col, "media-source-properties", IPP_TAG_BEGIN_COLLECTION);
+    const char* keyword = named ? ippGetString(named, 0, nullptr) : nullptr;
+    if (!keyword || source != keyword || !properties) continue;
+    ipp_t* said = ippGetCollection(properties, 0);
+    ipp_attribute_t* direction = ippFindAttribute(said, "media-source-feed-direction", IPP_TAG_KEYWORD);
+    ipp_attribute_t* orientation = ippFindAttribute(said, "media-source-feed-orientation", IPP_TAG_ENUM);
+    if (!direction) continue;
+    const std::string_view first = ippGetString(direction, 0, nullptr);
+    return FeedReport{first == "long-edge-first" ? FeedReport::First::kLongEdge : FeedReport::First::kShortEdge,
+                      orientation ? ippGetInteger(orientation, 0) : 0};
+  }
+  return std::nullopt;
 }
 
 // The feed and the type a job goes with; empty ones are the queue's defaults.
@@ -210,6 +234,27 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   // together, since a description may allow a feed only with a type.
   const std::vector<Named> sources = describedAll(Values(dest, info, "media-source"), "InputSlot");
   const std::vector<Named> types = describedAll(Values(dest, info, "media-type"), "MediaType");
+  // A larger size that the description allows with none of its feeds, on
+  // the default type or an envelope type (an inkjet's photo size, forbidden
+  // on its default plain paper), gives way to the next that holds the sheet:
+  // photo paper's settings are not for envelopes.
+  const auto anyAllowed = [&] {
+    std::vector<const Named*> kinds = {nullptr};
+    for (const Named& type : types) {
+      if (EnvelopeType(type.keyword, type.shown)) kinds.push_back(&type);
+    }
+    return std::any_of(kinds.begin(), kinds.end(), [&](const Named* type) {
+      return allowed(nullptr, type) ||
+             std::any_of(sources.begin(), sources.end(), [&](const Named& source) { return allowed(&source, type); });
+    });
+  };
+  std::vector<NamedSize> others = named;
+  while (chosen->fit == MediaFit::kHoldsSheet && request.source.empty() && request.type.empty() && !anyAllowed()) {
+    std::erase_if(others, [&](const NamedSize& size) { return size.name == chosen->name; });
+    auto next = ChooseMedium(sheet, others, custom);
+    if (!next) break;
+    *chosen = *std::move(next);
+  }
   const Named requestedSource = described(Shown(dest, info, "media-source", request.source), "InputSlot");
   const Named requestedType = described(Shown(dest, info, "media-type", request.type), "MediaType");
   std::vector<std::pair<const Named*, int>> feeds;  // with their rank
@@ -274,6 +319,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
+  chosen->feed =
+      FeedReportOf(dest, info, best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
   const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
@@ -323,6 +370,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
     }
   }
+  for (MediaValue& source : values.sources) source.feed = FeedReportOf(dest.get(), info.get(), source.keyword);
   return values;
 }
 

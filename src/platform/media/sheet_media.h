@@ -2,9 +2,11 @@
 
 #include <cups/cups.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/envelope/test_page.h"
 #include "platform/media/media_choice.h"
 #include "platform/media/sheet_size.h"
 
@@ -28,6 +30,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
 // name its description shows (empty where it has none of its own).
 struct MediaValue {
   std::string keyword, shown;
+  // What the printer says of a feed, where it does.
+  std::optional<FeedReport> feed{};
 };
 struct PrinterMediaValues {
   std::vector<MediaValue> sources, types;

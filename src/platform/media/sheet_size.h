@@ -16,4 +16,11 @@ struct SheetMargins {
   bool operator==(const SheetMargins&) const = default;
 };
 
+// Where a page prints on its sheet, in hundredths of a millimetre from the
+// sheet's top-left corner, as the sheet is fed.
+struct PrintedBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const PrintedBox&) const = default;
+};
+
 }  // namespace quillora

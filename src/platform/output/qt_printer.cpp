@@ -131,6 +131,7 @@ void QtPrinter::BeginDoc() {
         QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   }
   margins_ = MarginWatch::OnMedium(media, sheet, landscape, mode_.turned, page.width(), page.height());
+  insertion_ = HowToInsert(landscape, mode_.turned, media.feed);
   device.setOutputFileName(QString::fromStdString(output_->BeginDocument()));
   auto painter = std::make_unique<QPainter>();
   if (!painter->begin(&device)) {
@@ -213,6 +214,13 @@ void QtPrinter::DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm
           : QString::fromStdString(
                 Message("The printer centres the envelope on %1: the shift measured here puts it right", {centredOn_}));
   PaintTestMarks(*painter_, outline, {caps_.pixelsPerInchX, caps_.pixelsPerInchY}, note);
+  // Beside the crosses, right of the middle and below it: where the feed's
+  // envelope goes, for the next one.
+  const MmRect& e = outline.envelope;
+  const double x = caps_.pixelsPerInchX / kExactMmPerInch, y = caps_.pixelsPerInchY / kExactMmPerInch;
+  const double across = std::min(50.0, e.width * 0.3), down = std::min(across * 1.1, e.height * 0.45);
+  PaintInsertion(*painter_, QRectF((e.left + e.width * 0.5) * x, (e.top + e.height * 0.5) * y, across * x, down * y),
+                 insertion_);
   painter_->restore();
 }
 

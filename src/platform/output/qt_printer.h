@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/envelope/test_page.h"
 #include "core/printing/printer.h"
 #include "platform/output/job_follow_up.h"
 #include "platform/output/margin_watch.h"
@@ -87,6 +88,7 @@ class QtPrinter : public TPrinter {
   int sheetWidth_ = 0, sheetHeight_ = 0;
   // The open job's medium when the printer centres the sheet on it.
   std::string centredOn_;
+  Insertion insertion_;  // how the open job's envelope goes in
 };
 
 }  // namespace quillora

@@ -1,6 +1,8 @@
 #include "platform/paint/test_page_marks.h"
 
 #include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
 
 #include "core/base/message.h"
 #include "core/envelope/test_page.h"
@@ -42,7 +44,104 @@ class Marks {
   const Resolution resolution_;
 };
 
+// The edge's name in a sentence.
+std::string EdgeName(EnvelopeEdge edge) {
+  switch (edge) {
+    case EnvelopeEdge::kTop: return Message("the top edge");
+    case EnvelopeEdge::kRight: return Message("the stamp's edge (right)");
+    case EnvelopeEdge::kBottom: return Message("the bottom edge");
+    case EnvelopeEdge::kLeft: return Message("the left edge");
+  }
+  return {};
+}
+
+// Quarter turns to the left that bring the envelope's edge to the top.
+int QuarterTurns(EnvelopeEdge first) {
+  switch (first) {
+    case EnvelopeEdge::kTop: return 0;
+    case EnvelopeEdge::kRight: return 1;
+    case EnvelopeEdge::kBottom: return 2;
+    case EnvelopeEdge::kLeft: return 3;
+  }
+  return 0;
+}
+
 }  // namespace
+
+QString DescribeInsertion(const Insertion& insertion) {
+  const std::string side = insertion.faceUp ? Message("Address side up") : Message("Address side down");
+  std::string text = Message("%1, %2 first into the feed; the flap, on the back, along %3",
+                             {side, EdgeName(insertion.first), EdgeName(insertion.flap)});
+  if (insertion.byDefault) text += Message(" (the printer does not say; most envelope feeds take it so)");
+  return QString::fromStdString(text);
+}
+
+void PaintInsertion(QPainter& painter, const QRectF& area, const Insertion& insertion) {
+  painter.save();
+  const double unit = std::min(area.width(), area.height()) / 100;
+  QPen pen(Qt::black, std::max(1.0, unit * 0.8));
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  // The arrow into the printer, along the top.
+  const QPointF tip(area.center().x(), area.top() + unit * 2);
+  painter.drawLine(QPointF(tip.x(), area.top() + unit * 16), tip);
+  painter.drawLine(tip, tip + QPointF(-unit * 4, unit * 5));
+  painter.drawLine(tip, tip + QPointF(unit * 4, unit * 5));
+
+  // The envelope, 2:1, as its face reads, then turned so that its first
+  // edge faces the arrow.
+  const double room = std::min(area.width(), area.height() - unit * 52);
+  const QRectF face(-room / 2, -room / 4, room, room / 2);
+  painter.save();
+  painter.translate(area.center().x(), area.top() + unit * 20 + room / 2);
+  painter.rotate(-90.0 * QuarterTurns(insertion.first));
+  painter.setBrush(insertion.faceUp ? Qt::white : QColor(225, 225, 225));
+  painter.drawRect(face);
+  painter.setBrush(Qt::NoBrush);
+  // The flap behind, dashed.
+  QPen dashed = pen;
+  dashed.setStyle(Qt::DashLine);
+  painter.setPen(dashed);
+  const double flapDepth = face.height() * 0.35;
+  const QRectF& f = face;
+  QPolygonF flap;
+  switch (insertion.flap) {
+    case EnvelopeEdge::kTop: flap << f.topLeft() << QPointF(f.center().x(), f.top() + flapDepth) << f.topRight(); break;
+    case EnvelopeEdge::kBottom:
+      flap << f.bottomLeft() << QPointF(f.center().x(), f.bottom() - flapDepth) << f.bottomRight();
+      break;
+    case EnvelopeEdge::kLeft:
+      flap << f.topLeft() << QPointF(f.left() + flapDepth, f.center().y()) << f.bottomLeft();
+      break;
+    case EnvelopeEdge::kRight:
+      flap << f.topRight() << QPointF(f.right() - flapDepth, f.center().y()) << f.bottomRight();
+      break;
+  }
+  painter.drawPolyline(flap);
+  painter.setPen(pen);
+  if (insertion.faceUp) {
+    // Six postcode boxes top left, the stamp top right: the face as it reads.
+    const double box = face.height() * 0.12;
+    for (int i = 0; i < 6; ++i) {
+      painter.drawRect(QRectF(f.left() + box * (0.5 + 1.3 * i), f.top() + box * 0.6, box, box * 1.2));
+    }
+    painter.drawRect(
+        QRectF(f.right() - face.height() * 0.38, f.top() + box * 0.6, face.height() * 0.3, face.height() * 0.36));
+    // Two lines for the address.
+    for (const double at : {0.55, 0.7}) {
+      painter.drawLine(QPointF(f.left() + f.width() * 0.25, f.top() + f.height() * at),
+                       QPointF(f.right() - f.width() * 0.2, f.top() + f.height() * at));
+    }
+  }
+  painter.restore();
+
+  QFont font = painter.font();
+  font.setPixelSize(std::max(1, static_cast<int>(unit * 5)));
+  painter.setFont(font);
+  const QRectF caption(area.left(), area.bottom() - unit * 30, area.width(), unit * 30);
+  painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, DescribeInsertion(insertion));
+  painter.restore();
+}
 
 void PaintTestMarks(QPainter& painter, const EnvelopeOutline& outline, Resolution resolution, const QString& note) {
   painter.save();

@@ -16,6 +16,7 @@
 #include "core/printing/lpoptions.h"
 #include "core/text/excerpt.h"
 #include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/reason_words.h"
 #include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
@@ -38,26 +39,6 @@ class DestList {
   cups_dest_t* dests_ = nullptr;
   int count_;
 };
-
-// The reasons a person may make sense of, in words; any other keyword, or
-// one with a severity suffix, is said as it is.
-std::string PrinterReasonWord(const std::string& keyword) {
-  static const char* const kKnown[] = {
-      QT_TRANSLATE_NOOP("quillora-print", "media-empty"),
-      QT_TRANSLATE_NOOP("quillora-print", "media-needed"),
-      QT_TRANSLATE_NOOP("quillora-print", "media-jam"),
-      QT_TRANSLATE_NOOP("quillora-print", "toner-low"),
-      QT_TRANSLATE_NOOP("quillora-print", "toner-empty"),
-      QT_TRANSLATE_NOOP("quillora-print", "door-open"),
-      QT_TRANSLATE_NOOP("quillora-print", "offline-report"),
-      QT_TRANSLATE_NOOP("quillora-print", "connecting-to-device"),
-      QT_TRANSLATE_NOOP("quillora-print", "shutdown"),
-  };
-  for (const char* known : kKnown) {
-    if (keyword == known) return Message(known);
-  }
-  return keyword;
-}
 
 // What the scheduler says when cupsdisable or cupsreject were given no
 // reason adds nothing to the state.
@@ -117,7 +98,7 @@ Destination DestinationOf(const cups_dest_t& dest) {
     const std::string reason(reasons.substr(at, end - at));
     at = end + 1;
     if (reason.empty() || reason == "none" || reason == "paused") continue;
-    found.reasons += (found.reasons.empty() ? "" : ", ") + PrinterReasonWord(reason);
+    found.reasons += (found.reasons.empty() ? "" : ", ") + ReasonWord(reason);
   }
   found.message = StateMessage(Option(dest, "printer-state-message"));
   return found;

@@ -8,6 +8,7 @@
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "platform/scheduler/cups_handles.h"
+#include "platform/scheduler/reason_words.h"
 #include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
@@ -45,7 +46,7 @@ std::string PrinterReasons(const SchedulerLink& link, const char* printerUri) {
   for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
     const std::string reason = ippGetString(reasons, i, nullptr);
     if (reason == "none" || reason == "paused") continue;
-    why += (why.empty() ? "" : ", ") + reason;
+    why += (why.empty() ? "" : ", ") + ReasonWord(reason);
     plugin = plugin || reason.starts_with("hplip.plugin");
   }
   if (plugin) {
@@ -60,34 +61,6 @@ std::string StateName(int state) {
   const JobOutcome::State known = StateOf(state);
   if (known == JobOutcome::State::kUnknown) return Message("in state %1", {std::to_string(state)});
   return StateWord(known);
-}
-
-// The scheduler's reasons that a person may make sense of, in words; any
-// other keyword is said as it is.
-std::string ReasonWord(const std::string& keyword) {
-  static const char* const kKnown[] = {
-      QT_TRANSLATE_NOOP("quillora-print", "job-printing"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-incoming"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-queued"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-hold-until-specified"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-stopped"),
-      QT_TRANSLATE_NOOP("quillora-print", "printer-stopped"),
-      QT_TRANSLATE_NOOP("quillora-print", "printer-stopped-partly"),
-      QT_TRANSLATE_NOOP("quillora-print", "processing-to-stop-point"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-user"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-by-operator"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-canceled-at-device"),
-      QT_TRANSLATE_NOOP("quillora-print", "aborted-by-system"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-aborted-by-system"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-completed-successfully"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-completed-with-errors"),
-      QT_TRANSLATE_NOOP("quillora-print", "document-format-error"),
-      QT_TRANSLATE_NOOP("quillora-print", "job-data-insufficient"),
-  };
-  for (const char* known : kKnown) {
-    if (keyword == known) return Message(known);
-  }
-  return keyword;
 }
 
 JobOutcome AskOnce(const SchedulerLink& link, int job) {

@@ -3,6 +3,7 @@
 // nothing, and the test page goes to the window's printer.
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/calibration/calibration_dialog.h"
 #include "app/preview/preview_dock.h"
@@ -22,7 +23,9 @@ namespace {
 class CalibrationDialogTest : public WindowTest {
  protected:
   void SetUp() override {
-    for (const char* queue : {"envelopes", "feeder", "lab[2]"}) cups.AddQueue(queue);
+    for (const char* queue : {"envelopes", "feeder"}) cups.AddQueue(queue);
+    // A printer with feeds and types of its own.
+    cups.AddDriverQueue("lab[2]", "drv:///brlaser.drv/br7080d.ppd");
     cups.SetDefault("envelopes");
     settings = (cups.Folder() / "QLR0.ini").string();
     SaveSettings(settings, StandardEnvelope(), 269, 175);
@@ -53,13 +56,35 @@ class CalibrationDialogTest : public WindowTest {
     form.C1->trigger();
   }
 
+  // Once the printer's feeds and types are in the dialog.
+  static void WaitForLists(CalibrationDialog& dialog) {
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.LabelMedia->isHidden(), 10000);
+  }
+
+  // Chooses the item that stores keyword.
+  static void Choose(QComboBox* box, const QString& keyword) {
+    const int at = box->findData(keyword);
+    ASSERT_GE(at, 0) << keyword.toStdString();
+    box->setCurrentIndex(at);
+  }
+
   static void Type(CalibrationDialog& dialog, const QString& right, const QString& down, int turn, const QString& feed,
                    const QString& type) {
     dialog.EdShiftRight->setText(right);
     dialog.EdShiftDown->setText(down);
     dialog.BoxTurn->setCurrentIndex(turn);
-    dialog.EdMediaSource->setText(feed);
-    dialog.EdMediaType->setText(type);
+    WaitForLists(dialog);
+    Choose(dialog.BoxMediaSource, feed);
+    Choose(dialog.BoxMediaType, type);
+  }
+
+  // What a box offers: each item's text and the keyword it stores.
+  static std::vector<std::pair<std::string, std::string>> Offered(const QComboBox* box) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (int i = 0; i < box->count(); ++i) {
+      items.emplace_back(box->itemText(i).toStdString(), box->itemData(i).toString().toStdString());
+    }
+    return items;
   }
 
   static void PressOk(CalibrationDialog& dialog) {
@@ -105,39 +130,78 @@ TEST_F(CalibrationDialogTest, StoresWhatQuilloraPrintStoresForThePrinterInUse) {
     EXPECT_EQ(dialog.EdShiftRight->text(), "2.5");
     EXPECT_EQ(dialog.EdShiftDown->text(), "-1.25");
     EXPECT_EQ(dialog.BoxTurn->currentIndex(), 1);
-    EXPECT_EQ(dialog.EdMediaSource->text(), "by-pass-tray");
-    dialog.EdMediaSource->clear();
+    WaitForLists(dialog);
+    EXPECT_EQ(dialog.BoxMediaSource->currentData().toString(), "by-pass-tray");
+    EXPECT_EQ(dialog.BoxMediaType->currentData().toString(), "envelope");
+    dialog.BoxMediaSource->setCurrentIndex(0);
     PressOk(dialog);
   });
   EXPECT_EQ(ReadCalibration(settings, "lab[2]"), (PrinterCalibration{2.5, -1.25, true, "", "envelope"}));
+}
+
+TEST_F(CalibrationDialogTest, TheFeedsAndTypesOfferedAreThePrintersOwn) {
+  // CUPS's generic description, which names its feeds in Chinese too.
+  cups.AddDriverQueue("generic", "drv:///sample.drv/generic.ppd");
+  ObservedForm* form = ShowPrintingForm("generic");
+  WriteCalibration(settings, "generic", {0, 0, false, "gone", ""});
+  const PrinterMediaValues offered = ListMediaValues("generic");
+  Calibrate(*form, [&](CalibrationDialog& dialog) {
+    WaitForLists(dialog);
+    // "Automatic" stores nothing; a stored feed the printer lacks stays, marked.
+    std::vector<std::pair<std::string, std::string>> feeds = {{"自动", ""}};
+    for (const MediaValue& value : offered.sources) feeds.emplace_back(value.shown, value.keyword);
+    feeds.emplace_back("gone（打印机没有此名称）", "gone");
+    EXPECT_EQ(Offered(dialog.BoxMediaSource), feeds);
+    EXPECT_EQ(dialog.BoxMediaSource->currentData().toString(), "gone");
+    EXPECT_EQ(Offered(dialog.BoxMediaType), (std::vector<std::pair<std::string, std::string>>{{"自动", ""}}));
+    // The description's own words for its keywords, in one language or the other.
+    const auto manual = std::find_if(feeds.begin(), feeds.end(), [](const auto& f) { return f.second == "manual"; });
+    ASSERT_NE(manual, feeds.end());
+    EXPECT_TRUE(manual->first == "Manual Feed" || manual->first == "手动喂纸") << manual->first;
+    // The picture follows the turn chosen.
+    const QString upright = dialog.LabelInsertion->accessibleName();
+    dialog.BoxTurn->setCurrentIndex(1);
+    EXPECT_NE(dialog.LabelInsertion->accessibleName(), upright);
+    EXPECT_TRUE(upright.contains(Utf8("贴邮票的一边"))) << upright.toStdString();
+    Choose(dialog.BoxMediaSource, "manual");
+    PressOk(dialog);
+  });
+  EXPECT_EQ(ReadCalibration(settings, "generic"), (PrinterCalibration{0, 0, true, "manual", ""}));
+
+  // quillora-print refuses a feed the printer lacks, naming those it has, in
+  // the description's Chinese.
+  const CommandResult refused = RunCommand({"env", "LC_ALL=zh_CN.UTF-8", QUILLORA_PRINT_EXE, "--calibrate",
+                                            "--media-source", "bar", "-P", "generic", settings},
+                                           true);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.output.find("没有进纸“bar”"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("manual (手动喂纸)"), std::string::npos) << refused.output;
 }
 
 TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {
   struct Case {
     const char* right;
     const char* down;
-    const char* feed;
     const char* reason;
   };
   const Case cases[] = {
-      {"1,5", "0", "", "向右偏移须为毫米数"},
-      {"0", "abc", "", "向下偏移须为毫米数"},
-      {"inf", "0", "", "向右偏移须为毫米数"},
-      {"0", "3300.5", "", "向下偏移须为毫米数"},
-      {"0", "0", "by pass", "进纸须为由字母"},
-      {"0", "0", "tray\n-o x", "进纸须为由字母"},
+      {"1,5", "0", "向右偏移须为毫米数"},
+      {"0", "abc", "向下偏移须为毫米数"},
+      {"inf", "0", "向右偏移须为毫米数"},
+      {"0", "3300.5", "向下偏移须为毫米数"},
       // Within the range but past the sheet for this envelope's texts.
-      {"250", "0", "", "移出纸张"},
-      {"0", "-40", "", "移出纸张"},
+      {"250", "0", "移出纸张"},
+      {"0", "-40", "移出纸张"},
   };
   ObservedForm* form = ShowPrintingForm("");
   WriteCalibration(settings, "envelopes", {1, 2, false, "manual", ""});
   const std::string before = ReadFile(settings);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.right) + " " + c.down + " " + c.feed);
+    SCOPED_TRACE(std::string(c.right) + " " + c.down);
     Calibrate(*form, [&](CalibrationDialog& dialog) {
       EXPECT_EQ(dialog.LabelPrinter->text(), Utf8("打印机：envelopes"));
-      Type(dialog, c.right, c.down, 1, Utf8(c.feed), "");
+      // The stored feed, which this printer lacks, stays chosen.
+      Type(dialog, c.right, c.down, 1, "manual", "");
       PressOk(dialog);
       EXPECT_TRUE(dialog.isVisible());
       EXPECT_TRUE(dialog.LabelReason->text().contains(Utf8(c.reason))) << dialog.LabelReason->text().toStdString();

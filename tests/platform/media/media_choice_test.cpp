@@ -38,6 +38,14 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
   const SheetMargins wideLeft{1590, 300, 300, 300}, narrow3{300, 300, 300, 300};
   const std::vector<NamedSize> ownMargins = {{"na_letter_8.5x11in", {21590, 27940}, wideLeft, false},
                                              {"iso_c5_162x229mm", {16200, 22900}, narrow3, true}};
+  // An ink tank printer's: custom sizes lose 14.5 mm at the bottom, its
+  // envelope sizes 3 mm all round.
+  const CustomSizes inkTank{{7620, 12700}, {21590, 35560}, {300, 300, 300, 1450}};
+  const std::vector<NamedSize> inkTankSizes = {{"iso_a4_210x297mm", {21000, 29700}, narrow3, false},
+                                               {"iso_b5_176x250mm", {17600, 25000}, narrow3, true},
+                                               {"iso_c5_162x229mm", {16200, 22900}, narrow3, true}};
+  // DL's texts reach 8 mm from the sheet's bottom edge.
+  const PrintedBox dlTexts{800, 900, 11200, 21200};
   const struct {
     const char* name;
     std::vector<NamedSize> named;
@@ -47,6 +55,7 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
     MediaFit fit;
     SheetSize size;
     SheetMargins margins;
+    std::optional<PrintedBox> printed = std::nullopt;
   } cases[] = {
       {"equal within half a millimetre, before custom sizes",
        withSheet,
@@ -98,10 +107,23 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
        MediaFit::kHoldsSheet,
        {17000, 24000},
        kLaser},
+      {"a named size where the custom size's margins cut a text",
+       inkTankSizes,
+       inkTank,
+       kDlSheet,
+       "iso_c5_162x229mm",
+       MediaFit::kHoldsSheet,
+       {16200, 22900},
+       narrow3,
+       dlTexts},
+      {"the custom size where its margins cut nothing", inkTankSizes, inkTank, kDlSheet, "", MediaFit::kCustomSize,
+       kDlSheet, inkTank.margins, PrintedBox{800, 900, 11200, 20000}},
+      {"the custom size where every size would cut it", inkTankSizes, inkTank, kDlSheet, "", MediaFit::kCustomSize,
+       kDlSheet, inkTank.margins, PrintedBox{100, 900, 11200, 21200}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto chosen = ChooseMedium(c.sheet, c.named, c.custom);
+    const auto chosen = ChooseMedium(c.sheet, c.named, c.custom, c.printed);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name, c.media);
     EXPECT_EQ(chosen->fit, c.fit);

@@ -20,6 +20,10 @@ class SheetMediaTest : public ::testing::Test {
     cups.AddQueue("raw");
     cups.AddDriverQueue("generic-ps", "drv:///sample.drv/generic.ppd");
     cups.AddDriverQueue("custom", kPostScriptModel);
+    // Borderless but for its CD sizes, whose margins reach 15.9 mm.
+    cups.AddDriverQueue("gutenprint", "gutenprint.5.3://escp2-c88/expert");
+    // Its photo sizes are forbidden on plain paper, its default type.
+    cups.AddDriverQueue("inkjet", "drv:///hpcups.drv/hp-deskjet_2130_series.ppd");
   }
 
   // What ChooseSheetMedia settles on the queue, or its refusal's message.
@@ -57,6 +61,11 @@ TEST_F(SheetMediaTest, ASizeOfItsOwnOrACustomOneOrOneThatHoldsItOrARefusal) {
       {"custom", {11000, 22000}, "iso_dl_110x220mm", {487, 438, 495, 425}, "", ""},
       // Its custom sizes' own margins (*HWMargins 16 points), not the widest of its sizes'.
       {"custom", {12000, 22000}, "", {564, 564, 564, 564}, "", ""},
+      {"gutenprint", {12000, 22000}, "", {0, 0, 0, 0}, "", ""},
+      {"gutenprint", {21000, 29700}, "iso_a4_210x297mm", {0, 0, 0, 0}, "", ""},
+      // A C6 envelope's sheet: not on 5 x 7 in photo paper, which may not be
+      // plain, but on the next size that holds it.
+      {"inkjet", {12400, 16200}, "na_index-5x8_5x8in", {296, 296, 296, 1448}, "", ""},
       // No custom sizes: the smallest size that holds the sheet.
       {"generic-ps", {12000, 22000}, "iso_c5_162x229mm", {423, 423, 423, 423}, "", ""},
       {"generic-ps", {21060, 29700}, "na_legal_8.5x14in", {423, 423, 423, 423}, "", ""},
