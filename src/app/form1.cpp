@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QWindow>
@@ -341,6 +344,8 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakePages(*this);
   MakeMenu(*this);
   MakeStatusBar(*this);
+  // The printer object is the application's one: its jobs go one at a time.
+  printing_.setMaxThreadCount(1);
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
@@ -370,6 +375,12 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
 }
 
+TForm1::~TForm1() {
+  // A job being sent ends, printed or aborted, while the window it came
+  // from is still whole.
+  printing_.waitForDone();
+}
+
 void TForm1::FormCreate(QObject*) {
   setWindowTitle(QString::fromStdString(FromTexts(AppTitle)));
   const Application& application = Application::Instance();
@@ -389,31 +400,70 @@ void TForm1::X1Click(QObject*) { close(); }
 void TForm1::N1Click(QObject*) { PrintPage(false); }
 
 bool TForm1::PrintPage(bool testPage) {
-  if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
-  // Print waits for the scheduler anyway; its state is asked with it.
-  watch_->AskNow(PrinterWatch::kFirstPatience);
-  const PrinterWatch::State& known = watch_->Now();
-  feedback_->Begin(known.reached ? known.printer : std::nullopt);
+  // One job at a time; the calibration's test page waits its turn too.
+  if (sending_) return false;
+  const std::string chosen = chosenPrinter_;
+  const std::optional<std::string> given = givenPrinter_;
+  const EnvelopeFields fields = ReadFields(*this);
+  const CalibrationLookup calibration = CalibrationFrom(IniFileName);
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   // The test page has none of the envelope's texts to warn of.
-  if (!testPage)
-    choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page, PostalCheck::kOff)); };
-  choices.testPage = testPage;
-  bool prompted = false;
-  const PromptSink prompt = [&prompted](const Texts& message) {
-    prompted = true;
-    ShowPrompt(message);
-  };
-  try {
-    PrintCommand(ReadFields(*this), prompt, CalibrationFrom(IniFileName), choices);
-  } catch (...) {
-    feedback_->End(true);
-    throw;
+  if (!testPage) {
+    choices.laidOut = [feedback = feedback_](const EnvelopePage& page) {
+      feedback->PageWarnings(CheckPage(page, PostalCheck::kOff));
+    };
   }
-  feedback_->End(false);
+  choices.testPage = testPage;
+  sending_ = true;
+  sendFollowUp_ = feedback_->FollowUp();
+  BtnPrint->setEnabled(false);
+  N1->setEnabled(false);
+  feedback_->Begin();
+
+  // Sent from a thread of its own, so that a scheduler that does not answer
+  // leaves the window working; its state is asked with it.
+  struct Sent {
+    PrinterWatch::State state;
+    std::vector<Texts> prompts;
+    std::exception_ptr failure;
+  };
+  QFuture<Sent> sending = OnSchedulerThread(&printing_, [this, chosen, given, fields, calibration, choices] {
+    Sent sent;
+    try {
+      sent.state = PrinterWatch::Ask(chosen);
+      sendTo_ = !chosen.empty() ? chosen : sent.state.printer ? sent.state.printer->name : std::string();
+      if (given && *given != sendTo_) ReleasePrinter();
+      PrintCommand(
+          fields, [&sent](const Texts& message) { sent.prompts.push_back(message); }, calibration, choices);
+    } catch (...) {
+      sent.failure = std::current_exception();
+    }
+    return sent;
+  });
+  // The event loop goes on meanwhile: Print returns once the job is handed
+  // over, as a test page's caller expects, and the window never freezes.
+  auto answer = std::make_shared<std::optional<Sent>>();
+  QEventLoop waiting;
+  const QPointer<QEventLoop> loop(&waiting);
+  WhenAnswered(this, sending, [answer, loop](const Sent& sent) {
+    *answer = sent;
+    if (loop) loop->quit();
+  });
+  waiting.exec();
+  // Left because the program ends; the job's thread is waited for then.
+  if (!*answer) return false;
+  sending_ = false;
+  BtnPrint->setEnabled(true);
+  N1->setEnabled(true);
+  const Sent& sent = **answer;
+  if (sent.state.answered && chosen == watch_->Chosen()) watch_->Know(sent.state);
+  feedback_->Queue(sent.state.reached ? sent.state.printer : std::nullopt);
+  for (const Texts& prompt : sent.prompts) ShowPrompt(prompt);
+  feedback_->End(static_cast<bool>(sent.failure));
   ShowPrinterInUse();
-  return !prompted;
+  if (sent.failure) std::rethrow_exception(sent.failure);
+  return sent.prompts.empty();
 }
 
 void TForm1::R1Click(QObject*) {
@@ -488,8 +538,9 @@ void TForm1::B1Click(QObject*) {
 }
 
 void TForm1::OpenListWindow(const QString& path) {
-  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut, IniFileName,
-                     watch_->InUse(), nullptr};
+  ListTemplate setup{ReadFields(*this), D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                     IniFileName,       watch_->InUse(),
+                     nullptr,           &printing_};
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
@@ -510,9 +561,11 @@ void TForm1::ChoosePrinter(std::string printer) {
 }
 
 std::unique_ptr<TPrinter> TForm1::NewPrinter() {
-  givenPrinter_ = PrinterToUse(chosenPrinter_);
+  // Made on the thread that sends the job, with what the window held when
+  // it was sent.
+  givenPrinter_ = sending_ ? sendTo_ : PrinterToUse(chosenPrinter_);
   // The feed and type kept for the printer, as quillora-print takes them.
-  JobFollowUp followUp = feedback_->FollowUp();
+  JobFollowUp followUp = sending_ ? sendFollowUp_ : feedback_->FollowUp();
   AddStoredMedia(CalibrationFrom(IniFileName)(*givenPrinter_), followUp.jobOptions);
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
@@ -524,7 +577,7 @@ void TForm1::ShowPrinterInUse() {
 
 void TForm1::ShowPrinterState() {
   const PrinterWatch::State& state = watch_->Now();
-  StatusPrinter->setText(PrinterInUseText(state, watch_->Chosen()));
+  StatusPrinter->setText(PrinterInUseText(state, watch_->Chosen(), watch_->Stalled()));
   StatusPrinter->setToolTip(QString::fromStdString(state.failure));
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThreadPool>
 
 #include "app/job_feedback.h"
 #include "app/status_line.h"
@@ -38,6 +39,7 @@ class TForm1 : public Form {
 
  public:
   explicit TForm1(QWidget* owner = nullptr);
+  ~TForm1() override;
 
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
@@ -154,6 +156,11 @@ class TForm1 : public Form {
   std::optional<StoredSettings> read_;
   // The destination NewPrinter last gave a printer object.
   std::optional<std::string> givenPrinter_;
+  // The thread the jobs are sent from, and what a job being sent goes with.
+  QThreadPool printing_;
+  bool sending_ = false;
+  std::string sendTo_;
+  JobFollowUp sendFollowUp_;
 };
 
 // The texts of the eighteen fields: a field's given bytes while it shows

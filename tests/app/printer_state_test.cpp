@@ -5,13 +5,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "app/job_feedback.h"
+#include "app/lists/list_window.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
 #include "app/queue_window_test.h"
+#include "platform/output/qt_printer.h"
 #include "platform/scheduler/job_question.h"
 #include "support/envelopes.h"
 #include "support/run_command.h"
@@ -124,9 +130,25 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
   });
   form->R1->trigger();
+  // A list run whose job waits on the paused printer, for its cancel.
+  const std::filesystem::path csv = cups.Folder() / "list.csv";
+  std::ofstream(csv) << "Name1,Addr1\n张三,北京市\n李四,上海市\n";
+  ListTemplate setup{StandardEnvelope(), NoticeLine::kPrinted, {}, kQueue, nullptr};
+  setup.newPrinter = [](JobFollowUp followUp) {
+    return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{kQueue, {}}, std::move(followUp)));
+  };
+  ListWindow list(std::move(setup), nullptr);
+  list.show();
+  ASSERT_TRUE(list.Open(QString::fromStdString(csv.string())));
+  QSignalSpy listOver(&list, &ListWindow::runFinished);
+  list.PrintChecked();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cups.Jobs().size() == 2; }, 20000));
+  QTest::qWait(2 * JobFeedback::kPollMilliseconds);  // followed as it waits
 
   ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
   StallWatch watch;
+  bool sendingShown = false, stalledShown = false;
+  const pid_t scheduler = cups.Pid();
   const struct {
     const char* path;
     std::function<void()> act;
@@ -146,15 +168,38 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
          QEvent activate(QEvent::WindowActivate);
          QCoreApplication::sendEvent(form, &activate);
        }},
-      {"list cancel", [id] { CancelJobOffThisThread(id); }},
+      {"cancel off the thread", [id] { CancelJobOffThisThread(id); }},
+      {"list cancel", [&list] { QTest::mouseClick(list.Progress->findChild<QPushButton*>(), Qt::LeftButton); }},
+      // The scheduler answers again once the Print has waited a while.
+      {"Print",
+       [&, form] {
+         QTimer::singleShot(0, form, [form] { QTest::mouseClick(form->BtnPrint, Qt::LeftButton); });
+         QTimer::singleShot(700, form, [&, form] {
+           sendingShown = !form->BtnPrint->isEnabled() && !form->N1->isEnabled() &&
+                          Line(*form).find("正在送出作业") != std::string::npos;
+           stalledShown = Printer(*form) == "打印机：envelopes（打印服务没有应答）";
+           Shoot(*form, "sending-stalled");
+           Shoot(list, "list-cancelling");
+         });
+         QTimer::singleShot(1400, [scheduler] { ::kill(scheduler, SIGCONT); });
+       }},
   };
   for (const auto& path : paths) {
     SCOPED_TRACE(path.path);
     EXPECT_LT(watch.Measure(path.act, 1500), 100);
   }
   ::kill(cups.Pid(), SIGCONT);
+  EXPECT_TRUE(sendingShown) << Line(*form);
+  EXPECT_TRUE(stalledShown);
   // The window catches up once the scheduler answers again.
   EXPECT_EQ(OnceItSays([form] { return Printer(*form); }, "已暂停", 15000), "打印机：envelopes（默认，已暂停）");
+  EXPECT_TRUE(form->BtnPrint->isEnabled());
+  EXPECT_NE(OnceItSays([form] { return Line(*form); }, "等待打印", 15000).find("作业 envelopes-"), std::string::npos);
+  // The list's job was cancelled, not left to print behind a second try.
+  ASSERT_TRUE(listOver.count() == 1 || listOver.wait(15000));
+  EXPECT_TRUE(list.Outcome->text().contains(QString::fromUtf8("已取消"))) << list.Outcome->text().toStdString();
+  Shoot(list, "list-cancelled");
+  EXPECT_EQ(list.Rows().choice().Checked().size(), 2u);
 }
 
 }  // namespace

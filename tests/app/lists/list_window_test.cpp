@@ -258,6 +258,7 @@ TEST_F(ListWindowTest, AJobWhoseOutcomeIsUnknownLeavesItsRowsUnknownAndUnchecked
   EXPECT_TRUE(window->Outcome->text().contains(
       Tr("its rows are left unchecked; look at the printer before printing them again")))
       << window->Outcome->text().toStdString();
+  Shoot(*window, "list-unknown");
   const auto jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   // Looked at, the rows can be checked again.

@@ -106,7 +106,7 @@ bool HoldsChinese(const std::string& text) {
 }
 
 // Folders of the window whose texts are not yet all in the catalog.
-const std::set<std::string> kNotYetChecked = {"lists", "contacts"};
+const std::set<std::string> kNotYetChecked = {"contacts"};
 
 TEST(MessageCatalog, TheWindowTypesNoOtherTextThanItsFixedOnes) {
   // A string literal, not inside a comment.
