@@ -227,12 +227,16 @@ void MakeMenu(TForm1& form) {
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  // The list and the book together, so that every menu stays in sight on
+  // the window's 620 pixels.
+  form.A1 = form.MainMenu1->addMenu(WindowText("&Addresses"));
+  form.A1->setObjectName("A1");
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
-  form.MainMenu1->addAction(form.L1);
+  form.A1->addAction(form.L1);
   form.B1 = new QAction(WindowText("Address &book…"), &form);
   form.B1->setObjectName("B1");
-  form.MainMenu1->addAction(form.B1);
+  form.A1->addAction(form.B1);
 }
 
 void MakeStatusBar(TForm1& form) {
@@ -356,6 +360,9 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   C1->setObjectName("C1");
   MainMenu1->addAction(C1);
   MakeSizesMenu(*this);
+  // The bar's menus are windows of their own and take no font from this
+  // one; in another face Qt reckons them narrower than it draws them.
+  for (QMenu* menu : MainMenu1->findChildren<QMenu*>()) menu->setFont(font());
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.

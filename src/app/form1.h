@@ -57,6 +57,8 @@ class TForm1 : public Form {
   QAction* D1;
   // The standard sizes, one command each.
   QMenu* S1;
+  // The address list and the address book.
+  QMenu* A1;
   QStatusBar* StatusBar1;
   QLabel* StatusPrinter;
   StatusLine* StatusJob;

@@ -1891,5 +1891,9 @@ SETTINGS.ini 中，默认保存在 QLR0.ini 中（见 quillora(1)）。
         <source>Printer: the print service does not answer</source>
         <translation>打印机：打印服务没有应答</translation>
     </message>
+    <message>
+        <source>&amp;Addresses</source>
+        <translation>地址(&amp;A)</translation>
+    </message>
 </context>
 </TS>

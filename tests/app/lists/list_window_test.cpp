@@ -235,7 +235,10 @@ TEST_F(ListWindowTest, AJobWhoseOutcomeIsUnknownLeavesItsRowsUnknownAndUnchecked
   bool stopped = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
-    if (!stopped && !cups.Jobs().empty()) stopped = ::kill(cups.Pid(), SIGSTOP) == 0;
+    // Once the job is sent and waits; the window sends it off its thread.
+    if (!stopped && window->Progress && window->Progress->labelText().contains(QString::fromUtf8("等待打印"))) {
+      stopped = ::kill(cups.Pid(), SIGSTOP) == 0;
+    }
   });
   watch.start(50);
   window->PrintChecked();
