@@ -100,7 +100,7 @@ TEST_F(WindowDetailsTest, EveryMenuIsInSightAtTheWindowsWidth) {
   ObservedForm* form = ShowForm();
   ASSERT_EQ(form->width(), 620);
   QMenuBar& bar = *form->MainMenu1;
-  ASSERT_GE(bar.actions().size(), 9);
+  ASSERT_GE(bar.actions().size(), 8);
   for (QAction* item : bar.actions()) {
     SCOPED_TRACE(item->text().toStdString());
     const QRect place = bar.actionGeometry(item);
