@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -360,9 +362,18 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   C1->setObjectName("C1");
   MainMenu1->addAction(C1);
   MakeSizesMenu(*this);
-  // The bar's menus are windows of their own and take no font from this
-  // one; in another face Qt reckons them narrower than it draws them.
-  for (QMenu* menu : MainMenu1->findChildren<QMenu*>()) menu->setFont(font());
+  // Qt reckons a menu of captions with mnemonics in this face narrower than
+  // it draws them, and cuts them: each is made as wide as its longest one.
+  for (QMenu* menu : MainMenu1->findChildren<QMenu*>()) {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+      const QFontMetrics metrics = menu->fontMetrics();
+      int widest = 0;
+      for (const QAction* action : menu->actions()) {
+        widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, action->text()).width());
+      }
+      menu->setMinimumWidth(widest + 3 * metrics.height());
+    });
+  }
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.

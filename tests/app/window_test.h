@@ -101,6 +101,8 @@ inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // names, for a person to look at; nothing without one.
 inline void Shoot(QWidget& widget, const char* name) {
   if (const char* folder = std::getenv("QUILLORA_SCREENSHOTS")) {
+    // Laid out as the next turn of the event loop would show it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     widget.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
   }
 }
