@@ -112,15 +112,6 @@ void Play(const QString& scenario) {
     Form1->N1->trigger();
     return FollowThenClose();
   }
-  // Left while the job is still followed.
-  if (scenario == "print-exit") {
-    WriteFields(*Form1, StandardEnvelope());
-    Form1->N1->trigger();
-    std::printf("status %s\n", Form1->StatusJob->FullText().toUtf8().constData());
-    std::fflush(stdout);
-    Form1->X1->trigger();
-    return;
-  }
   if (scenario == "list") {
     const std::vector<std::string> arguments = Application::Instance().Arguments();
     QTimer::singleShot(0, [path = QString::fromStdString(arguments.at(2))] {
