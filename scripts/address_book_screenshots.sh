@@ -35,7 +35,7 @@ program=$!
 window=$(xdotool search --sync --onlyvisible --name Quillora | head -1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
-xdotool key alt+b
+xdotool key alt+a b
 book=$(xdotool search --sync --onlyvisible --name "通讯录" | head -1)
 xdotool windowfocus --sync "$book"
 sleep 0.3

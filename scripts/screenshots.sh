@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes a screenshot of each page of the window and of its printer dialog,
-# with the real fonts on a virtual X server, into FOLDER/page1.png,
-# FOLDER/page2.png and FOLDER/printers.png (by default docs/). The fields are
+# Takes a screenshot of each page of the window, of its sizes menu open and
+# of its printer dialog, with the real fonts on a virtual X server, into
+# FOLDER/page1.png, FOLDER/page2.png, FOLDER/sizes-menu.png and
+# FOLDER/printers.png (by default docs/). The fields are
 # filled in by typing, as a user would; the printers are those of the CUPS
 # scheduler in use (CUPS_SERVER).
 #   scripts/screenshots.sh [FOLDER]             installs, builds, then shoots
@@ -59,6 +60,14 @@ xdotool key space
 sleep 0.5
 import -window "$window" "$folder/page2.png"
 
+# The sizes menu open, with the whole menu bar; the screen is black around
+# the window and its menu, as no window manager draws a desktop.
+xdotool windowfocus --sync "$window" key alt+s
+sleep 0.5
+import -window root png:- | convert - -trim +repage "$folder/sizes-menu.png"
+xdotool key Escape
+sleep 0.3
+
 # The printer dialog from its menu item, then closed without a choice.
 xdotool windowfocus --sync "$window" key alt+r
 dialog=$(xdotool search --sync --onlyvisible --name "选择打印机" | head -1)
@@ -70,4 +79,4 @@ sleep 0.3
 
 xdotool windowfocus --sync "$window" key alt+x
 wait "$program"
-echo "wrote $folder/page1.png, $folder/page2.png and $folder/printers.png"
+echo "wrote $folder/page1.png, $folder/page2.png, $folder/sizes-menu.png and $folder/printers.png"

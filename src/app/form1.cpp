@@ -1,7 +1,9 @@
 #include "app/form1.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -10,9 +12,12 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QWindow>
@@ -255,12 +260,16 @@ void MakeMenu(TForm1& form) {
   form.I1->setCheckable(true);
   form.K1 = form.O1->addAction(WindowText("&Countries…"));
   form.K1->setObjectName("K1");
+  // The list and the book together, so that every menu stays in sight on
+  // the window's 620 pixels.
+  form.A1 = form.MainMenu1->addMenu(WindowText("&Addresses"));
+  form.A1->setObjectName("A1");
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
-  form.MainMenu1->addAction(form.L1);
+  form.A1->addAction(form.L1);
   form.B1 = new QAction(WindowText("Address &book…"), &form);
   form.B1->setObjectName("B1");
-  form.MainMenu1->addAction(form.B1);
+  form.A1->addAction(form.B1);
 }
 
 void MakeStatusBar(TForm1& form) {
@@ -375,6 +384,8 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakePages(*this);
   MakeMenu(*this);
   MakeStatusBar(*this);
+  // The printer object is the application's one: its jobs go one at a time.
+  printing_.setMaxThreadCount(1);
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
@@ -387,6 +398,18 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   C1->setObjectName("C1");
   MainMenu1->addAction(C1);
   MakeSizesMenu(*this);
+  // Qt reckons a menu of captions with mnemonics in this face narrower than
+  // it draws them, and cuts them: each is made as wide as its longest one.
+  for (QMenu* menu : MainMenu1->findChildren<QMenu*>()) {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+      const QFontMetrics metrics = menu->fontMetrics();
+      int widest = 0;
+      for (const QAction* action : menu->actions()) {
+        widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, action->text()).width());
+      }
+      menu->setMinimumWidth(widest + 3 * metrics.height());
+    });
+  }
   feedback_ = new JobFeedback(StatusJob, this);
   OrderTabs(*this);
   // The client area is the pages between the menu bar and the status bar.
@@ -408,6 +431,12 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(BtnExit, &QPushButton::clicked, this, &TForm1::BtnExitClick);
 }
 
+TForm1::~TForm1() {
+  // A job being sent ends, printed or aborted, while the window it came
+  // from is still whole.
+  printing_.waitForDone();
+}
+
 void TForm1::FormCreate(QObject*) {
   setWindowTitle(QString::fromStdString(FromTexts(AppTitle)));
   const Application& application = Application::Instance();
@@ -427,36 +456,72 @@ void TForm1::X1Click(QObject*) { close(); }
 void TForm1::N1Click(QObject*) { PrintPage(false); }
 
 bool TForm1::PrintPage(bool testPage) {
-  if (givenPrinter_ && *givenPrinter_ != PrinterToUse(chosenPrinter_)) ReleasePrinter();
-  // Print waits for the scheduler anyway; its state is asked with it.
-  watch_->AskNow(PrinterWatch::kFirstPatience);
-  const PrinterWatch::State& known = watch_->Now();
-  feedback_->Begin(known.reached ? known.printer : std::nullopt);
+  // One job at a time; the calibration's test page waits its turn too.
+  if (sending_) return false;
+  const std::string chosen = chosenPrinter_;
+  const std::optional<std::string> given = givenPrinter_;
+  const EnvelopeFields fields = AddressedFields();
+  const CalibrationLookup calibration = CalibrationFrom(IniFileName);
   PrintChoices choices;
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   choices.nameWord = ChosenNameWord();
   choices.addressing = ChosenAddressing();
   // The test page has none of the envelope's texts to warn of.
   if (!testPage) {
-    choices.laidOut = [this, postal = ChosenPostalCheck()](const EnvelopePage& page) {
-      feedback_->PageWarnings(CheckPage(page, postal));
+    choices.laidOut = [feedback = feedback_, postal = ChosenPostalCheck()](const EnvelopePage& page) {
+      feedback->PageWarnings(CheckPage(page, postal));
     };
   }
   choices.testPage = testPage;
-  bool prompted = false;
-  const PromptSink prompt = [&prompted](const Texts& message) {
-    prompted = true;
-    ShowPrompt(message);
+  sending_ = true;
+  sendFollowUp_ = feedback_->FollowUp();
+  BtnPrint->setEnabled(false);
+  N1->setEnabled(false);
+  feedback_->Begin();
+
+  // Sent from a thread of its own, so that a scheduler that does not answer
+  // leaves the window working; its state is asked with it.
+  struct Sent {
+    PrinterWatch::State state;
+    std::vector<Texts> prompts;
+    std::exception_ptr failure;
   };
-  try {
-    PrintCommand(AddressedFields(), prompt, CalibrationFrom(IniFileName), choices);
-  } catch (...) {
-    feedback_->End(true);
-    throw;
-  }
-  feedback_->End(false);
+  QFuture<Sent> sending = OnSchedulerThread(&printing_, [this, chosen, given, fields, calibration, choices] {
+    Sent sent;
+    try {
+      sent.state = PrinterWatch::Ask(chosen);
+      sendTo_ = !chosen.empty() ? chosen : sent.state.printer ? sent.state.printer->name : std::string();
+      if (given && *given != sendTo_) ReleasePrinter();
+      PrintCommand(
+          fields, [&sent](const Texts& message) { sent.prompts.push_back(message); }, calibration, choices);
+    } catch (...) {
+      sent.failure = std::current_exception();
+    }
+    return sent;
+  });
+  // The event loop goes on meanwhile: Print returns once the job is handed
+  // over, as a test page's caller expects, and the window never freezes.
+  auto answer = std::make_shared<std::optional<Sent>>();
+  QEventLoop waiting;
+  const QPointer<QEventLoop> loop(&waiting);
+  WhenAnswered(this, sending, [answer, loop](const Sent& sent) {
+    *answer = sent;
+    if (loop) loop->quit();
+  });
+  waiting.exec();
+  // Left because the program ends; the job's thread is waited for then.
+  if (!*answer) return false;
+  sending_ = false;
+  BtnPrint->setEnabled(true);
+  N1->setEnabled(true);
+  const Sent& sent = **answer;
+  if (sent.state.answered && chosen == watch_->Chosen()) watch_->Know(sent.state);
+  feedback_->Queue(sent.state.reached ? sent.state.printer : std::nullopt);
+  for (const Texts& prompt : sent.prompts) ShowPrompt(prompt);
+  feedback_->End(static_cast<bool>(sent.failure));
   ShowPrinterInUse();
-  return !prompted;
+  if (sent.failure) std::rethrow_exception(sent.failure);
+  return sent.prompts.empty();
 }
 
 void TForm1::R1Click(QObject*) {
@@ -554,6 +619,7 @@ void TForm1::OpenListWindow(const QString& path) {
   setup.postal = ChosenPostalCheck();
   setup.nameWord = ChosenNameWord();
   setup.addressing = ChosenAddressing();
+  setup.printing = &printing_;
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
   setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
@@ -574,9 +640,11 @@ void TForm1::ChoosePrinter(std::string printer) {
 }
 
 std::unique_ptr<TPrinter> TForm1::NewPrinter() {
-  givenPrinter_ = PrinterToUse(chosenPrinter_);
+  // Made on the thread that sends the job, with what the window held when
+  // it was sent.
+  givenPrinter_ = sending_ ? sendTo_ : PrinterToUse(chosenPrinter_);
   // The feed and type kept for the printer, as quillora-print takes them.
-  JobFollowUp followUp = feedback_->FollowUp();
+  JobFollowUp followUp = sending_ ? sendFollowUp_ : feedback_->FollowUp();
   AddStoredMedia(CalibrationFrom(IniFileName)(*givenPrinter_), followUp.jobOptions);
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }
@@ -588,7 +656,7 @@ void TForm1::ShowPrinterInUse() {
 
 void TForm1::ShowPrinterState() {
   const PrinterWatch::State& state = watch_->Now();
-  StatusPrinter->setText(PrinterInUseText(state, watch_->Chosen()));
+  StatusPrinter->setText(PrinterInUseText(state, watch_->Chosen(), watch_->Stalled()));
   StatusPrinter->setToolTip(QString::fromStdString(state.failure));
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThreadPool>
 
 #include "app/job_feedback.h"
 #include "app/status_line.h"
@@ -40,6 +41,7 @@ class TForm1 : public Form {
 
  public:
   explicit TForm1(QWidget* owner = nullptr);
+  ~TForm1() override;
 
   QTabWidget* PageControl1;
   QWidget* TabSheet1;
@@ -65,6 +67,8 @@ class TForm1 : public Form {
   QAction* K1;
   // The standard sizes, one command each.
   QMenu* S1;
+  // The address list and the address book.
+  QMenu* A1;
   QStatusBar* StatusBar1;
   QLabel* StatusPrinter;
   StatusLine* StatusJob;
@@ -178,6 +182,11 @@ class TForm1 : public Form {
   std::optional<StoredSettings> read_;
   // The destination NewPrinter last gave a printer object.
   std::optional<std::string> givenPrinter_;
+  // The thread the jobs are sent from, and what a job being sent goes with.
+  QThreadPool printing_;
+  bool sending_ = false;
+  std::string sendTo_;
+  JobFollowUp sendFollowUp_;
 };
 
 // The texts of the eighteen fields: a field's given bytes while it shows

@@ -1,5 +1,8 @@
 #include "app/job_feedback.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "app/window_text.h"
 #include "core/text/excerpt.h"
 #include "core/text/number_format.h"
@@ -64,6 +67,23 @@ QString StateText(const JobOutcome& outcome) {
   return WindowText("%1 (%2)", {state.toStdString(), outcome.reasons});
 }
 
+// What the printer objects tell of a job, taken on the window's thread: a
+// job is sent from a thread of its own.
+template <typename Call>
+void OnWindowThread(const QPointer<JobFeedback>& feedback, Call call) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (QThread::currentThread() == application->thread()) {
+    if (feedback) call(*feedback);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      application,
+      [feedback, call = std::move(call)] {
+        if (feedback) call(*feedback);
+      },
+      Qt::QueuedConnection);
+}
+
 }  // namespace
 
 QString JobStateName(JobOutcome::State state) { return Utf8(StateWord(state)); }
@@ -77,36 +97,40 @@ JobFollowUp JobFeedback::FollowUp() {
   JobFollowUp followUp;
   const QPointer<JobFeedback> self(this);
   followUp.settled = [self](const std::string&, const SheetSize& sheet, const SheetMedia& media) {
-    if (self) self->Settled(sheet, media);
+    OnWindowThread(self, [sheet, media](JobFeedback& feedback) { feedback.Settled(sheet, media); });
   };
   followUp.submitted = [self](const std::string& printer, int job) {
-    if (self) self->Submitted(printer, job);
+    OnWindowThread(self, [printer, job](JobFeedback& feedback) { feedback.Submitted(printer, job); });
   };
   followUp.inMargin = [self](const Texts& text, const MarginHit& hit) {
-    if (self) self->InMargin(text, hit);
+    OnWindowThread(self, [text, hit](JobFeedback& feedback) { feedback.InMargin(text, hit); });
   };
   return followUp;
 }
 
-void JobFeedback::Begin(const std::optional<Destination>& printer) {
+void JobFeedback::Begin() {
   poll_.stop();
   queue_.clear();
   jobId_.clear();
   job_ = 0;
-  state_.clear();
+  state_ = WindowText("sending the job…");
   medium_.clear();
   warnings_.clear();
+  Show();
+}
+
+void JobFeedback::Queue(const std::optional<Destination>& printer) {
+  queue_.clear();
   if (printer && printer->paused) {
     queue_ << WindowText("the printer %1 is paused; the job prints once it is resumed", {printer->name});
   }
   if (printer && !printer->acceptingJobs) queue_ << WindowText("the printer %1 rejects jobs", {printer->name});
-  // Said at once: drawing and sending the job may take a while.
-  Show();
-  if (line_) line_->repaint();
 }
 
 void JobFeedback::PageWarnings(const std::vector<ItemWarning>& warnings) {
-  for (const ItemWarning& warning : warnings) warnings_ << WarningText(warning);
+  OnWindowThread(this, [warnings](JobFeedback& feedback) {
+    for (const ItemWarning& warning : warnings) feedback.warnings_ << WarningText(warning);
+  });
 }
 
 void JobFeedback::Settled(const SheetSize& sheet, const SheetMedia& media) { medium_ = MediumText(sheet, media); }
@@ -120,7 +144,7 @@ void JobFeedback::Submitted(const std::string& printer, int job) {
 void JobFeedback::InMargin(const Texts& text, const MarginHit& hit) { warnings_ << MarginText(text, hit); }
 
 void JobFeedback::End(bool failed) {
-  if (failed && job_ == 0) state_ = WindowText("not printed");
+  if (job_ == 0) state_ = failed ? WindowText("not printed") : QString();
   Show();
   if (job_ != 0) poll_.start();
 }

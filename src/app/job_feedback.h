@@ -31,13 +31,18 @@ class JobFeedback : public QObject {
  public:
   JobFeedback(StatusLine* line, QObject* owner);
 
-  // The printer objects' follow-up; it may outlive this object.
+  // The printer objects' follow-up; it may outlive this object, and be
+  // told from the thread that sends the job.
   JobFollowUp FollowUp();
 
-  // A Print begins on printer, as the scheduler has it now (none when it
-  // cannot say); what the last Print said is forgotten.
-  void Begin(const std::optional<Destination>& printer);
-  // The envelope's texts that run past its edges or lack a glyph.
+  // A Print begins: what the last Print said is forgotten, and the line
+  // says that the job is being sent until End.
+  void Begin();
+  // The printer the job goes to, as the scheduler had it when it was sent
+  // (none when it could not say).
+  void Queue(const std::optional<Destination>& printer);
+  // The envelope's texts that run past its edges or lack a glyph; from any
+  // thread.
   void PageWarnings(const std::vector<ItemWarning>& warnings);
   // The Print is over; failed when a box says why.
   void End(bool failed);

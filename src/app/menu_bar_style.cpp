@@ -10,6 +10,9 @@ namespace quillora {
 namespace {
 
 constexpr int kIconSpacing = 4;
+// Each side of an item's contents; narrower than the base styles' so that
+// every menu fits on the window's 620 pixels.
+constexpr int kItemMargin = 5;
 
 // The item's option when it has both a picture and a caption, else nullptr.
 const QStyleOptionMenuItem* PictureAndCaption(const QStyleOption* option) {
@@ -23,12 +26,15 @@ MenuBarStyle::MenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
 
 QSize MenuBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                      const QWidget* widget) const {
-  const QStyleOptionMenuItem* item = PictureAndCaption(option);
-  if (type != CT_MenuBarItem || !item) return QProxyStyle::sizeFromContents(type, option, size, widget);
-  const int extent = pixelMetric(PM_SmallIconSize, option, widget);
-  const QSize caption = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
-  const QSize contents(extent + kIconSpacing + caption.width(), std::max(extent, caption.height()));
-  return QProxyStyle::sizeFromContents(type, option, contents, widget);
+  if (type != CT_MenuBarItem) return QProxyStyle::sizeFromContents(type, option, size, widget);
+  QSize contents = size;
+  if (const QStyleOptionMenuItem* item = PictureAndCaption(option)) {
+    const int extent = pixelMetric(PM_SmallIconSize, option, widget);
+    const QSize caption = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+    contents = QSize(extent + kIconSpacing + caption.width(), std::max(extent, caption.height()));
+  }
+  const QSize styled = QProxyStyle::sizeFromContents(type, option, contents, widget);
+  return {std::min(styled.width(), contents.width() + 2 * kItemMargin), styled.height()};
 }
 
 void MenuBarStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -1,6 +1,7 @@
 #include "app/printer_watch.h"
 
 #include <thread>
+#include <utility>
 
 #include "app/printer_dialog.h"
 #include "app/window_text.h"
@@ -8,10 +9,9 @@
 #include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
-namespace {
 
-PrinterWatch::State AskScheduler(const std::string& chosen) {
-  PrinterWatch::State state;
+PrinterWatch::State PrinterWatch::Ask(const std::string& chosen) {
+  State state;
   state.answered = true;
   try {
     // An ipp:// queue is asked of its own server, on this thread alone.
@@ -23,14 +23,16 @@ PrinterWatch::State AskScheduler(const std::string& chosen) {
   return state;
 }
 
-}  // namespace
-
 PrinterWatch::PrinterWatch(QObject* owner) : QObject(owner) {
   poll_.setInterval(kPollMilliseconds);
   connect(&poll_, &QTimer::timeout, this, [this] {
     // One question at a time from the timer: a scheduler that does not
-    // answer is not asked again and again.
-    if (taken_ == asked_) Ask(std::chrono::milliseconds(0));
+    // answer is not asked again and again, and is said not to.
+    if (taken_ == asked_) return AskWithin(std::chrono::milliseconds(0));
+    if (!stalled_ && std::chrono::steady_clock::now() - waitingSince_ >= kStalledAfter) {
+      stalled_ = true;
+      if (changed) changed();
+    }
   });
   poll_.start();
 }
@@ -40,16 +42,18 @@ void PrinterWatch::Watch(std::string chosen) {
   AskNow();
 }
 
-void PrinterWatch::AskNow(std::chrono::milliseconds patience) { Ask(patience); }
+void PrinterWatch::AskNow(std::chrono::milliseconds patience) { AskWithin(patience); }
+
+void PrinterWatch::Know(const State& state) { Take(++asked_, state); }
 
 bool PrinterWatch::Answering() const {
   return taken_ == asked_ || std::chrono::steady_clock::now() - waitingSince_ < 2 * kPatience;
 }
 
-void PrinterWatch::Ask(std::chrono::milliseconds patience) {
+void PrinterWatch::AskWithin(std::chrono::milliseconds patience) {
   if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
   const int question = ++asked_;
-  QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return AskScheduler(chosen); });
+  QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return Ask(chosen); });
   WhenAnswered(this, answer, [this, question](const State& state) { Take(question, state); });
   if (patience.count() <= 0) return;
   const auto until = std::chrono::steady_clock::now() + patience;
@@ -63,7 +67,8 @@ void PrinterWatch::Take(int question, const State& state) {
   // An answer older than one taken says what is no longer so.
   if (question <= taken_) return;
   taken_ = question;
-  if (state == state_) return;
+  const bool wasStalled = std::exchange(stalled_, false);
+  if (state == state_ && !wasStalled) return;
   state_ = state;
   if (changed) changed();
 }
@@ -73,7 +78,12 @@ std::string PrinterWatch::InUse() const {
   return state_.printer ? state_.printer->name : std::string();
 }
 
-QString PrinterInUseText(const PrinterWatch::State& state, const std::string& chosen) {
+QString PrinterInUseText(const PrinterWatch::State& state, const std::string& chosen, bool stalled) {
+  if (stalled) {
+    const std::string name = !chosen.empty() ? chosen : state.printer ? state.printer->name : std::string();
+    if (!name.empty()) return WindowText("Printer: %1 (the print service does not answer)", {name});
+    return WindowText("Printer: the print service does not answer");
+  }
   if (!state.answered) return WindowText("Printer: ");
   if (!state.reached) return WindowText("Printer: the print service cannot be reached");
   if (state.printer) return WindowText("Printer: %1", {DescribeDestination(*state.printer).toStdString()});

@@ -30,6 +30,12 @@ class PrinterWatch : public QObject {
 
   explicit PrinterWatch(QObject* owner);
 
+  // The question itself, for a thread that asks the scheduler anyway; it
+  // waits as long as the scheduler takes.
+  static State Ask(const std::string& chosen);
+  // An answer got that way, newer than any question still out.
+  void Know(const State& state);
+
   // Watches the chosen printer (an empty name: the default one as it is) and
   // asks at once.
   void Watch(std::string chosen);
@@ -43,6 +49,9 @@ class PrinterWatch : public QObject {
   // Whether the scheduler answers as usual: no question of ours has waited
   // long for it. A request it is sure to answer is worth a short wait.
   bool Answering() const;
+  // A question has waited kStalledAfter or longer: the last answer may no
+  // longer hold.
+  bool Stalled() const { return stalled_; }
   const std::string& Chosen() const { return chosen_; }
   // The printer Print would use by the last answer: the chosen one, or the
   // default one; empty when there is none, or none known.
@@ -56,9 +65,10 @@ class PrinterWatch : public QObject {
   static constexpr std::chrono::milliseconds kPatience{50};
   // Before the window is first shown, when no event waits for it.
   static constexpr std::chrono::milliseconds kFirstPatience{500};
+  static constexpr std::chrono::seconds kStalledAfter{3};
 
  private:
-  void Ask(std::chrono::milliseconds patience);
+  void AskWithin(std::chrono::milliseconds patience);
   void Take(int question, const State& state);
 
   QTimer poll_;
@@ -67,9 +77,11 @@ class PrinterWatch : public QObject {
   int asked_ = 0;                                       // the last question put
   int taken_ = 0;                                       // the last question whose answer was taken
   std::chrono::steady_clock::time_point waitingSince_;  // the oldest question unanswered
+  bool stalled_ = false;
 };
 
-// The status bar's text for a watch's state: "打印机：" and the printer.
-QString PrinterInUseText(const PrinterWatch::State& state, const std::string& chosen);
+// The status bar's text for a watch's state: "打印机：" and the printer;
+// when the scheduler no longer answers, that instead of its state.
+QString PrinterInUseText(const PrinterWatch::State& state, const std::string& chosen, bool stalled = false);
 
 }  // namespace quillora

@@ -5,13 +5,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "app/job_feedback.h"
+#include "app/lists/list_window.h"
 #include "app/preview/preview_dock.h"
 #include "app/printer_dialog.h"
 #include "app/queue_window_test.h"
+#include "platform/output/qt_printer.h"
 #include "platform/scheduler/job_question.h"
 #include "support/envelopes.h"
 #include "support/run_command.h"
@@ -85,27 +91,47 @@ TEST_F(PrinterStateTest, AStoppedJobIsFollowedUntilItIsCancelled) {
   EXPECT_EQ(OnceItSays(line, " 已取消", 3000).rfind(job + " 已取消", 0), 0u) << Line(*form);
 }
 
+// How long this thread has waited, runnable, for a processor, in ms: on a
+// busy machine the kernel holds a thread back that way, which is no stall of
+// the program's making.
+qint64 RunQueueWait() {
+  std::ifstream stats("/proc/thread-self/schedstat");
+  long long running = 0, waiting = 0;
+  stats >> running >> waiting;
+  return waiting / 1000000;
+}
+
 // The longest time between two ticks of the event loop while `act` runs and
-// the scheduler is stopped, for `during` ms.
+// the scheduler is stopped, for `during` ms, less the time the thread waited
+// for a processor meanwhile.
 class StallWatch {
  public:
   StallWatch() {
     tick_.setInterval(5);
-    QObject::connect(&tick_, &QTimer::timeout, [this] { longest_ = std::max(longest_, clock_.restart()); });
+    QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
   }
   qint64 Measure(const std::function<void()>& act, int during) {
     clock_.start();
+    waited_ = RunQueueWait();
     longest_ = 0;
     tick_.start();
     act();
     QTest::qWait(during);
     tick_.stop();
-    return std::max(longest_, clock_.elapsed());
+    Tick();
+    return longest_;
   }
 
  private:
+  void Tick() {
+    const qint64 waited = RunQueueWait();
+    longest_ = std::max(longest_, clock_.restart() - (waited - waited_));
+    waited_ = waited;
+  }
+
   QTimer tick_;
   QElapsedTimer clock_;
+  qint64 waited_ = 0;
   qint64 longest_ = 0;
 };
 
@@ -124,9 +150,47 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
   });
   form->R1->trigger();
+  // A list run whose job waits on the paused printer, for its cancel.
+  const std::filesystem::path csv = cups.Folder() / "list.csv";
+  std::ofstream(csv) << "Name1,Addr1\n张三,北京市\n李四,上海市\n";
+  ListTemplate setup{StandardEnvelope(), NoticeLine::kPrinted, {}, kQueue, nullptr};
+  setup.newPrinter = [](JobFollowUp followUp) {
+    return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{kQueue, {}}, std::move(followUp)));
+  };
+  ListWindow list(std::move(setup), nullptr);
+  list.show();
+  ASSERT_TRUE(list.Open(QString::fromStdString(csv.string())));
+  QSignalSpy listOver(&list, &ListWindow::runFinished);
+  list.PrintChecked();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cups.Jobs().size() == 2; }, 20000));
+  QTest::qWait(2 * JobFeedback::kPollMilliseconds);  // followed as it waits
+  ASSERT_TRUE(list.Printing() && list.Progress) << list.Outcome->text().toStdString();
 
   ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
   StallWatch watch;
+  // The list's cancel, answered once the scheduler is back within the 5 s a
+  // cancel is given.
+  {
+    SCOPED_TRACE("list cancel");
+    EXPECT_LT(watch.Measure(
+                  [&list] {
+                    QTest::mouseClick(list.Progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    QTimer::singleShot(700, &list, [&list] { Shoot(list, "list-cancelling"); });
+                  },
+                  1500),
+              100);
+  }
+  ::kill(cups.Pid(), SIGCONT);
+  // The list's job was cancelled, not left to print behind a second try.
+  ASSERT_TRUE(listOver.wait(15000));
+  EXPECT_TRUE(list.Outcome->text().contains(QString::fromUtf8("已取消"))) << list.Outcome->text().toStdString();
+  EXPECT_EQ(list.Rows().choice().Checked().size(), 2u);
+  Shoot(list, "list-cancelled");
+  list.close();
+
+  ASSERT_EQ(::kill(cups.Pid(), SIGSTOP), 0);
+  bool sendingShown = false, stalledShown = false;
+  const pid_t scheduler = cups.Pid();
   const struct {
     const char* path;
     std::function<void()> act;
@@ -146,15 +210,31 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
          QEvent activate(QEvent::WindowActivate);
          QCoreApplication::sendEvent(form, &activate);
        }},
-      {"list cancel", [id] { CancelJobOffThisThread(id); }},
+      {"cancel off the thread", [id] { CancelJobOffThisThread(id); }},
+      // The scheduler answers again once the Print has waited a while.
+      {"Print",
+       [&, form] {
+         QTimer::singleShot(0, form, [form] { QTest::mouseClick(form->BtnPrint, Qt::LeftButton); });
+         QTimer::singleShot(700, form, [&, form] {
+           sendingShown = !form->BtnPrint->isEnabled() && !form->N1->isEnabled() &&
+                          Line(*form).find("正在送出作业") != std::string::npos;
+           stalledShown = Printer(*form) == "打印机：envelopes（打印服务没有应答）";
+           Shoot(*form, "sending-stalled");
+         });
+         QTimer::singleShot(1400, [scheduler] { ::kill(scheduler, SIGCONT); });
+       }},
   };
   for (const auto& path : paths) {
     SCOPED_TRACE(path.path);
     EXPECT_LT(watch.Measure(path.act, 1500), 100);
   }
   ::kill(cups.Pid(), SIGCONT);
+  EXPECT_TRUE(sendingShown) << Line(*form);
+  EXPECT_TRUE(stalledShown);
   // The window catches up once the scheduler answers again.
   EXPECT_EQ(OnceItSays([form] { return Printer(*form); }, "已暂停", 15000), "打印机：envelopes（默认，已暂停）");
+  EXPECT_TRUE(form->BtnPrint->isEnabled());
+  EXPECT_NE(OnceItSays([form] { return Line(*form); }, "等待打印", 15000).find("作业 envelopes-"), std::string::npos);
 }
 
 }  // namespace

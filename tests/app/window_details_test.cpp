@@ -1,6 +1,8 @@
 // The window's smaller parts: the status line when its parts do not fit,
-// the preview's numbers and list when warnings crowd it, and the sizes menu.
+// the preview's numbers and list when warnings crowd it, the sizes menu and
+// the menu bar at the window's width.
 #include <QFontMetrics>
+#include <QToolButton>
 
 #include "app/preview/preview_view.h"
 #include "app/window_test.h"
@@ -90,6 +92,24 @@ TEST_F(WindowDetailsTest, EachStandardSizeFillsLengthWidthAndTheAutomaticPositio
     EXPECT_EQ(ReadFields(*form), expected);
   }
   EXPECT_TRUE(messages.boxes.empty());
+}
+
+// Every command of the menu bar is in sight at the window's own width, none
+// behind the bar's "»", and the two first keep their pictures and captions.
+TEST_F(WindowDetailsTest, EveryMenuIsInSightAtTheWindowsWidth) {
+  ObservedForm* form = ShowForm();
+  ASSERT_EQ(form->width(), 620);
+  QMenuBar& bar = *form->MainMenu1;
+  ASSERT_GE(bar.actions().size(), 8);
+  for (QAction* item : bar.actions()) {
+    SCOPED_TRACE(item->text().toStdString());
+    const QRect place = bar.actionGeometry(item);
+    EXPECT_FALSE(place.isEmpty());
+    EXPECT_TRUE(bar.rect().contains(place));
+  }
+  const QToolButton* more = bar.findChild<QToolButton*>("qt_menubar_ext_button");
+  EXPECT_TRUE(!more || !more->isVisible());
+  Shoot(*form, "menu-bar");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,5 +96,15 @@ class WindowTest : public ::testing::Test {
 };
 
 inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// What the widget shows, kept as NAME.png in the folder QUILLORA_SCREENSHOTS
+// names, for a person to look at; nothing without one.
+inline void Shoot(QWidget& widget, const char* name) {
+  if (const char* folder = std::getenv("QUILLORA_SCREENSHOTS")) {
+    // Laid out as the next turn of the event loop would show it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    widget.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+  }
+}
 
 }  // namespace quillora::test

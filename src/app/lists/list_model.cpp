@@ -2,42 +2,43 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QCoreApplication>
 #include <utility>
 
+#include "app/window_text.h"
 #include "core/text/excerpt.h"
 #include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {
 
-QString Chinese(const char* text) { return QString::fromUtf8(text); }
 QString Shown(const Texts& text) { return QString::fromStdString(FromTexts(text)); }
 QString FieldName(const FieldKey& field) { return QString::fromUtf8(field.name.data(), field.name.size()); }
 
 // "收信人邮编“1O1”不是数字（信封格式有误）": the field as its label names
 // it, the value and the prompt Print would show.
 QString RefusalText(const ListRow& row) {
+  const std::string line = std::to_string(row.line);
   if (!row.refusal) {
-    return row.otherSize
-               ? Chinese("第 %1 行：").arg(row.line) + Chinese("信封尺寸与第一个可打印的行不同，一个地址表只印一种尺寸")
-               : QString();
+    return row.otherSize ? WindowText(
+                               "row %1: the envelope's size differs from the first printable row's; a list prints "
+                               "one size only",
+                               {line})
+                         : QString();
   }
   const Refusal& refusal = *row.refusal;
   const FieldKey* field = FindField(refusal.field);
   const QString name = field ? FieldName(*field) : QString::fromUtf8(refusal.field.data(), refusal.field.size());
-  const QString value =
-      field ? Chinese("“") + QString::fromStdString(Excerpt(FromTexts(row.fields.*field->member))) + Chinese("”")
-            : QString();
+  const QString value = field ? WindowText("\"%1\"", {Excerpt(FromTexts(row.fields.*field->member))}) : QString();
   QString fault;
   const bool empty = field && (row.fields.*field->member).empty();
   switch (empty ? Refusal::Fault::Empty : refusal.fault) {
-    case Refusal::Fault::Empty: fault = Chinese("为空"); break;
-    case Refusal::Fault::NotANumber: fault = value + Chinese("不是数字"); break;
-    case Refusal::Fault::OutOfRange: fault = value + Chinese("超出范围"); break;
-    case Refusal::Fault::TooLong: fault = value + Chinese("太长，无法打印"); break;
+    case Refusal::Fault::Empty: fault = WindowText("%1 is empty", {name}); break;
+    case Refusal::Fault::NotANumber: fault = WindowText("%1 %2 is not a number", {name, value}); break;
+    case Refusal::Fault::OutOfRange: fault = WindowText("%1 %2 is out of range", {name, value}); break;
+    case Refusal::Fault::TooLong: fault = WindowText("%1 %2 is too long to print", {name, value}); break;
   }
-  return Chinese("第 %1 行：").arg(row.line) + name + fault + Chinese("（") + Shown(refusal.message) + Chinese("）");
+  return WindowText("row %1: %2",
+                    {QString::fromStdString(line), WindowText("%1 (%2)", {fault, Shown(refusal.message)})});
 }
 
 // A fault or warning of the list itself, at its row and, where it has one,
@@ -45,24 +46,20 @@ QString RefusalText(const ListRow& row) {
 QString PlacedText(const AddressListError& error, const std::vector<const FieldKey*>& columns) {
   const QString message = QString::fromStdString(error.message);
   if (error.column == 0) {
-    return QCoreApplication::translate("quillora-print", "row %1: %2").arg(QString::number(error.line), message);
+    return WindowText("row %1: %2", {QString::number(error.line), message});
   }
-  const QString column = error.column <= columns.size()
-                             ? FieldName(*columns[error.column - 1])
-                             : QCoreApplication::translate("quillora-print", "column %1").arg(error.column);
-  return QCoreApplication::translate("quillora-print", "row %1, %2: %3")
-      .arg(QString::number(error.line), column, message);
+  const QString column = error.column <= columns.size() ? FieldName(*columns[error.column - 1])
+                                                        : WindowText("column %1", {std::to_string(error.column)});
+  return WindowText("row %1, %2: %3", {QString::number(error.line), column, message});
 }
 
 QString OutcomeText(RowOutcome outcome) {
   switch (outcome) {
     case RowOutcome::kNone: return {};
-    case RowOutcome::kPrinted: return QCoreApplication::translate("quillora-print", "printed");
-    case RowOutcome::kFailed:
-      return QCoreApplication::translate("quillora-print", "not printed; checked again for a second try");
+    case RowOutcome::kPrinted: return WindowText("printed");
+    case RowOutcome::kFailed: return WindowText("not printed; checked again for a second try");
     case RowOutcome::kUnknown:
-      return QCoreApplication::translate("quillora-print",
-                                         "unknown whether it printed: look at the printer before printing it again");
+      return WindowText("unknown whether it printed: look at the printer before printing it again");
   }
   return {};
 }
@@ -124,7 +121,7 @@ QString ListModel::Note(std::size_t at) const {
   for (const ItemWarning& warning : row.pageWarnings) {
     parts << QString::fromStdString(DescribeWarning(warning, ItemNaming::kByLabel));
   }
-  return parts.join(Chinese("；"));
+  return parts.join(WindowText("; "));
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
@@ -178,8 +175,8 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  if (section == kLineColumn) return Chinese("行");
-  if (section == kNoteColumn) return QCoreApplication::translate("quillora-print", "state or fault");
+  if (section == kLineColumn) return WindowText("Row");
+  if (section == kNoteColumn) return WindowText("state or fault");
   const auto column = static_cast<std::size_t>(section - kFirstValueColumn);
   return column < choice_.columns().size() ? FieldName(*choice_.columns()[column]) : QVariant();
 }

@@ -1,6 +1,5 @@
 #include "app/lists/list_window.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,11 +27,11 @@
 #include "platform/paint/envelope_preview.h"
 #include "platform/paint/page_check.h"
 #include "platform/scheduler/job_outcome.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
 namespace {
 
-QString Chinese(const char* text) { return QString::fromUtf8(text); }
 QString Shown(const Texts& text) { return QString::fromStdString(FromTexts(text)); }
 
 constexpr int kDefaultPerJob = 10;
@@ -43,10 +42,6 @@ QPushButton* NewButton(const char* name, const QString& caption, QWidget* owner)
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
-}
-
-QPushButton* NewButton(const char* name, const char* caption, QWidget* owner) {
-  return NewButton(name, Chinese(caption), owner);
 }
 
 // The count kept in the settings file; the default without one.
@@ -61,15 +56,13 @@ int KeptPerJob(const std::string& settingsFile) {
 ListWindow::ListWindow(ListTemplate setup, QWidget* owner)
     : QDialog(owner), setup_(std::move(setup)), keptPerJob_(KeptPerJob(setup_.settingsFile)) {
   setObjectName("ListWindow");
-  setWindowTitle(Chinese("打印地址表"));
-  BtnOpen = NewButton("BtnOpen", "打开地址表(&O)…", this);
-  FileLabel = new QLabel(Chinese("尚未打开地址表：CSV、TSV（GB18030 或 UTF-8）、.xlsx 或 .ods"), this);
+  setWindowTitle(WindowText("Print an address list"));
+  BtnOpen = NewButton("BtnOpen", WindowText("&Open an address list…"), this);
+  FileLabel = new QLabel(WindowText("No address list open yet: CSV, TSV (GB18030 or UTF-8), .xlsx or .ods"), this);
   FileLabel->setObjectName("FileLabel");
-  PrinterLabel =
-      new QLabel(setup_.printer.empty() ? QCoreApplication::translate("quillora-print", "No printer to print on")
-                                        : QCoreApplication::translate("quillora-print", "Prints on %1")
-                                              .arg(QString::fromStdString(Excerpt(setup_.printer, kNameChars))),
-                 this);
+  PrinterLabel = new QLabel(setup_.printer.empty() ? WindowText("No printer to print on")
+                                                   : WindowText("Prints on %1", {Excerpt(setup_.printer, kNameChars)}),
+                            this);
   PrinterLabel->setObjectName("PrinterLabel");
   Table = new QTableView(this);
   Table->setObjectName("Table");
@@ -81,30 +74,30 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner)
   Table->setTextElideMode(Qt::ElideRight);
   Table->verticalHeader()->hide();
   Table->horizontalHeader()->setStretchLastSection(true);
-  BtnAll = NewButton("BtnAll", QCoreApplication::translate("quillora-print", "Check &all"), this);
-  BtnNone = NewButton("BtnNone", QCoreApplication::translate("quillora-print", "Check &none"), this);
-  BtnInvert = NewButton("BtnInvert", QCoreApplication::translate("quillora-print", "&Invert the checks"), this);
-  auto* rangeLabel = new QLabel(Chinese("行范围(&G)："), this);
+  BtnAll = NewButton("BtnAll", WindowText("Check &all"), this);
+  BtnNone = NewButton("BtnNone", WindowText("Check &none"), this);
+  BtnInvert = NewButton("BtnInvert", WindowText("&Invert the checks"), this);
+  auto* rangeLabel = new QLabel(WindowText("Row ran&ges:"), this);
   RangeEdit = new QLineEdit(this);
   RangeEdit->setObjectName("RangeEdit");
-  RangeEdit->setPlaceholderText(Chinese("例如 2-20,35,40-"));
+  RangeEdit->setPlaceholderText(WindowText("for example 2-20,35,40-"));
   rangeLabel->setBuddy(RangeEdit);
-  BtnRange = NewButton("BtnRange", "勾选这些行(&K)", this);
+  BtnRange = NewButton("BtnRange", WindowText("Chec&k these rows"), this);
   RangeNote = new QLabel(this);
   RangeNote->setObjectName("RangeNote");
   RangeNote->setWordWrap(true);
   Preview = new PreviewView(this);
   Preview->setObjectName("Preview");
   Preview->setMinimumSize(320, 220);
-  auto* perJobLabel = new QLabel(Chinese("每个作业的信封数(&J)："), this);
+  auto* perJobLabel = new QLabel(WindowText("Envelopes per &job:"), this);
   PerJob = new QSpinBox(this);
   PerJob->setObjectName("PerJob");
   PerJob->setRange(1, kMostPerJob);
   PerJob->setValue(keptPerJob_);
-  PerJob->setToolTip(Chinese("一次放进进纸器的信封数，通常 10 到 50 个"));
+  PerJob->setToolTip(WindowText("How many envelopes go into the feeder at a time, usually 10 to 50"));
   perJobLabel->setBuddy(PerJob);
-  BtnPrint = NewButton("BtnPrint", "打印勾选的行(&P)", this);
-  BtnClose = NewButton("BtnClose", "关闭", this);
+  BtnPrint = NewButton("BtnPrint", WindowText("&Print the checked rows"), this);
+  BtnClose = NewButton("BtnClose", WindowText("Close"), this);
   Outcome = new QLabel(this);
   Outcome->setObjectName("Outcome");
   Outcome->setWordWrap(true);
@@ -149,8 +142,9 @@ ListWindow::ListWindow(ListTemplate setup, QWidget* owner)
   connect(&step_, &QTimer::timeout, this, &ListWindow::Step);
   connect(&poll_, &QTimer::timeout, this, &ListWindow::Poll);
   connect(BtnOpen, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, Chinese("打开地址表"), {},
-                                                      Chinese("地址表 (*.csv *.tsv *.txt *.xlsx *.ods);;所有文件 (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, WindowText("Open an address list"), {},
+                                     WindowText("Address lists (*.csv *.tsv *.txt *.xlsx *.ods);;All files (*)"));
     if (!path.isEmpty()) Open(path);
   });
   connect(BtnAll, &QPushButton::clicked, &model_, &ListModel::CheckAll);
@@ -198,12 +192,18 @@ bool ListWindow::Open(const QString& path) {
     warned += rows.checkable(r) && !rows.row(r).warnings.empty() ? 1 : 0;
     envelopeWarned += rows.checkable(r) && !rows.row(r).pageWarnings.empty() ? 1 : 0;
   }
+<<<<<<< HEAD
   FileLabel->setText(
       QString::fromStdString(name) + Chinese("：%1 行").arg(rows.size()) +
       (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()) +
       (warned ? QCoreApplication::translate("quillora-print", ", %1 with a postcode to look at").arg(warned)
               : QString()) +
       (envelopeWarned ? WindowText(", %1 whose envelope has warnings", {std::to_string(envelopeWarned)}) : QString()));
+=======
+  FileLabel->setText(WindowText("%1: %2 rows", {name, std::to_string(rows.size())}) +
+                     (bad ? WindowText(", %1 of which cannot print", {std::to_string(bad)}) : QString()) +
+                     (warned ? WindowText(", %1 with a postcode to look at", {std::to_string(warned)}) : QString()));
+>>>>>>> h-win3
   Outcome->clear();
   RangeNote->clear();
   ShowRows();
@@ -258,7 +258,7 @@ std::vector<std::size_t> ListWindow::CheckedRows() const {
 std::optional<QString> ListWindow::CheckRanges(const QString& text) {
   auto parsed = RowRanges::Parse(text.trimmed().toStdString());
   if (const auto* why = std::get_if<std::string>(&parsed)) {
-    const QString wrong = Chinese("行范围有误（") + QString::fromStdString(*why) + Chinese("）：应写作 2-20,35,40-");
+    const QString wrong = WindowText("The rows are given wrongly (%1): write them as 2-20,35,40-", {*why});
     RangeNote->setText(wrong);
     return wrong;
   }
@@ -266,18 +266,15 @@ std::optional<QString> ListWindow::CheckRanges(const QString& text) {
   QStringList notes;
   if (!leftovers.notInList.empty()) {
     const ListChoice& rows = model_.choice();
-    notes << (rows.size() == 0
-                  ? QCoreApplication::translate("quillora-print", "rows %1 are not in the list, which has no rows")
-                        .arg(QString::fromStdString(leftovers.notInList))
-                  : QCoreApplication::translate("quillora-print", "rows %1 are not in the list (rows %2 to %3)")
-                        .arg(QString::fromStdString(leftovers.notInList), QString::number(rows.row(0).line),
-                             QString::number(rows.row(rows.size() - 1).line)));
+    notes << (rows.size() == 0 ? WindowText("rows %1 are not in the list, which has no rows", {leftovers.notInList})
+                               : WindowText("rows %1 are not in the list (rows %2 to %3)",
+                                            {leftovers.notInList, std::to_string(rows.row(0).line),
+                                             std::to_string(rows.row(rows.size() - 1).line)}));
   }
   if (!leftovers.cannotPrint.empty()) {
-    notes << QCoreApplication::translate("quillora-print", "rows %1 cannot print and were not checked")
-                 .arg(QString::fromStdString(leftovers.cannotPrint));
+    notes << WindowText("rows %1 cannot print and were not checked", {leftovers.cannotPrint});
   }
-  RangeNote->setText(notes.join(Chinese("；")));
+  RangeNote->setText(notes.join(WindowText("; ")));
   return std::nullopt;
 }
 
@@ -310,7 +307,7 @@ void ListWindow::PrintChecked() {
   if (running_) return;
   const std::vector<std::size_t> chosen = model_.choice().Checked();
   if (chosen.empty()) {
-    Outcome->setText(Chinese("没有勾选可打印的行"));
+    Outcome->setText(WindowText("No printable row is checked"));
     return;
   }
   jobs_.clear();
@@ -324,126 +321,170 @@ void ListWindow::PrintChecked() {
   current_ = 0;
   running_ = true;
   cancelled_ = false;
+  cancelling_ = false;
+  lastState_.clear();
   outcomes_.clear();
   Outcome->clear();
   if (auto why = KeepPerJob()) outcomes_ << *why;
   EnableControls(false);
-  Progress =
-      new QProgressDialog(Chinese("正在准备第 1 个作业…"), Chinese("取消"), 0, static_cast<int>(jobs_.size()), this);
+  Progress = new QProgressDialog(WindowText("Preparing the first job…"), WindowText("Cancel"), 0,
+                                 static_cast<int>(jobs_.size()), this);
   Progress->setObjectName("Progress");
-  Progress->setWindowTitle(Chinese("打印地址表"));
+  Progress->setWindowTitle(WindowText("Print an address list"));
   Progress->setWindowModality(Qt::WindowModal);
   Progress->setAutoClose(false);
   Progress->setAutoReset(false);
   Progress->setMinimumDuration(0);
   Progress->setValue(0);
-  connect(Progress, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+  connect(Progress, &QProgressDialog::canceled, this, [this] {
+    cancelled_ = true;
+    // A job that waits is cancelled at once, not at the next answer.
+    if (poll_.isActive()) CancelWaitingJob();
+  });
   step_.start();
 }
 
 QString ListWindow::JobHead(const Job& job) const {
   const ListChoice& rows = model_.choice();
-  return Chinese("作业 %1/%2（第 %3–%4 行，%5 个信封）")
-      .arg(current_ + 1)
-      .arg(jobs_.size())
-      .arg(rows.row(job.rows.front()).line)
-      .arg(rows.row(job.rows.back()).line)
-      .arg(job.rows.size());
+  return WindowText(
+      "job %1/%2 (rows %3–%4, %5 envelopes)",
+      {std::to_string(current_ + 1), std::to_string(jobs_.size()), std::to_string(rows.row(job.rows.front()).line),
+       std::to_string(rows.row(job.rows.back()).line), std::to_string(job.rows.size())});
 }
 
 void ListWindow::Step() {
   // Escape and closing the box cancel too, not only its button.
   if (Progress && Progress->wasCanceled()) cancelled_ = true;
-  if (cancelled_) return Finish(Chinese("已取消：其余的行仍勾选，可以再打"));
-  if (current_ == jobs_.size()) return Finish(Chinese("全部作业已打印"));
-  if (Progress)
-    Progress->setLabelText((outcomes_ + QStringList{JobHead(jobs_[current_]) + Chinese("：正在送出…")}).join('\n'));
+  if (cancelled_) return Finish(WindowText("Cancelled: the other rows are still checked and can be printed again"));
+  if (current_ == jobs_.size()) return Finish(WindowText("Every job printed"));
+  SayOfJob(WindowText("sending…"));
   SendJob(jobs_[current_]);
 }
 
-void ListWindow::SendJob(Job& job) {
-  JobFollowUp followUp;
-  followUp.jobName = EnvelopesJobName(job.rows.size());
-  followUp.submitted = [&job](const std::string& queue, int id) {
-    job.queue = queue;
-    job.id = id;
+void ListWindow::SayOfJob(const QString& text) {
+  if (!Progress) return;
+  Progress->setLabelText((outcomes_ + QStringList{WindowText("%1: %2", {JobHead(jobs_[current_]), text})}).join('\n'));
+}
+
+QString ListWindow::JobId(const Job& job) { return QString::fromStdString(job.queue) + "-" + QString::number(job.id); }
+
+void ListWindow::SendJob(const Job& job) {
+  // Drawn and sent from a thread of its own, so that a scheduler that does
+  // not answer leaves the window working; with copies of what it needs, as
+  // the window may be gone by the time it is over.
+  struct Sent {
+    std::string queue;
+    int id = 0;
+    bool refused = false;
+    QString failure;
   };
-  std::size_t next = 0;
-  const PageSource pages = [&]() -> std::optional<EnvelopePage> {
-    if (next == job.rows.size()) return std::nullopt;
-    return *model_.choice().row(job.rows[next++]).page;
-  };
-  std::optional<CalibrationRefusal> refusal;
-  try {
-    const PrinterInUse printer([&] { return setup_.newPrinter(followUp); });
-    refusal = PrintEnvelopes(pages, {},
-                             setup_.settingsFile.empty() ? CalibrationLookup{} : CalibrationFrom(setup_.settingsFile));
-  } catch (const CalibrationUnreadable&) {
-    return JobOver(RowOutcome::kFailed, Shown(CalibrationPrompt()));
-  } catch (const Exception& failure) {
-    return JobOver(RowOutcome::kFailed, Chinese("未能打印（") + QString::fromStdString(failure.what()) + Chinese("）"));
-  }
-  if (refusal) {
-    return JobOver(RowOutcome::kFailed, Shown(CalibrationPrompt()) + Chinese("：打印机的校准把文字移出了纸张"));
-  }
-  // A PDF file or a queue that gave no job number: nothing more to ask.
-  if (job.id == 0) return JobOver(RowOutcome::kPrinted, Chinese("已送出"));
-  if (Progress) {
-    Progress->setLabelText(
-        (outcomes_ +
-         QStringList{JobHead(job) +
-                     Chinese("：作业 %1-%2 已送出，等待打印…").arg(QString::fromStdString(job.queue)).arg(job.id)})
-            .join('\n'));
-  }
-  poll_.start();
+  std::vector<EnvelopePage> pages;
+  for (const std::size_t row : job.rows) pages.push_back(*model_.choice().row(row).page);
+  QThreadPool* thread = setup_.printing ? setup_.printing : QThreadPool::globalInstance();
+  QFuture<Sent> sending =
+      OnSchedulerThread(thread, [pages = std::move(pages), newPrinter = setup_.newPrinter,
+                                 settings = setup_.settingsFile, name = EnvelopesJobName(job.rows.size())] {
+        Sent sent;
+        JobFollowUp followUp;
+        followUp.jobName = name;
+        followUp.submitted = [&sent](const std::string& queue, int id) {
+          sent.queue = queue;
+          sent.id = id;
+        };
+        try {
+          const PrinterInUse printer([&] { return newPrinter(followUp); });
+          sent.refused =
+              PrintEnvelopes(pages, {}, settings.empty() ? CalibrationLookup{} : CalibrationFrom(settings)).has_value();
+        } catch (const CalibrationUnreadable&) {
+          sent.failure = Shown(CalibrationPrompt());
+        } catch (const std::exception& failure) {
+          sent.failure = WindowText("not printed (%1)", {std::string(failure.what())});
+        }
+        return sent;
+      });
+  const std::size_t current = current_;
+  WhenAnswered(this, sending, [this, current](const Sent& sent) {
+    if (!running_ || current != current_) return;
+    Job& job = jobs_[current_];
+    job.queue = sent.queue;
+    job.id = sent.id;
+    if (!sent.failure.isEmpty()) return JobOver(RowOutcome::kFailed, sent.failure);
+    if (sent.refused) {
+      return JobOver(RowOutcome::kFailed, WindowText("%1: the printer's calibration moves a text off the sheet",
+                                                     {Shown(CalibrationPrompt())}));
+    }
+    // A PDF file or a queue that gave no job number: nothing more to ask.
+    if (job.id == 0) return JobOver(RowOutcome::kPrinted, WindowText("sent"));
+    // Cancelled while it was being sent.
+    if (cancelled_ || (Progress && Progress->wasCanceled())) return CancelWaitingJob();
+    SayOfJob(WindowText("job %1 sent, waiting for it to print…", {JobId(job)}));
+    poll_.start();
+  });
 }
 
 void ListWindow::Poll() {
   const std::size_t current = current_;
   const int id = jobs_[current].id;
   question_.Ask(id, [this, current, id](const std::optional<JobOutcome>& outcome) {
-    // Not when the run has ended, or moved on, since it was asked.
-    if (running_ && current == current_ && current < jobs_.size() && jobs_[current].id == id) Answered(outcome);
+    // Not when the run has ended, or moved on, or is cancelling the job,
+    // since it was asked.
+    if (running_ && !cancelling_ && current == current_ && current < jobs_.size() && jobs_[current].id == id)
+      Answered(outcome);
   });
+}
+
+// The job may have printed, or may print yet: its rows are not offered
+// again until someone has looked.
+QString ListWindow::LookFirst() {
+  return WindowText("its rows are left unchecked; look at the printer before printing them again");
 }
 
 void ListWindow::Answered(const std::optional<JobOutcome>& answer) {
   const Job& job = jobs_[current_];
-  const QString id = QString::fromStdString(job.queue) + "-" + QString::number(job.id);
-  // The job may have printed, or may print yet: its rows are not offered
-  // again until someone has looked.
-  const QString lookFirst = QCoreApplication::translate(
-      "quillora-print", "its rows are left unchecked; look at the printer before printing them again");
   if (!answer) {
     poll_.stop();
-    return JobOver(
-        RowOutcome::kUnknown,
-        QCoreApplication::translate("quillora-print", "job %1: its outcome cannot be known; %2").arg(id, lookFirst));
+    return JobOver(RowOutcome::kUnknown,
+                   WindowText("job %1: its outcome cannot be known; %2", {JobId(job), LookFirst()}));
   }
   const JobOutcome& outcome = *answer;
-  QString state = JobStateName(outcome.state);
-  if (!outcome.completed && !outcome.reasons.empty()) {
-    state += Chinese("（") + QString::fromStdString(outcome.reasons) + Chinese("）");
-  }
+  lastState_ = JobStateName(outcome.state);
+  if (!outcome.completed && !outcome.reasons.empty())
+    lastState_ = WindowText("%1 (%2)", {lastState_, QString::fromStdString(outcome.reasons)});
   if (outcome.finished) {
     poll_.stop();
-    return JobOver(outcome.completed ? RowOutcome::kPrinted : RowOutcome::kFailed, Chinese("作业 ") + id + " " + state);
+    return JobOver(outcome.completed ? RowOutcome::kPrinted : RowOutcome::kFailed,
+                   WindowText("job %1 %2", {JobId(job), lastState_}));
   }
   if (Progress && Progress->wasCanceled()) cancelled_ = true;
-  // A job still waiting or printing is cancelled with the run, so that its
-  // rows, left checked, are not printed twice by a second try.
-  if (cancelled_) {
-    poll_.stop();
-    if (CancelJob(job.id)) return JobOver(RowOutcome::kFailed, Chinese("作业 ") + id + Chinese(" 已取消"));
-    return JobOver(RowOutcome::kUnknown, Chinese("作业 ") + id + " " + state + Chinese("，不再等待；") + lookFirst);
-  }
-  if (Progress)
-    Progress->setLabelText((outcomes_ + QStringList{JobHead(job) + Chinese("：作业 ") + id + " " + state}).join('\n'));
+  if (cancelled_) return CancelWaitingJob();
+  // A stopped job may yet be resumed or cancelled: said, and still followed.
+  SayOfJob(WindowText("job %1 %2", {JobId(job), lastState_}));
+}
+
+// A job still waiting or printing is cancelled with the run, so that its
+// rows, left checked, are not printed twice by a second try; asked off the
+// window's thread, as a scheduler that does not answer takes long to give
+// up on.
+void ListWindow::CancelWaitingJob() {
+  if (cancelling_) return;
+  poll_.stop();
+  cancelling_ = true;
+  const Job& job = jobs_[current_];
+  Outcome->setText((outcomes_ + QStringList{WindowText("cancelling job %1…", {JobId(job)})}).join('\n'));
+  const std::size_t current = current_;
+  WhenAnswered(this, CancelJobOffThisThread(job.id), [this, current](bool cancelled) {
+    cancelling_ = false;
+    if (!running_ || current != current_) return;
+    const QString id = JobId(jobs_[current_]);
+    if (cancelled) return JobOver(RowOutcome::kFailed, WindowText("job %1 cancelled", {id}));
+    const QString state = lastState_.isEmpty() ? WindowText("sent") : lastState_;
+    JobOver(RowOutcome::kUnknown, WindowText("job %1 %2, no longer waited for; %3", {id, state, LookFirst()}));
+  });
 }
 
 void ListWindow::JobOver(RowOutcome outcome, const QString& text) {
   const Job& job = jobs_[current_];
-  outcomes_ << JobHead(job) + Chinese("：") + text;
+  outcomes_ << WindowText("%1: %2", {JobHead(job), text});
   model_.Mark(job.rows, outcome);
   FitNoteColumn();
   ++current_;
@@ -453,10 +494,10 @@ void ListWindow::JobOver(RowOutcome outcome, const QString& text) {
   }
   emit jobDone(static_cast<int>(current_));
   // A job that did not print stops the run: the printer wants looking at.
-  if (outcome == RowOutcome::kFailed) return Finish(Chinese("未打印的行仍勾选，可以再打"));
-  if (outcome == RowOutcome::kUnknown) {
-    return Finish(QCoreApplication::translate("quillora-print", "the rows after it are still checked"));
+  if (outcome == RowOutcome::kFailed) {
+    return Finish(WindowText("The rows not printed are still checked and can be printed again"));
   }
+  if (outcome == RowOutcome::kUnknown) return Finish(WindowText("the rows after it are still checked"));
   step_.start();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -35,11 +36,14 @@ struct ListTemplate {
   NoticeLine notice = NoticeLine::kPrinted;
   std::string settingsFile;
   std::string printer;  // empty when there is none
-  // A printer object on that printer whose jobs report through followUp.
+  // A printer object on that printer whose jobs report through followUp;
+  // called on the thread the jobs are sent from.
   std::function<std::unique_ptr<TPrinter>(JobFollowUp followUp)> newPrinter;
   PostalCheck postal = PostalCheck::kOn;
   std::string nameWord{kDefaultNameWord};  // for rows without a 称谓 of their own
   Addressing addressing = Addressing::kDomestic;
+  // That thread, shared with the main window's Print; none for a pool's.
+  QThreadPool* printing = nullptr;
 };
 
 // An address list in a table, its rows on the main window's envelope: the
@@ -47,9 +51,8 @@ struct ListTemplate {
 // checked rows print in jobs of the chosen size, one after another, each
 // waited for before the next is sent (a feeder holds one job). The rows,
 // what is checked and what became of each, live in the model; the table
-// only shows them. Printing is stepped from the event loop, not a thread:
-// the printer object is the application's one and Qt's painting of it
-// belongs to the window's thread.
+// only shows them. Each job is drawn and sent off the window's thread, and
+// the run stepped from the event loop as each answer comes.
 class ListWindow : public QDialog {
   Q_OBJECT
 
@@ -105,9 +108,13 @@ class ListWindow : public QDialog {
   void ShowPreview(const QModelIndex& current);
   std::optional<QString> KeepPerJob();
   void Step();
-  void SendJob(Job& job);
+  void SayOfJob(const QString& text);
+  static QString JobId(const Job& job);
+  static QString LookFirst();
+  void SendJob(const Job& job);
   void Poll();
   void Answered(const std::optional<JobOutcome>& outcome);
+  void CancelWaitingJob();
   // The job is over: its rows marked with the outcome, unchecked unless it
   // failed.
   void JobOver(RowOutcome outcome, const QString& text);
@@ -121,6 +128,8 @@ class ListWindow : public QDialog {
   std::vector<Job> jobs_;
   std::size_t current_ = 0;
   bool running_ = false, cancelled_ = false;
+  bool cancelling_ = false;  // a cancel asked of the scheduler, not yet answered
+  QString lastState_;        // the job's state as last said
   QStringList outcomes_;
   QTimer step_, poll_;
   JobQuestion question_;

@@ -2163,5 +2163,153 @@ last line, on a C6, DL, C5 or C4 envelope</source>
         <source> (the printer does not say; most envelope feeds take it so)</source>
         <translation>（打印机未说明；多数信封进纸口如此）</translation>
     </message>
+    <message>
+        <source>row %1: the envelope&apos;s size differs from the first printable row&apos;s; a list prints one size only</source>
+        <translation>第 %1 行：信封尺寸与第一个可打印的行不同，一个地址表只印一种尺寸</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1为空</translation>
+    </message>
+    <message>
+        <source>%1 %2 is not a number</source>
+        <translation>%1%2不是数字</translation>
+    </message>
+    <message>
+        <source>%1 %2 is out of range</source>
+        <translation>%1%2超出范围</translation>
+    </message>
+    <message>
+        <source>%1 %2 is too long to print</source>
+        <translation>%1%2太长，无法打印</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>Print an address list</source>
+        <translation>打印地址表</translation>
+    </message>
+    <message>
+        <source>&amp;Open an address list…</source>
+        <translation>打开地址表(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>No address list open yet: CSV, TSV (GB18030 or UTF-8), .xlsx or .ods</source>
+        <translation>尚未打开地址表：CSV、TSV（GB18030 或 UTF-8）、.xlsx 或 .ods</translation>
+    </message>
+    <message>
+        <source>Row ran&amp;ges:</source>
+        <translation>行范围(&amp;G)：</translation>
+    </message>
+    <message>
+        <source>for example 2-20,35,40-</source>
+        <translation>例如 2-20,35,40-</translation>
+    </message>
+    <message>
+        <source>Chec&amp;k these rows</source>
+        <translation>勾选这些行(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Envelopes per &amp;job:</source>
+        <translation>每个作业的信封数(&amp;J)：</translation>
+    </message>
+    <message>
+        <source>How many envelopes go into the feeder at a time, usually 10 to 50</source>
+        <translation>一次放进进纸器的信封数，通常 10 到 50 个</translation>
+    </message>
+    <message>
+        <source>&amp;Print the checked rows</source>
+        <translation>打印勾选的行(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Open an address list</source>
+        <translation>打开地址表</translation>
+    </message>
+    <message>
+        <source>Address lists (*.csv *.tsv *.txt *.xlsx *.ods);;All files (*)</source>
+        <translation>地址表 (*.csv *.tsv *.txt *.xlsx *.ods);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>%1: %2 rows</source>
+        <translation>%1：%2 行</translation>
+    </message>
+    <message>
+        <source>, %1 of which cannot print</source>
+        <translation>，其中 %1 行不能打印</translation>
+    </message>
+    <message>
+        <source>The rows are given wrongly (%1): write them as 2-20,35,40-</source>
+        <translation>行范围有误（%1）：应写作 2-20,35,40-</translation>
+    </message>
+    <message>
+        <source>No printable row is checked</source>
+        <translation>没有勾选可打印的行</translation>
+    </message>
+    <message>
+        <source>Preparing the first job…</source>
+        <translation>正在准备第 1 个作业…</translation>
+    </message>
+    <message>
+        <source>job %1/%2 (rows %3–%4, %5 envelopes)</source>
+        <translation>作业 %1/%2（第 %3–%4 行，%5 个信封）</translation>
+    </message>
+    <message>
+        <source>Cancelled: the other rows are still checked and can be printed again</source>
+        <translation>已取消：其余的行仍勾选，可以再打</translation>
+    </message>
+    <message>
+        <source>Every job printed</source>
+        <translation>全部作业已打印</translation>
+    </message>
+    <message>
+        <source>sending…</source>
+        <translation>正在送出…</translation>
+    </message>
+    <message>
+        <source>not printed (%1)</source>
+        <translation>未能打印（%1）</translation>
+    </message>
+    <message>
+        <source>%1: the printer&apos;s calibration moves a text off the sheet</source>
+        <translation>%1：打印机的校准把文字移出了纸张</translation>
+    </message>
+    <message>
+        <source>job %1 sent, waiting for it to print…</source>
+        <translation>作业 %1 已送出，等待打印…</translation>
+    </message>
+    <message>
+        <source>cancelling job %1…</source>
+        <translation>正在取消作业 %1…</translation>
+    </message>
+    <message>
+        <source>job %1 cancelled</source>
+        <translation>作业 %1 已取消</translation>
+    </message>
+    <message>
+        <source>job %1 %2, no longer waited for; %3</source>
+        <translation>作业 %1 %2，不再等待；%3</translation>
+    </message>
+    <message>
+        <source>The rows not printed are still checked and can be printed again</source>
+        <translation>未打印的行仍勾选，可以再打</translation>
+    </message>
+    <message>
+        <source>sending the job…</source>
+        <translation>正在送出作业…</translation>
+    </message>
+    <message>
+        <source>Printer: %1 (the print service does not answer)</source>
+        <translation>打印机：%1（打印服务没有应答）</translation>
+    </message>
+    <message>
+        <source>Printer: the print service does not answer</source>
+        <translation>打印机：打印服务没有应答</translation>
+    </message>
+    <message>
+        <source>&amp;Addresses</source>
+        <translation>地址(&amp;A)</translation>
+    </message>
 </context>
 </TS>

@@ -34,8 +34,7 @@ class JobQuestion : public QObject {
 
 // Asks the scheduler to cancel job from a thread of the pool, as JobQuestion
 // asks, so that the calling thread goes on at once: true once the scheduler
-// has cancelled it (see CancelJob). Read the answer with QFuture::then on a
-// context object of the calling thread.
+// has cancelled it (see CancelJob). Read the answer with WhenAnswered.
 QFuture<bool> CancelJobOffThisThread(int job);
 
 }  // namespace quillora

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <string>
 #include <utility>
@@ -30,11 +31,16 @@ struct SchedulerAddress {
 // so that a scheduler that stops answering never holds the calling thread
 // up; the pool's threads are reused, so each task sets the address anew.
 template <typename Work>
-auto OnSchedulerThread(Work work) {
-  return QtConcurrent::run([address = SchedulerAddress::OfThisThread(), work = std::move(work)]() mutable {
+auto OnSchedulerThread(QThreadPool* pool, Work work) {
+  return QtConcurrent::run(pool, [address = SchedulerAddress::OfThisThread(), work = std::move(work)]() mutable {
     address.UseOnThisThread();
     return work();
   });
+}
+
+template <typename Work>
+auto OnSchedulerThread(Work work) {
+  return OnSchedulerThread(QThreadPool::globalInstance(), std::move(work));
 }
 
 // Calls done with the future's result on owner's thread once it is there,

@@ -286,7 +286,10 @@ TEST_F(ListWindowTest, AJobWhoseOutcomeIsUnknownLeavesItsRowsUnknownAndUnchecked
   bool stopped = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
-    if (!stopped && !cups.Jobs().empty()) stopped = ::kill(cups.Pid(), SIGSTOP) == 0;
+    // Once the job is sent and waits; the window sends it off its thread.
+    if (!stopped && window->Progress && window->Progress->labelText().contains(QString::fromUtf8("等待打印"))) {
+      stopped = ::kill(cups.Pid(), SIGSTOP) == 0;
+    }
   });
   watch.start(50);
   window->PrintChecked();
@@ -309,6 +312,7 @@ TEST_F(ListWindowTest, AJobWhoseOutcomeIsUnknownLeavesItsRowsUnknownAndUnchecked
   EXPECT_TRUE(window->Outcome->text().contains(
       Tr("its rows are left unchecked; look at the printer before printing them again")))
       << window->Outcome->text().toStdString();
+  Shoot(*window, "list-unknown");
   const auto jobs = cups.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   // Looked at, the rows can be checked again.

@@ -105,9 +105,6 @@ bool HoldsChinese(const std::string& text) {
   return false;
 }
 
-// Folders of the window whose texts are not yet all in the catalog.
-const std::set<std::string> kNotYetChecked = {"lists"};
-
 TEST(MessageCatalog, TheWindowTypesNoOtherTextThanItsFixedOnes) {
   // A string literal, not inside a comment.
   static const std::regex kLiteral(R"re(//[^\n]*|"((?:[^"\\\n]|\\.)*)")re");
@@ -116,7 +113,6 @@ TEST(MessageCatalog, TheWindowTypesNoOtherTextThanItsFixedOnes) {
   for (const auto& entry : fs::recursive_directory_iterator(app)) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".cpp" && extension != ".h") continue;
-    if (kNotYetChecked.contains(fs::relative(entry.path(), app).begin()->string())) continue;
     ++files;
     const std::string text = ReadFile(entry.path());
     for (std::sregex_iterator m(text.begin(), text.end(), kLiteral), end; m != end; ++m) {
