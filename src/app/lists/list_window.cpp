@@ -192,18 +192,11 @@ bool ListWindow::Open(const QString& path) {
     warned += rows.checkable(r) && !rows.row(r).warnings.empty() ? 1 : 0;
     envelopeWarned += rows.checkable(r) && !rows.row(r).pageWarnings.empty() ? 1 : 0;
   }
-<<<<<<< HEAD
   FileLabel->setText(
-      QString::fromStdString(name) + Chinese("：%1 行").arg(rows.size()) +
-      (bad ? Chinese("，其中 %1 行不能打印").arg(bad) : QString()) +
-      (warned ? QCoreApplication::translate("quillora-print", ", %1 with a postcode to look at").arg(warned)
-              : QString()) +
+      WindowText("%1: %2 rows", {name, std::to_string(rows.size())}) +
+      (bad ? WindowText(", %1 of which cannot print", {std::to_string(bad)}) : QString()) +
+      (warned ? WindowText(", %1 with a postcode to look at", {std::to_string(warned)}) : QString()) +
       (envelopeWarned ? WindowText(", %1 whose envelope has warnings", {std::to_string(envelopeWarned)}) : QString()));
-=======
-  FileLabel->setText(WindowText("%1: %2 rows", {name, std::to_string(rows.size())}) +
-                     (bad ? WindowText(", %1 of which cannot print", {std::to_string(bad)}) : QString()) +
-                     (warned ? WindowText(", %1 with a postcode to look at", {std::to_string(warned)}) : QString()));
->>>>>>> h-win3
   Outcome->clear();
   RangeNote->clear();
   ShowRows();
