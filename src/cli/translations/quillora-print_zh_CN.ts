@@ -606,6 +606,10 @@ of another province, for envelopes not made to the standard</source>
         <translation>无法读取电子表格：%1</translation>
     </message>
     <message>
+        <source>spreadsheets cannot be read: %1 cannot be loaded (%2); install the package %3</source>
+        <translation>无法读取电子表格：无法加载 %1（%2）；请安装软件包 %3</translation>
+    </message>
+    <message>
         <source>The calibration in %1 [%2] %3 is not a number of millimetres: %4</source>
         <translation>%1 [%2] 中的校准值 %3 不是毫米数：%4</translation>
     </message>

@@ -1,16 +1,20 @@
 #include "platform/paint/envelope_face.h"
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
 #include "fonts/latin_faces.h"
+#include "fonts/face_parts_cache.h"
 #include "fonts/layout_table.h"
 #include "fonts/name_table.h"
 #include "fonts/prefixed_font_file.h"
@@ -56,39 +60,69 @@ const EnvelopeFace* EnvelopeFace::Latin() {
 EnvelopeFace::Loaded EnvelopeFace::Load(std::vector<InstalledFace> candidates, const std::string& privateFamily) {
   std::vector<std::string> unusable;
   for (InstalledFace& installed : candidates) {
+    const auto index = static_cast<unsigned>(installed.index);
+    const std::optional<FacePartsKey> key =
+        FacePartsKey::Of(installed.file, index, static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    // Kept only for the Song face: its map is the one that takes time, and a
+    // kept copy carries its family's name.
+    const std::string keptAt = key && privateFamily == kPrivateFamily ? FacePartsPath(*key) : std::string();
+    std::optional<FaceParts> kept = keptAt.empty() ? std::nullopt : ReadFaceParts(keptAt, *key);
     CharacterMap coverage;
-    std::vector<CharacterMap> parts;
     std::vector<std::unique_ptr<PrefixedFontFile>> copies;
     QStringList families;
-    // Part by part, the file mapped behind that part's tables; the first
-    // part reads the face's map.
-    for (std::size_t part = 0; part == 0 || part < parts.size(); ++part) {
-      const std::string family = part == 0 ? privateFamily : privateFamily + (" " + std::to_string(part + 1));
-      auto copy = PrefixedFontFile::Map(installed.file, [&](FontBytes file, std::size_t alignment) -> std::string {
-        const auto face = SfntFace::Read(file, static_cast<unsigned>(installed.index));
-        if (!face) return {};
-        if (part == 0) {
-          coverage = ReadCharacterMap(file, static_cast<unsigned>(installed.index));
-          parts = SplitSharedGlyphs(coverage, kMostCopies);
-        }
-        if (parts.empty()) return {};
-        const std::string postscriptName = installed.postscriptName.empty() ? family : installed.postscriptName;
-        std::map<std::uint32_t, std::string> tables{
-            {SfntTag("cmap"), WriteCmap(parts[part], face->TableBytes(SfntTag("cmap")))},
-            {SfntTag("name"), WriteNameTable(family, postscriptName)}};
-        if (!face->TableBytes(SfntTag("GSUB")).empty()) tables[SfntTag("GSUB")] = WriteEmptySubstitutionTable();
-        return face->StandalonePrefix(tables, alignment);
-      });
-      if (!copy) break;
-      const FontBytes bytes = copy->Bytes();
-      const int id = QFontDatabase::addApplicationFontFromData(
-          QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-      const QStringList registered = QFontDatabase::applicationFontFamilies(id);
-      if (registered.isEmpty()) break;
-      families.push_back(registered.front());
-      copies.push_back(std::move(copy));
-    }
-    if (parts.empty() || copies.size() != parts.size()) {
+    // The copies from the parts a run before kept, or worked out anew: part
+    // by part, the file mapped behind that part's tables, the first part
+    // reading the face's map.
+    const auto makeCopies = [&](const FaceParts* from) {
+      std::vector<CharacterMap> parts;
+      FaceParts made;
+      std::vector<int> ids;
+      const std::size_t count = from ? from->prefixes.size() : 0;
+      for (std::size_t part = 0; part == 0 || part < (from ? count : parts.size()); ++part) {
+        const std::string family = part == 0 ? privateFamily : privateFamily + (" " + std::to_string(part + 1));
+        auto copy = PrefixedFontFile::Map(installed.file, [&](FontBytes file, std::size_t alignment) -> std::string {
+          if (from) return from->prefixes[part];
+          const auto face = SfntFace::Read(file, index);
+          if (!face) return {};
+          if (part == 0) {
+            made.coverage = ReadCharacterMap(file, index);
+            parts = SplitSharedGlyphs(made.coverage, kMostCopies);
+          }
+          if (part >= parts.size()) return {};
+          const std::string postscriptName = installed.postscriptName.empty() ? family : installed.postscriptName;
+          std::map<std::uint32_t, std::string> tables{
+              {SfntTag("cmap"), WriteCmap(parts[part], face->TableBytes(SfntTag("cmap")))},
+              {SfntTag("name"), WriteNameTable(family, postscriptName)}};
+          if (!face->TableBytes(SfntTag("GSUB")).empty()) tables[SfntTag("GSUB")] = WriteEmptySubstitutionTable();
+          made.prefixes.push_back(face->StandalonePrefix(tables, alignment));
+          return made.prefixes.back();
+        });
+        if (!copy) break;
+        const FontBytes bytes = copy->Bytes();
+        const int id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        const QStringList registered = QFontDatabase::applicationFontFamilies(id);
+        if (registered.isEmpty()) break;
+        ids.push_back(id);
+        families.push_back(registered.front());
+        copies.push_back(std::move(copy));
+      }
+      if (copies.empty() || copies.size() != (from ? count : parts.size())) {
+        // Their families are the next face's, or the next try's.
+        for (const int id : ids) QFontDatabase::removeApplicationFont(id);
+        copies.clear();
+        families.clear();
+        return false;
+      }
+      if (from) {
+        coverage = from->coverage;
+      } else {
+        coverage = made.coverage;
+        if (!keptAt.empty()) KeepFaceParts(keptAt, *key, made);
+      }
+      return true;
+    };
+    if (!(kept && makeCopies(&*kept)) && !makeCopies(nullptr)) {
       unusable.push_back(Excerpt(installed.file, 120));
       continue;
     }
