@@ -27,10 +27,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QUILLORA_WEB_ADDRESS}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Any package of a Song face of src/fonts/song_faces.h will do: Noto Serif
 # CJK SC, AR PL UMing CN (Source Han Serif SC has no Debian package); and
-# one of src/fonts/latin_faces.h for envelopes abroad.
+# one of src/fonts/latin_faces.h for envelopes abroad. libzip is opened only
+# when a spreadsheet is read, so shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6svg6, qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-arphic-uming, \
-fonts-liberation2 | fonts-urw-base35 | fonts-dejavu-core | fonts-freefont-otf, libqt6sql6-sqlite")
+fonts-liberation2 | fonts-urw-base35 | fonts-dejavu-core | fonts-freefont-otf, libqt6sql6-sqlite, libzip4")
 # The address book on an office's PostgreSQL server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

@@ -2315,5 +2315,9 @@ last line, on a C6, DL, C5 or C4 envelope</source>
         <source>&amp;Addresses</source>
         <translation>地址(&amp;A)</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>“%1”</translation>
+    </message>
 </context>
 </TS>
