@@ -62,14 +62,14 @@ std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin
 
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
-                                                      const Notes& notes, NoticeLine notice,
-                                                      std::string_view nameWord) {
+                                                      const Notes& notes, NoticeLine notice, std::string_view nameWord,
+                                                      Writing writing) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars),
                     listName = Excerpt(list.shownAs.empty() ? csvFile : list.shownAs, kNameChars);
   if (csvFile.empty()) {
-    auto layout = LayOutEnvelope(fields, kWebAddress, notice, nameWord);
+    auto layout = LayOutWritten(writing, fields, kWebAddress, notice, nameWord);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
@@ -82,6 +82,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
                       fields);
   envelopes.notice_ = notice;
   envelopes.nameWord_ = nameWord;
+  envelopes.writing_ = writing;
   if (auto refusal = envelopes.CheckRows(inspect, notes, list.skipBadRows)) return *refusal;
   return envelopes;
 }
@@ -112,7 +113,7 @@ std::optional<EnvelopePage> Envelopes::Next() {
   } while (Bad(row.line) || !rows_.Contains(row.line));
   // The rows checked, in the order checked.
   if (row.line <= row_ || row.fault) throw changed(row.line);
-  auto layout = LayOutEnvelope(list_->Apply(*fields_, row), kWebAddress, notice_, nameWord_);
+  auto layout = LayOutWritten(writing_, list_->Apply(*fields_, row), kWebAddress, notice_, nameWord_);
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
   row_ = row.line;
@@ -158,7 +159,7 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const 
     if (!rows_.Contains(row.line)) continue;
     ++chosen;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
-    auto layout = LayOutEnvelope(rowFields, kWebAddress, notice_, nameWord_);
+    auto layout = LayOutWritten(writing_, rowFields, kWebAddress, notice_, nameWord_);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       bad(row.line,
           DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal));

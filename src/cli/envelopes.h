@@ -10,6 +10,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/lists/address_list.h"
 #include "core/lists/row_ranges.h"
 
@@ -51,7 +52,8 @@ class Envelopes {
   static std::variant<Envelopes, std::string> Check(const std::string& settingsFile, const List& list,
                                                     const EnvelopeFields& fields, const Inspector& inspect,
                                                     const Notes& notes, NoticeLine notice = NoticeLine::kPrinted,
-                                                    std::string_view nameWord = kDefaultNameWord);
+                                                    std::string_view nameWord = kDefaultNameWord,
+                                                    Writing writing = Writing::kAcross);
 
   // The test page of the fields' envelope, which needs no texts.
   static std::variant<Envelopes, std::string> TestPage(const std::string& settingsFile, const EnvelopeFields& fields,
@@ -83,6 +85,7 @@ class Envelopes {
   const EnvelopeFields* fields_ = nullptr;
   NoticeLine notice_ = NoticeLine::kPrinted;
   std::string nameWord_{kDefaultNameWord};
+  Writing writing_ = Writing::kAcross;
   std::size_t count_ = 0;
   std::size_t given_ = 0;  // by Next
   std::size_t row_ = 0;

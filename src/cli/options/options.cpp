@@ -82,6 +82,7 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.notice = given.noNotice ? NoticeLine::kLeftOut : NoticeLine::kPrinted;
   options.postalCheck = given.noPostalCheck ? PostalCheck::kOff : PostalCheck::kOn;
   options.postalLayout = given.gbLayout;
+  options.vertical = given.vertical;
   if (!given.nameWord.isEmpty()) options.nameWord = given.nameWord == "none" ? std::string() : Utf8(given.nameWord);
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;

@@ -38,6 +38,7 @@ struct Options {
   // After the recipient's name, UTF-8; a contact's own word where not given.
   std::optional<std::string> nameWord;
   bool postalLayout = false;  // --size with the sender clear of the barcode zone
+  bool vertical = false;      // written top to bottom, right to left
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

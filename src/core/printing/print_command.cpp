@@ -60,7 +60,11 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
       printer.SetFontHeightMM(height->millimetres);
     } else {
       const auto& item = std::get<TextItem>(step);
-      printer.TextOutMM(item.x, item.y, item.text);
+      if (item.columnLength > 0) {
+        printer.TextOutDownMM(item.x, item.y, item.columnLength, item.columnPitch, item.text);
+      } else {
+        printer.TextOutMM(item.x, item.y, item.text);
+      }
     }
   }
 }

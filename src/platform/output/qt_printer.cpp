@@ -221,6 +221,16 @@ int QtPrinter::EmPixels() const {
 }
 
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
+  const QPointF corner = TextCorner(x, y, text);
+  texts_->Draw(corner, text);
+}
+
+void QtPrinter::TextOutDown(int x, int y, int length, int pitch, const Texts& text) {
+  const QPointF corner = TextCorner(x, y, text);
+  texts_->DrawDown(corner, length, pitch, text);
+}
+
+QPointF QtPrinter::TextCorner(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   texts_->SetEmPixels(EmPixels());
   const QPointF corner(static_cast<double>(x) + caps_.offsetX, static_cast<double>(y) + caps_.offsetY);
@@ -233,7 +243,7 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
       warning_(Message("\"%1\" %2", {Excerpt(FromTexts(text), 24), DescribeMarginHit(*hit)}));
     }
   }
-  texts_->Draw(corner, text);
+  return corner;
 }
 
 }  // namespace quillora

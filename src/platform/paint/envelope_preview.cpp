@@ -12,6 +12,7 @@
 #include "core/text/number_format.h"
 #include "platform/paint/page_check.h"
 #include "platform/paint/page_painter.h"
+#include "platform/paint/vertical_columns.h"
 
 namespace quillora {
 namespace {
@@ -65,7 +66,8 @@ std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmS
   ForEachJobText(page, [&](const TextItem& item, const QFontMetricsF& metrics) {
     const QPointF corner(MillimetresToPixels(item.x, shift.right, kJobDpi, 0),
                          MillimetresToPixels(item.y, shift.down, kJobDpi, 0));
-    const QRectF cell = TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
+    const QRectF cell = item.columnLength > 0 ? ColumnsBounds(JobColumnPlace(page, item, shift), item.text)
+                                              : TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
     constexpr double kMmPerPixel = kExactMmPerInch / kJobDpi;
     const MmRect mm{static_cast<float>(cell.left() * kMmPerPixel), static_cast<float>(cell.top() * kMmPerPixel),
                     static_cast<float>(cell.width() * kMmPerPixel), static_cast<float>(cell.height() * kMmPerPixel)};
