@@ -224,6 +224,10 @@ void MakeMenu(TForm1& form) {
   form.D1->setObjectName("D1");
   form.D1->setCheckable(true);
   form.D1->setChecked(true);
+  // Not saved: a vertical envelope is chosen for the letter at hand.
+  form.W1 = form.O1->addAction(WindowText("Write &top to bottom"));
+  form.W1->setObjectName("W1");
+  form.W1->setCheckable(true);
   form.L1 = new QAction(WindowText("Address &list…"), &form);
   form.L1->setObjectName("L1");
   form.MainMenu1->addAction(form.L1);
@@ -286,6 +290,7 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
     QObject::connect(edit, &QLineEdit::textChanged, form.Preview1, &PreviewDock::Schedule);
   }
   QObject::connect(form.D1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.W1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -345,7 +350,8 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
     return PreviewSource{ReadFields(*this), watch_->InUse(), IniFileName,
-                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut};
+                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                         W1->isChecked() ? Writing::kDown : Writing::kAcross};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
@@ -400,6 +406,7 @@ bool TForm1::PrintPage(bool testPage) {
   if (!testPage)
     choices.laidOut = [this](const EnvelopePage& page) { feedback_->PageWarnings(CheckPage(page, PostalCheck::kOff)); };
   choices.testPage = testPage;
+  choices.writing = W1->isChecked() ? Writing::kDown : Writing::kAcross;
   bool prompted = false;
   const PromptSink prompt = [&prompted](const Texts& message) {
     prompted = true;

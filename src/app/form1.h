@@ -53,6 +53,7 @@ class TForm1 : public Form {
   // The options menu and its toggle for the notice line.
   QMenu* O1;
   QAction* D1;
+  QAction* W1 = nullptr;  // writes the envelope top to bottom
   // The standard sizes, one command each.
   QMenu* S1;
   QStatusBar* StatusBar1;

@@ -10,6 +10,7 @@
 #include "app/preview/preview_view.h"
 #include "app/preview/typing_pause.h"
 #include "core/envelope/envelope_fields.h"
+#include "core/envelope/vertical_layout.h"
 #include "platform/media/media_choice.h"
 
 namespace quillora {
@@ -22,6 +23,7 @@ struct PreviewSource {
   // Where the printer's calibration is kept.
   std::string settingsFile;
   NoticeLine notice = NoticeLine::kPrinted;
+  Writing writing = Writing::kAcross;
 };
 
 // The live preview beside the window: a floating dock that follows the

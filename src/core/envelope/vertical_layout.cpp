@@ -31,6 +31,10 @@ double Field(const Texts& text) {
 
 }  // namespace
 
+// For any size; the national standard's (envelope_sizes, GB/T 1416-2003:
+// B6 176 x 125, DL 220 x 110, ZL 230 x 120, C5 229 x 162, C4 324 x 229) are
+// its vertical envelopes too, turned. Its boxes are those of the horizontal
+// envelope, across the top left; the rest are our proportions.
 VerticalPlaces AutomaticVerticalPlaces(double length, double width, double characterHeight) {
   VerticalPlaces p;
   p.across = std::min(length, width);

@@ -79,7 +79,9 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
                   const PrintChoices& choices) {
-  auto layout = choices.testPage ? LayOutTestPage(fields) : LayOutEnvelope(fields, kWebAddress, choices.notice);
+  auto layout = choices.testPage
+                    ? LayOutTestPage(fields)
+                    : LayOutWritten(choices.writing, fields, kWebAddress, choices.notice, kDefaultNameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;

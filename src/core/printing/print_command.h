@@ -9,6 +9,7 @@
 #include "core/base/prompt.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -21,6 +22,7 @@ struct PrintChoices {
   // Prints the envelope's test page (its sheet and outline with the marks)
   // instead of the envelope; it needs no address.
   bool testPage = false;
+  Writing writing = Writing::kAcross;
 };
 
 // The Print command: refuses bad fields through showPrompt, otherwise prints

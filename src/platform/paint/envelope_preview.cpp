@@ -118,9 +118,9 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 }
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
-                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal) {
+                                const MarginLookup& margins, NoticeLine notice, PostalCheck postal, Writing writing) {
   EnvelopePreview preview;
-  auto layout = LayOutEnvelope(fields, kWebAddress, notice);
+  auto layout = LayOutWritten(writing, fields, kWebAddress, notice, kDefaultNameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;

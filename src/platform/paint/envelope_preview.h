@@ -8,6 +8,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/margin_watch.h"
@@ -41,7 +42,7 @@ using MarginLookup = std::function<std::optional<MarginWatch>(const EnvelopePage
 // what the post office could misread. Needs the application object.
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
                                 const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted,
-                                PostalCheck postal = PostalCheck::kOn);
+                                PostalCheck postal = PostalCheck::kOn, Writing writing = Writing::kAcross);
 
 // The marks of a laid-out page (see PreviewEnvelope).
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,
