@@ -62,8 +62,15 @@ std::variant<EnvelopePage, Refusal> LayOutVerticalEnvelope(const EnvelopeFields&
   // The same checks and refusals as the horizontal envelope's.
   auto across = LayOutEnvelope(f, "", NoticeLine::kLeftOut, nameWord);
   if (auto* refusal = std::get_if<Refusal>(&across)) return std::move(*refusal);
-  const double height = Field(f.Postcode1Height);
+  // A negative height draws as its size, as on the horizontal envelope.
+  const double height = std::fabs(Field(f.Postcode1Height));
   const VerticalPlaces p = AutomaticVerticalPlaces(Field(f.EnvelopeLength), Field(f.EnvelopeWidth), height);
+  // An envelope too small to hold a character in each block.
+  for (const ColumnBlock& block : {p.recipient, p.name, p.sender}) {
+    if (!(block.length >= block.height && block.x >= 0)) {
+      return Refusal{ToTexts("信封格式有误"), KeyOf(&EnvelopeFields::EnvelopeLength), Refusal::Fault::OutOfRange};
+    }
+  }
 
   EnvelopePage page;
   page.paperLength = static_cast<std::int16_t>(std::trunc(p.across * 10));

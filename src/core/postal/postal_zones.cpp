@@ -35,6 +35,9 @@ std::pair<float, float> Span(std::string_view edge, float from, float to, float 
 
 std::vector<PostalZone> PostalZonesOf(const MmRect& envelope) {
   std::vector<PostalZone> zones;
+  // The table's zones are those of an envelope lying; one standing is
+  // written top to bottom, and the machines read it another way.
+  if (envelope.height > envelope.width) return zones;
   for (const auto& row : TableRows(PostalZoneTable())) {
     if (row.size() != 7) throw std::logic_error("bad row in the postal zone table");
     const auto [left, right] =

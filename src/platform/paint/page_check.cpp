@@ -39,6 +39,8 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page, PostalCheck postal)
     if (item.field == KeyOf(&EnvelopeFields::Addr1)) address = text.toStdString();
     std::set<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
+      // A line feed between columns starts the next.
+      if (item.columnLength > 0 && c == U'\n') continue;
       if (!face.CanDraw(c) && reported.insert(c).second) {
         warnings.push_back({ItemWarning::Kind::MissingCharacter, item.field, c, 0});
       }
