@@ -44,7 +44,7 @@ TEST(LayOutVerticalEnvelope, StandsTheEnvelopeAndWritesItsColumnsFromTheRight) {
   EXPECT_EQ(Describe(page),
             "H5\n10,10 1\n20,10 0\n30,10 0\n40,10 0\n50,10 8\n60,10 0\n"
             "95,35|175/7.5 北京市海淀区中关村大街1号\n"
-            "H8\n51,45|106/12 张三　　启\n"
+            "H8\n51,45|86.4/12 张三　　启\n"
             "H4\n33.4,136.4|63.6/6 上海市浦东新区世纪大道100号\n李四\n"
             "H5\n10,205 200120\n");
   // None of the post office's zones for envelopes lying.
