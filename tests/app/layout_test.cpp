@@ -177,7 +177,12 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->MainMenu1->actions().mid(0, 4),
             (QList<QAction*>{form->N1, form->X1, form->R1, form->O1->menuAction()}));
   EXPECT_EQ(form->O1->title(), Utf8("选项(&O)"));
-  EXPECT_EQ(form->O1->actions(), QList<QAction*>{form->D1});
+  // The notice line, then the choice added later of writing the envelope
+  // top to bottom, off.
+  EXPECT_EQ(form->O1->actions(), (QList<QAction*>{form->D1, form->W1}));
+  EXPECT_EQ(form->W1->text(), Utf8("竖写(&T)"));
+  EXPECT_TRUE(form->W1->isCheckable());
+  EXPECT_FALSE(form->W1->isChecked());
   EXPECT_EQ(form->D1->text(), Utf8("打印提示行(&N)"));
   EXPECT_TRUE(form->D1->isCheckable());
   EXPECT_TRUE(form->D1->isChecked());
