@@ -16,7 +16,7 @@ packages=(
   lintian appstream bash-completion
   libzip-dev libexpat1-dev
   libqt6sql6-sqlite libqt6sql6-psql postgresql unicode-data
-  fontconfig libfontconfig-dev fonts-noto-cjk fonts-urw-base35 libfreetype-dev
+  fontconfig libfontconfig-dev fonts-noto-cjk fonts-urw-base35 libfreetype-dev libharfbuzz-dev
   xvfb x11-apps imagemagick xauth xdotool
 )
 

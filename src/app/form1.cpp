@@ -260,6 +260,10 @@ void MakeMenu(TForm1& form) {
   form.I1->setCheckable(true);
   form.K1 = form.O1->addAction(WindowText("&Countries…"));
   form.K1->setObjectName("K1");
+  // Not saved: a vertical envelope is chosen for the letter at hand.
+  form.T1 = form.O1->addAction(WindowText("Write &top to bottom"));
+  form.T1->setObjectName("T1");
+  form.T1->setCheckable(true);
   // The list and the book together, so that every menu stays in sight on
   // the window's 620 pixels.
   form.A1 = form.MainMenu1->addMenu(WindowText("&Addresses"));
@@ -329,6 +333,14 @@ void MakePreview(TForm1& form, std::function<PreviewSource()> source) {
   QObject::connect(form.G1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
   QObject::connect(form.W1, &QMenu::triggered, form.Preview1, &PreviewDock::Schedule);
   QObject::connect(form.I1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  QObject::connect(form.T1, &QAction::toggled, form.Preview1, &PreviewDock::Schedule);
+  // Stationery written top to bottom is addressed at home: one or the other.
+  QObject::connect(form.T1, &QAction::toggled, form.I1, [abroad = form.I1](bool down) {
+    if (down) abroad->setChecked(false);
+  });
+  QObject::connect(form.I1, &QAction::toggled, form.T1, [down = form.T1](bool abroad) {
+    if (abroad) down->setChecked(false);
+  });
 }
 
 // The tab strip first, then each page's fields in field order and its
@@ -389,10 +401,14 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{AddressedFields(),   watch_->InUse(),
-                         IniFileName,         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
-                         ChosenPostalCheck(), ChosenNameWord(),
-                         ChosenAddressing()};
+    return PreviewSource{AddressedFields(),
+                         watch_->InUse(),
+                         IniFileName,
+                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                         ChosenPostalCheck(),
+                         ChosenNameWord(),
+                         ChosenAddressing(),
+                         T1->isChecked() ? Writing::kDown : Writing::kAcross};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
@@ -466,6 +482,7 @@ bool TForm1::PrintPage(bool testPage) {
   choices.notice = D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut;
   choices.nameWord = ChosenNameWord();
   choices.addressing = ChosenAddressing();
+  choices.writing = T1->isChecked() ? Writing::kDown : Writing::kAcross;
   // The test page has none of the envelope's texts to warn of.
   if (!testPage) {
     choices.laidOut = [feedback = feedback_, postal = ChosenPostalCheck()](const EnvelopePage& page) {

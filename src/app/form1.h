@@ -65,6 +65,7 @@ class TForm1 : public Form {
   // toggle and the command that asks for the countries.
   QAction* I1;
   QAction* K1;
+  QAction* T1 = nullptr;  // writes the envelope top to bottom
   // The standard sizes, one command each.
   QMenu* S1;
   // The address list and the address book.

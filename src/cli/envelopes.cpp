@@ -64,13 +64,13 @@ std::string ListPath(const std::string& file) { return file == "-" ? "/dev/stdin
 std::variant<Envelopes, std::string> Envelopes::Check(const std::string& settingsFile, const List& list,
                                                       const EnvelopeFields& fields, const Inspector& inspect,
                                                       const Notes& notes, NoticeLine notice, std::string_view nameWord,
-                                                      Addressing addressing) {
+                                                      Addressing addressing, Writing writing) {
   const std::string& csvFile = list.file;
   // The names as messages show them.
   const std::string settingsName = Excerpt(settingsFile, kNameChars),
                     listName = Excerpt(list.shownAs.empty() ? csvFile : list.shownAs, kNameChars);
   if (csvFile.empty()) {
-    auto layout = LayOutAddressedEnvelope(fields, addressing, kWebAddress, notice, nameWord);
+    auto layout = LayOutWritten(writing, addressing, fields, kWebAddress, notice, nameWord);
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       return settingsName + ": " + DescribeRefusal(*refusal, fields);
     }
@@ -84,6 +84,7 @@ std::variant<Envelopes, std::string> Envelopes::Check(const std::string& setting
   envelopes.notice_ = notice;
   envelopes.nameWord_ = nameWord;
   envelopes.addressing_ = addressing;
+  envelopes.writing_ = writing;
   if (auto refusal = envelopes.CheckRows(inspect, notes, list.skipBadRows)) return *refusal;
   return envelopes;
 }
@@ -113,8 +114,8 @@ std::optional<EnvelopePage> Envelopes::Next() {
   } while (Bad(row.line) || !rows_.Contains(row.line));
   // The rows checked, in the order checked.
   if (row.line <= row_ || row.fault) throw changed(row.line);
-  auto layout = LayOutAddressedEnvelope(list_->Apply(*fields_, row), addressing_, kWebAddress, notice_,
-                                        ListNameWord(list_->columns(), row).value_or(nameWord_));
+  auto layout = LayOutWritten(writing_, addressing_, list_->Apply(*fields_, row), kWebAddress, notice_,
+                              ListNameWord(list_->columns(), row).value_or(nameWord_));
   if (std::holds_alternative<Refusal>(layout)) throw changed(row.line);
   ++given_;
   row_ = row.line;
@@ -161,8 +162,8 @@ std::optional<std::string> Envelopes::CheckRows(const Inspector& inspect, const 
     ++chosen;
     const EnvelopeFields rowFields = list_->Apply(*fields_, row);
     // A row's own word before the one for the whole list.
-    auto layout = LayOutAddressedEnvelope(rowFields, addressing_, kWebAddress, notice_,
-                                          ListNameWord(list_->columns(), row).value_or(nameWord_));
+    auto layout = LayOutWritten(writing_, addressing_, rowFields, kWebAddress, notice_,
+                                ListNameWord(list_->columns(), row).value_or(nameWord_));
     if (const auto* refusal = std::get_if<Refusal>(&layout)) {
       bad(row.line,
           DescribeRowRefusal(settingsFile_, csvFile_, list_->sheet(), list_->columns(), row, rowFields, *refusal));

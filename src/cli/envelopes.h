@@ -11,6 +11,7 @@
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/lists/address_list.h"
 #include "core/lists/row_ranges.h"
 
@@ -53,7 +54,8 @@ class Envelopes {
                                                     const EnvelopeFields& fields, const Inspector& inspect,
                                                     const Notes& notes, NoticeLine notice = NoticeLine::kPrinted,
                                                     std::string_view nameWord = kDefaultNameWord,
-                                                    Addressing addressing = Addressing::kDomestic);
+                                                    Addressing addressing = Addressing::kDomestic,
+                                                    Writing writing = Writing::kAcross);
 
   // The test page of the fields' envelope, which needs no texts and so has
   // none to warn of.
@@ -86,6 +88,7 @@ class Envelopes {
   NoticeLine notice_ = NoticeLine::kPrinted;
   std::string nameWord_{kDefaultNameWord};
   Addressing addressing_ = Addressing::kDomestic;
+  Writing writing_ = Writing::kAcross;
   std::size_t count_ = 0;
   std::size_t given_ = 0;  // by Next
   std::size_t row_ = 0;

@@ -116,7 +116,8 @@ Ending PrintOrPreview(const ModeContext& context, const EnvelopeFields& fields) 
           : Envelopes::Check(options.settingsFile,
                              {options.csvFile, options.sheet, options.rows, options.skipBadRows, options.listShownAs},
                              fields, WarningsOf(context), notes, options.notice,
-                             options.nameWord.value_or(std::string(kDefaultNameWord)), options.addressing);
+                             options.nameWord.value_or(std::string(kDefaultNameWord)), options.addressing,
+                             options.vertical ? Writing::kDown : Writing::kAcross);
   if (auto* refused = std::get_if<std::string>(&checked)) return Refused{std::move(*refused)};
   Envelopes& envelopes = std::get<Envelopes>(checked);
   const std::size_t count = envelopes.count();

@@ -185,18 +185,23 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->MainMenu1->actions().mid(0, 4),
             (QList<QAction*>{form->N1, form->X1, form->R1, form->O1->menuAction()}));
   EXPECT_EQ(form->O1->title(), Utf8("选项(&O)"));
-  EXPECT_EQ(form->O1->actions(), (QList<QAction*>{form->D1, form->G1, form->W1->menuAction(), form->I1, form->K1}));
+  EXPECT_EQ(form->O1->actions(),
+            (QList<QAction*>{form->D1, form->G1, form->W1->menuAction(), form->I1, form->K1, form->T1}));
   EXPECT_TRUE(form->G1->isCheckable());
   EXPECT_TRUE(form->G1->isChecked());
   EXPECT_EQ(form->W1->title(), Utf8("姓名后的称谓(&W)"));
   QStringList words;
   for (const QAction* word : form->W1->actions()) words << word->text() + (word->isChecked() ? "*" : "");
   EXPECT_EQ(words.join(' '), Utf8("收* 启 亲启 台启 钧启 先生收 女士收 （无）"));
-  // Envelopes abroad are a choice made for the moment, off at start.
+  // Envelopes abroad and written top to bottom are choices made for the
+  // moment, off at start.
   EXPECT_EQ(form->I1->text(), Utf8("国际信封(&I)"));
   EXPECT_TRUE(form->I1->isCheckable());
   EXPECT_FALSE(form->I1->isChecked());
   EXPECT_EQ(form->K1->text(), Utf8("国家(&C)…"));
+  EXPECT_EQ(form->T1->text(), Utf8("竖写(&T)"));
+  EXPECT_TRUE(form->T1->isCheckable());
+  EXPECT_FALSE(form->T1->isChecked());
   EXPECT_EQ(form->D1->text(), Utf8("打印提示行(&N)"));
   EXPECT_TRUE(form->D1->isCheckable());
   EXPECT_TRUE(form->D1->isChecked());

@@ -16,6 +16,7 @@
 #include "core/base/build_info.h"
 #include "core/base/exception.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/files/atomic_file.h"
 #include "core/settings/settings.h"
 #include "core/text/excerpt.h"
@@ -587,6 +588,27 @@ TEST_F(PrintToolTest, PreviewsAreDrawnInsteadOfPrinted) {
   for (int i = 1; i <= 10; ++i) {
     EXPECT_EQ(ReadFile(PreviewFileName("out/env.png", i, 10)), "image " + std::to_string(i));
   }
+}
+
+// The envelope stands, its texts where the vertical layout puts them, in
+// print and in its preview alike; the settings file keeps nothing of it.
+TEST_F(PrintToolTest, VerticalWritesTheEnvelopeTopToBottom) {
+  const std::string before = ReadFile(settings_);
+  ASSERT_EQ(Run({"--vertical", "--png", "v.png", settings_}), kDone) << err_.str();
+  EXPECT_EQ(previews_, (std::vector<Preview>{{1100, "v.png", 150, false}}));
+  ASSERT_EQ(Run({"--vertical", settings_}), kDone) << err_.str();
+  ASSERT_EQ(jobs_.size(), 1u);
+  EXPECT_EQ(jobs_[0].mode.dmPaperLength, 1100);
+  EXPECT_EQ(jobs_[0].mode.dmPaperWidth, 2200);
+  const auto laid = LayOutVerticalEnvelope(test::StandardEnvelope());
+  ASSERT_TRUE(std::holds_alternative<EnvelopePage>(laid));
+  std::vector<Texts> expected, printed;
+  for (const PageStep& step : std::get<EnvelopePage>(laid).steps) {
+    if (const auto* item = std::get_if<TextItem>(&step)) expected.push_back(item->text);
+  }
+  for (const auto& text : jobs_[0].pages.at(0)) printed.push_back(text.text);
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(ReadFile(settings_), before);
 }
 
 TEST_F(PrintToolTest, WarningsNameTheItemAndTheEnvelopeStillPrints) {

@@ -59,6 +59,14 @@ std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf) {
   return pages;
 }
 
+std::string ReadPdfTextInDrawingOrder(const std::filesystem::path& pdf) {
+  const CommandResult result = RunCommand({"pdftotext", "-raw", "-enc", "UTF-8", pdf.string(), "-"});
+  if (result.exitCode != 0) {
+    throw std::runtime_error("pdftotext failed on " + pdf.string() + " (" + std::to_string(result.exitCode) + ")");
+  }
+  return result.output;
+}
+
 std::vector<double> PdfMediaBox(const std::filesystem::path& pdf) {
   const CommandResult result = RunCommand({"pdfinfo", "-box", pdf.string()});
   static const std::regex line(R"re(MediaBox:\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+)\s+([-0-9.]+))re");

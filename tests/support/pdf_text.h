@@ -23,6 +23,11 @@ struct PdfPage {
 // pdftotext fails.
 std::vector<PdfPage> ReadPdfText(const std::filesystem::path& pdf);
 
+// The text of a PDF file in the order it was drawn (pdftotext -raw), as a
+// reader that follows the page's content finds it; throws
+// std::runtime_error when pdftotext fails.
+std::string ReadPdfTextInDrawingOrder(const std::filesystem::path& pdf);
+
 // The first page's media box as pdfinfo -box gives it: left, bottom, right,
 // top in points; throws std::runtime_error when pdfinfo fails.
 std::vector<double> PdfMediaBox(const std::filesystem::path& pdf);

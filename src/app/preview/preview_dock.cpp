@@ -121,7 +121,7 @@ void PreviewDock::Refresh() {
     preview = PreviewEnvelope(
         source.fields, calibration,
         [&](const EnvelopePage& page) { return MarginsFor(source.printer, calibration, page, note); }, source.notice,
-        source.postal, source.nameWord, source.addressing);
+        source.postal, source.nameWord, source.addressing, source.writing);
   } catch (const Exception& e) {
     // What Print would stop with: a calibration that is no number, no face.
     preview = {};

@@ -11,6 +11,7 @@
 #include "app/preview/typing_pause.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "platform/media/media_choice.h"
 
 namespace quillora {
@@ -26,6 +27,7 @@ struct PreviewSource {
   PostalCheck postal = PostalCheck::kOn;
   std::string nameWord{kDefaultNameWord};
   Addressing addressing = Addressing::kDomestic;
+  Writing writing = Writing::kAcross;
 };
 
 // The live preview beside the window: a floating dock that follows the

@@ -83,6 +83,11 @@ constexpr OptionDefinition kOptions[] = {
     {nullptr, "gb-layout", nullptr,
      QT_TRANSLATE_NOOP("quillora-print", "with --size: the sender kept out of the post office's barcode zone"),
      &GivenOptions::gbLayout},
+    {nullptr, "vertical", nullptr,
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "write the envelope top to bottom, right to left, as traditional\n"
+                       "stationery is, at positions of its own for the envelope's size"),
+     &GivenOptions::vertical},
     {nullptr, "set", "KEY=VALUE", QT_TRANSLATE_NOOP("quillora-print", "use VALUE for the field KEY (repeatable)"),
      &GivenOptions::sets},
     {nullptr, "copies", "N", QT_TRANSLATE_NOOP("quillora-print", "print N copies of each envelope (1 to %1)"),

@@ -30,7 +30,7 @@ struct GivenOptions {
   QString rows, perJob, sheet, nameWord;
   bool progress = false, skipBadRows = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
-  bool noNotice = false, noPostalCheck = false, gbLayout = false;
+  bool noNotice = false, noPostalCheck = false, gbLayout = false, vertical = false;
   bool international = false;
   QString country, senderCountry;
   QString contact, group, importContacts, exportContacts, sender;  // the address book's

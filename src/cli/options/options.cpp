@@ -85,6 +85,7 @@ void TakeValues(const GivenOptions& given, Options& options) {
   options.addressing = given.international ? Addressing::kInternational : Addressing::kDomestic;
   if (!given.country.isEmpty()) options.country = ToTexts(Utf8(given.country));
   if (!given.senderCountry.isEmpty()) options.senderCountry = ToTexts(Utf8(given.senderCountry));
+  options.vertical = given.vertical;
   if (!given.nameWord.isEmpty()) options.nameWord = given.nameWord == "none" ? std::string() : Utf8(given.nameWord);
   options.writeSettings = Utf8(given.writeSettings);
   options.wait = !given.noWait;
@@ -159,6 +160,9 @@ Check CheckOutputs(const GivenOptions& given, Options& options) {
   if ((options.country || options.senderCountry) && options.addressing != Addressing::kInternational) {
     return Wrong(
         QCoreApplication::translate("quillora-print", "--country and --sender-country go with --international"));
+  }
+  if (options.vertical && options.addressing == Addressing::kInternational) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--vertical and --international go one at a time"));
   }
   if (options.postalLayout && options.size.empty()) {
     return Wrong(QCoreApplication::translate("quillora-print", "--gb-layout goes with --size"));

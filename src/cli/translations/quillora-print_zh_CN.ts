@@ -72,6 +72,16 @@ wait until the scheduler says it is printed</source>
         <translation>与 --size 同用：发信人不进入邮政条码区</translation>
     </message>
     <message>
+        <source>write the envelope top to bottom, right to left, as traditional
+stationery is, at positions of its own for the envelope&apos;s size</source>
+        <translation>竖写信封：从上到下、从右到左，如传统竖式信封，
+按信封尺寸自动定位</translation>
+    </message>
+    <message>
+        <source>The font %1 cannot be set top to bottom</source>
+        <translation>字体 %1 不能竖排</translation>
+    </message>
+    <message>
         <source>do not warn of texts in the post office&apos;s zones or of a postcode
 of another province, for envelopes not made to the standard</source>
         <translation>不提示落在邮政机器识别区和条码区内的文字，也不核对邮编与省份，
@@ -1474,6 +1484,10 @@ address book, merging duplicates, and print nothing</source>
     <message>
         <source>Print the &amp;notice line</source>
         <translation>打印提示行(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Write &amp;top to bottom</source>
+        <translation>竖写(&amp;T)</translation>
     </message>
     <message>
         <source>Address &amp;list…</source>

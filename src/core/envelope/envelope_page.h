@@ -23,6 +23,10 @@ struct TextItem {
   Texts text;
   // The settings key of the field the text shows; empty for the notice line.
   std::string_view field;
+  // Set top to bottom in columns of this many millimetres, the first at x,
+  // y, each next one columnPitch to the left; 0 for text across.
+  float columnLength = 0.0f;
+  float columnPitch = 0.0f;
   bool operator==(const TextItem&) const = default;
 };
 

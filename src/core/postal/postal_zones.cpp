@@ -63,6 +63,9 @@ std::vector<PostalZone> PostalZonesOf(const MmRect& envelope) {
   // Parsed once: a list asks this of every envelope.
   static const std::vector<ZoneRow> kRows = ZoneRows();
   std::vector<PostalZone> zones;
+  // The table's zones are those of an envelope lying; one standing is
+  // written top to bottom, and the machines read it another way.
+  if (envelope.height > envelope.width) return zones;
   for (const ZoneRow& row : kRows) {
     const auto [left, right] = Span(row.across, envelope.left, envelope.left + envelope.width);
     const auto [top, bottom] = Span(row.down, envelope.top, envelope.top + envelope.height);

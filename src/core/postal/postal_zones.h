@@ -25,7 +25,8 @@ struct PostalZone {
 // for it.
 enum class PostalCheck { kOn, kOff };
 
-// The zones of the envelope standard on that envelope, cut to its edges.
+// The zones of the envelope standard on that envelope, cut to its edges;
+// none on an envelope standing.
 std::vector<PostalZone> PostalZonesOf(const MmRect& envelope);
 
 // The zones that an item's ink, shown by the field of that settings key,

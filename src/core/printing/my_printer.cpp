@@ -29,6 +29,15 @@ int TMyPrinter::TextOutMM(float x, float y, const Texts& text) {
   return 0;
 }
 
+int TMyPrinter::TextOutDownMM(float x, float y, float length, float pitch, const Texts& text) {
+  const int rx = GetPixelsPerInchX();
+  const int ry = GetPixelsPerInchY();
+  Printer->TextOutDown(MillimetresToPixels(x, OffsetX, rx, GetPhysicalOffsetX()),
+                       MillimetresToPixels(y, OffsetY, ry, GetPhysicalOffsetY()), MillimetresToPixels(length, 0, ry, 0),
+                       MillimetresToPixels(pitch, 0, rx, 0), text);
+  return 0;
+}
+
 void TMyPrinter::ApplyPageSetup() {
   std::string device, driver, port;
   DeviceModeHandle handle = 0;

@@ -22,6 +22,8 @@ class TMyPrinter {
 
   void SetFontHeightMM(float mm);
   int TextOutMM(float x, float y, const Texts& text);
+  // In columns of length millimetres, pitch apart, from right to left.
+  int TextOutDownMM(float x, float y, float length, float pitch, const Texts& text);
 
   // Writes the page setup into the device mode and opens the job; a printer
   // whose device mode cannot be written opens none.

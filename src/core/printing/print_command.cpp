@@ -63,7 +63,11 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
       printer.SetFontHeightMM(height->millimetres);
     } else {
       const auto& item = std::get<TextItem>(step);
-      printer.TextOutMM(item.x, item.y, item.text);
+      if (item.columnLength > 0) {
+        printer.TextOutDownMM(item.x, item.y, item.columnLength, item.columnPitch, item.text);
+      } else {
+        printer.TextOutMM(item.x, item.y, item.text);
+      }
     }
   }
 }
@@ -79,8 +83,8 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 void PrintCommand(const EnvelopeFields& fields, const PromptSink& showPrompt, const CalibrationLookup& calibration,
                   const PrintChoices& choices) {
   auto layout = choices.testPage ? LayOutTestPage(fields)
-                                 : LayOutAddressedEnvelope(fields, choices.addressing, kWebAddress, choices.notice,
-                                                           choices.nameWord);
+                                 : LayOutWritten(choices.writing, choices.addressing, fields, kWebAddress,
+                                                 choices.notice, choices.nameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     showPrompt(refusal->message);
     return;

@@ -10,6 +10,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/printing/printer_calibration.h"
 
 namespace quillora {
@@ -24,6 +25,7 @@ struct PrintChoices {
   // Prints the envelope's test page (its sheet and outline with the marks)
   // instead of the envelope; it needs no address.
   bool testPage = false;
+  Writing writing = Writing::kAcross;
 };
 
 // The Print command: refuses bad fields through showPrompt, otherwise prints

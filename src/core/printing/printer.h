@@ -84,6 +84,13 @@ class TPrinter {
   // Draws text with the top-left corner of its cell at device pixel (x, y)
   // of the printable area, on a white cell.
   virtual void TextOut(int x, int y, const Texts& text) = 0;
+  // Draws text top to bottom in columns of length pixels, the first one's
+  // cell with its top-left corner at (x, y), each next one pitch pixels to
+  // the left; printers that set no columns draw it across.
+  virtual void TextOutDown(int x, int y, int length, int pitch, const Texts& text) {
+    (void)length, (void)pitch;
+    TextOut(x, y, text);
+  }
 };
 
 using PrinterFactory = std::function<std::unique_ptr<TPrinter>()>;

@@ -232,6 +232,16 @@ int QtPrinter::EmPixels() const {
 }
 
 void QtPrinter::TextOut(int x, int y, const Texts& text) {
+  const QPointF corner = TextCorner(x, y, text);
+  texts_->Draw(corner, text);
+}
+
+void QtPrinter::TextOutDown(int x, int y, int length, int pitch, const Texts& text) {
+  const QPointF corner = TextCorner(x, y, text);
+  texts_->DrawDown(corner, length, pitch, text);
+}
+
+QPointF QtPrinter::TextCorner(int x, int y, const Texts& text) {
   if (!Printing()) throw Exception(Message("Printer is not currently printing"));
   texts_->SetEmPixels(EmPixels());
   texts_->SetFace(font_.Face);
@@ -245,7 +255,7 @@ void QtPrinter::TextOut(int x, int y, const Texts& text) {
       warning_(Message("\"%1\" %2", {Excerpt(FromTexts(text), 24), DescribeMarginHit(*hit)}));
     }
   }
-  texts_->Draw(corner, text);
+  return corner;
 }
 
 }  // namespace quillora

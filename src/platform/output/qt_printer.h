@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ class QtPrinter : public TPrinter {
   void DrawTestMarks(const EnvelopeOutline& outline, float shiftRightMm, float shiftDownMm) override;
   PrinterFont& Font() override;
   void TextOut(int x, int y, const Texts& text) override;
+  void TextOutDown(int x, int y, int length, int pitch, const Texts& text) override;
 
  private:
   // What the device queries report, taken once from each device context.
@@ -69,6 +71,8 @@ class QtPrinter : public TPrinter {
   QPrinter& Device();
   std::unique_ptr<QPrinter> MakeDevice();
   int EmPixels() const;
+  // The corner on the page, once the margins were told of a text there.
+  QPointF TextCorner(int x, int y, const Texts& text);
   void TurnPage();
   // failure, with why the job's document takes no more where that is known.
   std::string WithTrouble(const std::string& failure) const;

@@ -13,6 +13,7 @@
 #include "platform/paint/page_check.h"
 #include "platform/paint/page_painter.h"
 #include "platform/paint/warning_text.h"
+#include "platform/paint/vertical_columns.h"
 
 namespace quillora {
 namespace {
@@ -45,7 +46,8 @@ std::map<std::string_view, MmRect> TextCells(const EnvelopePage& page, const MmS
   ForEachJobText(page, [&](const TextItem& item, const QFontMetricsF& metrics) {
     const QPointF corner(MillimetresToPixels(item.x, shift.right, kJobDpi, 0),
                          MillimetresToPixels(item.y, shift.down, kJobDpi, 0));
-    const QRectF cell = TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
+    const QRectF cell = item.columnLength > 0 ? ColumnsBounds(JobColumnPlace(page, item, shift), item.text)
+                                              : TextCell(metrics, corner, QString::fromStdString(FromTexts(item.text)));
     constexpr double kMmPerPixel = kExactMmPerInch / kJobDpi;
     const MmRect mm{static_cast<float>(cell.left() * kMmPerPixel), static_cast<float>(cell.top() * kMmPerPixel),
                     static_cast<float>(cell.width() * kMmPerPixel), static_cast<float>(cell.height() * kMmPerPixel)};
@@ -97,10 +99,10 @@ std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibra
 
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
                                 const MarginLookup& margins, NoticeLine notice, PostalCheck postal,
-                                std::string_view nameWord, Addressing addressing) {
+                                std::string_view nameWord, Addressing addressing, Writing writing) {
   EnvelopePreview preview;
   preview.postal = postal;
-  auto layout = LayOutAddressedEnvelope(fields, addressing, kWebAddress, notice, nameWord);
+  auto layout = LayOutWritten(writing, addressing, fields, kWebAddress, notice, nameWord);
   if (const auto* refusal = std::get_if<Refusal>(&layout)) {
     preview.refusal = QString::fromStdString(FromTexts(refusal->message));
     return preview;

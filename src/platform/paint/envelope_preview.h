@@ -9,6 +9,7 @@
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
 #include "platform/output/margin_watch.h"
@@ -47,7 +48,7 @@ using MarginLookup = std::function<std::optional<MarginWatch>(const EnvelopePage
 EnvelopePreview PreviewEnvelope(const EnvelopeFields& fields, const PrinterCalibration& calibration,
                                 const MarginLookup& margins, NoticeLine notice = NoticeLine::kPrinted,
                                 PostalCheck postal = PostalCheck::kOn, std::string_view nameWord = kDefaultNameWord,
-                                Addressing addressing = Addressing::kDomestic);
+                                Addressing addressing = Addressing::kDomestic, Writing writing = Writing::kAcross);
 
 // The marks of a laid-out page (see PreviewEnvelope).
 std::vector<PreviewMark> MarkPage(const EnvelopePage& page, const PrinterCalibration& calibration,

@@ -12,6 +12,7 @@
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/page_painter.h"
+#include "platform/paint/vertical_columns.h"
 
 namespace quillora {
 namespace {
@@ -41,6 +42,8 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page, PostalCheck postal)
     if (item.field == KeyOf(&EnvelopeFields::Addr1)) address = text.toStdString();
     std::set<char32_t> reported;
     for (const char32_t c : text.toUcs4()) {
+      // A line feed between columns starts the next.
+      if (item.columnLength > 0 && c == U'\n') continue;
       if (!face.CanDraw(c) && reported.insert(c).second) {
         warnings.push_back({ItemWarning::Kind::MissingCharacter, item.field, c, 0});
       }
@@ -49,10 +52,14 @@ std::vector<ItemWarning> CheckPage(const EnvelopePage& page, PostalCheck postal)
     // each blank into the box as a line at its origin.
     qsizetype inked = text.size();
     while (inked > 0 && text.at(inked - 1).isSpace()) --inked;
-    const QRectF ink = metrics.tightBoundingRect(text.left(inked));
+    double left = MillimetresToPixels(item.x, 0, kJobDpi, 0);
+    double top = MillimetresToPixels(item.y, 0, kJobDpi, 0);
+    QRectF ink = metrics.tightBoundingRect(text.left(inked));
+    if (item.columnLength > 0) {
+      // Columns: their cells, measured from the same corner.
+      ink = ColumnsBounds(JobColumnPlace(page, item), item.text).translated(-left, -top - metrics.ascent());
+    }
     if (ink.isEmpty()) return;
-    const double left = MillimetresToPixels(item.x, 0, kJobDpi, 0);
-    const double top = MillimetresToPixels(item.y, 0, kJobDpi, 0);
     const double pastRight = ToMm(left + ink.right()) - (envelope.left + envelope.width);
     const double pastBottom = ToMm(top + metrics.ascent() + ink.bottom()) - (envelope.top + envelope.height);
     if (pastRight >= kLeewayMm) warnings.push_back({ItemWarning::Kind::PastRightEdge, item.field, 0, pastRight});

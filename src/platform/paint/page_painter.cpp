@@ -10,6 +10,7 @@
 #include "core/printing/device_units.h"
 #include "platform/paint/envelope_face.h"
 #include "platform/paint/test_page_marks.h"
+#include "platform/paint/vertical_columns.h"
 
 namespace quillora {
 
@@ -78,6 +79,10 @@ void TextPainter::Draw(QPointF corner, const Texts& text) {
   layout->draw(&painter_, QPointF(corner.x(), corner.y() + metrics.ascent() - line.ascent()));
 }
 
+void TextPainter::DrawDown(QPointF corner, double length, double pitch, const Texts& text) {
+  DrawColumns(painter_, {corner, emPixels_, length, pitch}, text);
+}
+
 void ForEachJobText(const EnvelopePage& page,
                     const std::function<void(const TextItem& item, const QFontMetricsF& metrics)>& visit) {
   // One font for the texts of each height: a new one looks its face up again.
@@ -108,9 +113,15 @@ void PaintEnvelopePage(QPainter& painter, const EnvelopePage& page, Resolution r
       texts.SetEmPixels(pixels < 0 ? -pixels : pixels);
     } else {
       const auto& item = std::get<TextItem>(step);
-      texts.Draw(QPointF(MillimetresToPixels(item.x, shift.right, resolution.x, 0),
-                         MillimetresToPixels(item.y, shift.down, resolution.y, 0)),
-                 item.text);
+      const QPointF corner(MillimetresToPixels(item.x, shift.right, resolution.x, 0),
+                           MillimetresToPixels(item.y, shift.down, resolution.y, 0));
+      if (item.columnLength > 0) {
+        // Rounded as the printer wrapper rounds them.
+        texts.DrawDown(corner, MillimetresToPixels(item.columnLength, 0, resolution.y, 0),
+                       MillimetresToPixels(item.columnPitch, 0, resolution.x, 0), item.text);
+      } else {
+        texts.Draw(corner, item.text);
+      }
     }
   }
 }

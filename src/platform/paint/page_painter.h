@@ -46,6 +46,9 @@ class TextPainter {
   void SetFace(PageFace face);
   // The text with the top-left corner of its cell at corner (device pixels).
   void Draw(QPointF corner, const Texts& text);
+  // The text top to bottom in columns of length pixels, pitch apart from
+  // right to left, the first one's cell at corner.
+  void DrawDown(QPointF corner, double length, double pitch, const Texts& text);
 
  private:
   QPainter& painter_;
