@@ -401,14 +401,10 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   watch_ = new PrinterWatch(this);
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
-    return PreviewSource{AddressedFields(),
-                         watch_->InUse(),
-                         IniFileName,
-                         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
-                         ChosenPostalCheck(),
-                         ChosenNameWord(),
-                         ChosenAddressing(),
-                         T1->isChecked() ? Writing::kDown : Writing::kAcross};
+    return PreviewSource{AddressedFields(),   watch_->InUse(),
+                         IniFileName,         D1->isChecked() ? NoticeLine::kPrinted : NoticeLine::kLeftOut,
+                         ChosenPostalCheck(), ChosenNameWord(),
+                         ChosenAddressing(),  T1->isChecked() ? Writing::kDown : Writing::kAcross};
   });
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");

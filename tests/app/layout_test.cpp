@@ -202,6 +202,13 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->T1->text(), Utf8("竖写(&T)"));
   EXPECT_TRUE(form->T1->isCheckable());
   EXPECT_FALSE(form->T1->isChecked());
+  // One or the other: written top to bottom is addressed at home.
+  form->I1->setChecked(true);
+  form->T1->setChecked(true);
+  EXPECT_FALSE(form->I1->isChecked());
+  form->I1->setChecked(true);
+  EXPECT_FALSE(form->T1->isChecked());
+  form->I1->setChecked(false);
   EXPECT_EQ(form->D1->text(), Utf8("打印提示行(&N)"));
   EXPECT_TRUE(form->D1->isCheckable());
   EXPECT_TRUE(form->D1->isChecked());

@@ -43,7 +43,7 @@ struct Options {
   bool postalLayout = false;  // --size with the sender clear of the barcode zone
   Addressing addressing = Addressing::kDomestic;
   std::optional<Texts> country, senderCountry;  // in place of the fields' own
-  bool vertical = false;      // written top to bottom, right to left
+  bool vertical = false;                        // written top to bottom, right to left
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

@@ -2333,5 +2333,9 @@ last line, on a C6, DL, C5 or C4 envelope</source>
         <source>&quot;%1&quot;</source>
         <translation>“%1”</translation>
     </message>
+    <message>
+        <source>--vertical and --international go one at a time</source>
+        <translation>--vertical 与 --international 只能选其一</translation>
+    </message>
 </context>
 </TS>

@@ -10,8 +10,8 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/envelope_page.h"
-#include "core/envelope/item_warning.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/item_warning.h"
 #include "core/lists/address_list.h"
 
 namespace quillora {
@@ -50,8 +50,7 @@ struct ListRows {
 // marked as such; the list's own fault (a bad byte, a broken file) when it
 // cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
-                                                        NoticeLine notice,
-                                                        std::string_view nameWord = kDefaultNameWord,
+                                                        NoticeLine notice, std::string_view nameWord = kDefaultNameWord,
                                                         Addressing addressing = Addressing::kDomestic);
 
 }  // namespace quillora

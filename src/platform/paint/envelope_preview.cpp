@@ -12,8 +12,8 @@
 #include "core/text/number_format.h"
 #include "platform/paint/page_check.h"
 #include "platform/paint/page_painter.h"
-#include "platform/paint/warning_text.h"
 #include "platform/paint/vertical_columns.h"
+#include "platform/paint/warning_text.h"
 
 namespace quillora {
 namespace {

@@ -152,6 +152,12 @@ TEST_F(InternationalTest, CountryGoesWithInternationalAndTheSizesAreTheInternati
   const auto noCountry = Run({"--international", "--set", "Addr1=Paris", "--pdf", pdf, settings});
   EXPECT_EQ(noCountry.exitCode, 1) << noCountry.output;
   EXPECT_NE(noCountry.output.find("Country"), std::string::npos) << noCountry.output;
+
+  // Stationery written top to bottom is addressed at home.
+  const auto down = Run({"--international", "--country", "France", "--vertical", "--pdf", pdf, settings});
+  EXPECT_EQ(down.exitCode, 2) << down.output;
+  EXPECT_NE(down.output.find("--vertical and --international"), std::string::npos) << down.output;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 }  // namespace
