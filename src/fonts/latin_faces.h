@@ -15,7 +15,8 @@ inline constexpr std::array<std::string_view, 4> kLatinSerifFamilies = {"Liberat
                                                                         "DejaVu Serif", "FreeSerif"};
 
 // The regular upright TrueType and OpenType faces of those families that
-// are installed, in the table's order.
+// are installed, in the table's order; found beside the Song faces, in
+// installed_face.cpp.
 std::vector<InstalledFace> LatinSerifFaces();
 
 }  // namespace quillora

@@ -40,6 +40,22 @@ QString WordCaption(NameWord word) {
   return word == NameWord::kNone ? WindowText("(none)") : Q(std::string(TextOf(word)));
 }
 
+// A dialog's fields above its Save and Cancel buttons.
+void LayOutWithSaveAndCancel(QDialog& dialog, QFormLayout* form) {
+  auto* ok = new QPushButton(WindowText("Save"));
+  auto* cancel = new QPushButton(WindowText("Cancel"));
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+}
+
 }  // namespace
 
 ContactDialog::ContactDialog(const Contact& contact, QWidget* owner) : QDialog(owner), opened_(contact) {
@@ -65,18 +81,7 @@ ContactDialog::ContactDialog(const Contact& contact, QWidget* owner) : QDialog(o
   form->addRow(WindowText("Organisation:"), Organisation);
   form->addRow(WindowText("Groups:"), Groups);
   form->addRow(WindowText("Note:"), Note);
-  auto* ok = new QPushButton(WindowText("Save"));
-  auto* cancel = new QPushButton(WindowText("Cancel"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addLayout(buttons);
+  LayOutWithSaveAndCancel(*this, form);
 }
 
 Contact ContactDialog::Edited() const {
@@ -439,18 +444,7 @@ SenderDialog::SenderDialog(const Sender& sender, QWidget* owner) : QDialog(owner
   form->addRow(WindowText("Address:"), Address);
   form->addRow(WindowText("Postcode:"), Postcode);
   form->addRow(QString(), Default);
-  auto* ok = new QPushButton(WindowText("Save"));
-  auto* cancel = new QPushButton(WindowText("Cancel"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addLayout(buttons);
+  LayOutWithSaveAndCancel(*this, form);
 }
 
 Sender SenderDialog::Edited() const {

@@ -133,9 +133,6 @@ Check TakeSets(const GivenOptions& given, Options& options) {
 
 // SETTINGS.ini, which only --write-settings goes without.
 Check TakeSettingsFile(const GivenOptions& given, Options& options) {
-  if (!options.sender.empty() && options.defaultSender) {
-    return Wrong(QCoreApplication::translate("quillora-print", "--sender and --default-sender go one at a time"));
-  }
   const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
   if (given.positional.size() > 1 || (given.positional.isEmpty() && options.writeSettings.empty() && !book)) {
     return Wrong(QCoreApplication::translate("quillora-print", "give exactly one settings file"));
