@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include "app/lists/list_window.h"
+#include "app/preview/preview_view.h"
 #include "app/window_test.h"
 #include "core/base/message.h"
 #include "core/envelope/auto_margins.h"
