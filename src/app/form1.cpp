@@ -633,6 +633,7 @@ void TForm1::OpenListWindow(const QString& path) {
   setup.postal = ChosenPostalCheck();
   setup.nameWord = ChosenNameWord();
   setup.addressing = ChosenAddressing();
+  setup.writing = T1->isChecked() ? Writing::kDown : Writing::kAcross;
   setup.printing = &printing_;
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
