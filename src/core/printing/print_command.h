@@ -60,6 +60,11 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 std::optional<CalibrationRefusal> CalibrateCommand(const std::string& settingsFile, const std::string& printer,
                                                    const EnvelopeFields& fields, const PrinterCalibration& calibration);
 
+// Where the page's texts start: the union of the em squares their first
+// characters take, in millimetres from the sheet's top-left corner as laid
+// out; none for a page without texts.
+std::optional<MmRect> PrintedArea(const EnvelopePage& page);
+
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
 

@@ -165,8 +165,8 @@ struct Pick {
 
 }  // namespace
 
-SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
-                            const MediaRequest& request) {
+SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet, const MediaRequest& request,
+                            const std::optional<PrintedBox>& printed) {
   const std::vector<NamedSize> named = NamedSizes(dest, info);
   std::optional<CustomSizes> custom;
   // An IPP printer that gives its range with margins answers here.
@@ -178,7 +178,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   } else if (range) {
     custom = CustomSizes{range->first, range->second, WidestMargins(dest, info)};
   }
-  std::optional<SheetMedia> chosen = ChooseMedium(sheet, named, custom);
+  std::optional<SheetMedia> chosen = ChooseMedium(sheet, named, custom, printed);
   if (!chosen) {
     // A raw queue hands the document on as it is and knows nothing of media.
     if (named.empty() && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) {

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
@@ -49,6 +51,22 @@ QPageSize SheetOf(const DeviceMode& mode) {
 SheetSize FedSheet(const QPrinter& device) {
   const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
   return {Length::Millimetres(mm.width()).RoundedHundredths(), Length::Millimetres(mm.height()).RoundedHundredths()};
+}
+
+// The box on the page as laid out, on the sheet as it is fed: the inverse
+// of what MarginWatch does to the fed sheet's margins.
+PrintedBox FedBox(const MmRect& laidOut, bool landscape, bool turned, double pageWidth, double pageHeight) {
+  double left = laidOut.left, top = laidOut.top;
+  double right = left + laidOut.width, bottom = top + laidOut.height;
+  if (turned) {
+    std::tie(left, top, right, bottom) =
+        std::make_tuple(pageWidth - right, pageHeight - bottom, pageWidth - left, pageHeight - top);
+  }
+  if (landscape) {
+    std::tie(left, top, right, bottom) = std::make_tuple(top, pageWidth - right, bottom, pageWidth - left);
+  }
+  const auto hundredths = [](double mm) { return Length::Millimetres(mm).RoundedHundredths(); };
+  return {hundredths(left), hundredths(top), hundredths(right), hundredths(bottom)};
 }
 
 }  // namespace
@@ -115,9 +133,11 @@ void QtPrinter::BeginDoc() {
   // Settled before anything is drawn: a sheet the printer cannot take is
   // refused with nothing sent.
   const SheetSize sheet = FedSheet(device);
-  const SheetMedia media = output_->Negotiate(sheet);
   const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  std::optional<PrintedBox> printed;
+  if (mode_.printed) printed = FedBox(*mode_.printed, landscape, mode_.turned, page.width(), page.height());
+  const SheetMedia media = output_->Negotiate(sheet, printed);
   const QRect pixels = device.pageLayout().fullRectPixels(device.resolution());
   sheetWidth_ = pixels.width();
   sheetHeight_ = pixels.height();

@@ -174,5 +174,21 @@ TEST(PrintEnvelopes, CalibrationOffTheSheetIsRefusedBeforeThatPageIsDrawn) {
   EXPECT_EQ(scope->jobs.size(), 1u);
 }
 
+TEST(PrintEnvelopes, TheJobIsToldWhereTheFirstPagesTextsStartAsCalibrated) {
+  EnvelopePage page{.paperLength = 2200, .paperWidth = 1100};
+  page.steps = {FontHeight{5}, TextItem{.x = 20, .y = 30, .text = "a"}, FontHeight{8},
+                TextItem{.x = 10, .y = 60, .text = "b"}, TextItem{.x = 90, .y = 50, .text = ""}};
+  EnvelopePage other = page;
+  other.steps = {FontHeight{5}, TextItem{.x = 1, .y = 1, .text = "c"}};
+  const CalibrationLookup shifted = [](const std::string&) { return PrinterCalibration{2, -3, false}; };
+
+  EXPECT_EQ(PrintedArea(page), (MmRect{10, 30, 15, 38}));
+  EXPECT_EQ(PrintedArea(EnvelopePage{}), std::nullopt);
+  RecordingPrinterScope scope;
+  EXPECT_FALSE(PrintEnvelopes({page, other}, {}, shifted));
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  EXPECT_EQ(scope->jobs[0].mode.printed, (MmRect{12, 27, 15, 38}));
+}
+
 }  // namespace
 }  // namespace quillora

@@ -267,6 +267,21 @@ class PrinterDescriptionsTest : public ::testing::Test {
     return test::DevicePage(raster, kDpi);
   }
 
+  // A queue of the model's description whose raster, made by its filters,
+  // goes to the device as it is: what the driver would have read.
+  void AddRasterQueue(const std::string& queue, const std::string& model) {
+    const std::string original = queue + "-model";
+    cups.AddDriverQueue(original, model);
+    std::ifstream in(cups.Folder() / "conf" / "ppd" / (original + ".ppd"));
+    const auto copy = cups.Folder() / (queue + ".ppd");
+    std::ofstream out(copy);
+    for (std::string line; std::getline(in, line);) {
+      out << (line.starts_with("*cupsFilter:") ? "*cupsFilter: \"application/vnd.cups-raster 0 -\"" : line) << "\n";
+    }
+    out.close();
+    cups.AddDriverQueue(queue, copy.string());
+  }
+
   test::PrivateCups cups{false, true};
   std::vector<std::string> warnings;
   SheetMedia settled;
@@ -281,18 +296,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
     if (d.reads == Reads::kIpp) {
       cups.AddEverywhereQueue(d.queue, printer.Uri());
     } else if (d.reads == Reads::kRaster) {
-      // The raster the filters make goes to the device as it is: what the
-      // driver would have read.
-      const std::string model = std::string(d.queue) + "-model";
-      cups.AddDriverQueue(model, d.model);
-      std::ifstream in(cups.Folder() / "conf" / "ppd" / (model + ".ppd"));
-      const auto copy = cups.Folder() / (std::string(d.queue) + ".ppd");
-      std::ofstream out(copy);
-      for (std::string line; std::getline(in, line);) {
-        out << (line.starts_with("*cupsFilter:") ? "*cupsFilter: \"application/vnd.cups-raster 0 -\"" : line) << "\n";
-      }
-      out.close();
-      cups.AddDriverQueue(d.queue, copy.string());
+      AddRasterQueue(d.queue, d.model);
     } else {
       cups.AddDriverQueue(d.queue, d.model);
     }
@@ -438,6 +442,35 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     }
     EXPECT_EQ(text.find("The printer centres the envelope on") != std::string::npos, std::string_view(queue) == "pcl")
         << text;
+  }
+}
+
+TEST_F(PrinterDescriptionsTest, ANamedSizeIsTakenWhereTheCustomSizesMarginsWouldCutTheTexts) {
+  // Both take DL's sheet as a custom size, with 14.5 mm at the bottom edge,
+  // where the page's left column prints.
+  const struct {
+    const char* queue;
+    const char* model;
+    const char* pageSize;  // the driver's name for the size
+  } cases[] = {
+      {"inktank410", "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd", "TODO"},
+      {"deskjet2130", "drv:///hpcups.drv/hp-deskjet_2130_series.ppd", "TODO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    AddRasterQueue(c.queue, c.model);
+    warnings.clear();
+    ASSERT_NO_THROW(Print(c.queue, PageFor("DL")));
+    ASSERT_FALSE(cups.Jobs().empty());
+    ASSERT_TRUE(cups.Jobs().back().completed());
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    const auto header = RasterHeader(cups.DeviceOutput(c.queue));
+    ASSERT_TRUE(header);
+    EXPECT_STREQ(header->cupsPageSizeName, c.pageSize);
+    // In points, as the description gives the named size.
+    EXPECT_NEAR(header->PageSize[0], settled.size.width * 72.0 / 2540, 1.0);
+    EXPECT_NEAR(header->PageSize[1], settled.size.length * 72.0 / 2540, 1.0);
+    EXPECT_EQ(settled.fit, MediaFit::kHoldsSheet);
   }
 }
 
