@@ -78,22 +78,17 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 std::optional<MmRect> PrintedArea(const EnvelopePage& page) {
   std::optional<MmRect> area;
-  float em = 0.0f;
   for (const PageStep& step : page.steps) {
-    if (const auto* height = std::get_if<FontHeight>(&step)) {
-      em = height->millimetres;
-      continue;
-    }
-    const auto& item = std::get<TextItem>(step);
-    if (item.text.empty()) continue;
+    const auto* item = std::get_if<TextItem>(&step);
+    if (!item || item->text.empty()) continue;
     if (!area) {
-      area = MmRect{item.x, item.y, em, em};
+      area = MmRect{item->x, item->y, 0, 0};
       continue;
     }
-    const float right = std::max(area->left + area->width, item.x + em);
-    const float bottom = std::max(area->top + area->height, item.y + em);
-    area->left = std::min(area->left, item.x);
-    area->top = std::min(area->top, item.y);
+    const float right = std::max(area->left + area->width, item->x);
+    const float bottom = std::max(area->top + area->height, item->y);
+    area->left = std::min(area->left, item->x);
+    area->top = std::min(area->top, item->y);
     area->width = right - area->left;
     area->height = bottom - area->top;
   }

@@ -60,9 +60,9 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 std::optional<CalibrationRefusal> CalibrateCommand(const std::string& settingsFile, const std::string& printer,
                                                    const EnvelopeFields& fields, const PrinterCalibration& calibration);
 
-// Where the page's texts start: the union of the em squares their first
-// characters take, in millimetres from the sheet's top-left corner as laid
-// out; none for a page without texts.
+// Where the page's texts start: the box of their cells' top-left corners,
+// the places a printer's margins are checked at, in millimetres from the
+// sheet's top-left corner as laid out; none for a page without texts.
 std::optional<MmRect> PrintedArea(const EnvelopePage& page);
 
 // Called after each page is drawn with the count so far.
