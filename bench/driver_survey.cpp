@@ -66,21 +66,6 @@ Reads ReadingOf(const std::string& ppd) {
   return filter ? Reads::kOther : Reads::kPostScript;
 }
 
-// "*InputSlot MF1" and the like, by option.
-std::map<std::string, std::string> FeatureChoices(const std::string& postscript) {
-  std::map<std::string, std::string> choices;
-  std::istringstream lines(postscript);
-  for (std::string line; std::getline(lines, line);) {
-    constexpr std::string_view kFeature = "%%BeginFeature: *";
-    if (!line.starts_with(kFeature)) continue;
-    std::istringstream words(line.substr(kFeature.size()));
-    std::string option, choice;
-    words >> option >> choice;
-    choices[option] = choice;
-  }
-  return choices;
-}
-
 std::string Mm(double points) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", points * 25.4 / 72);
@@ -209,7 +194,7 @@ class Survey {
     Received got;
     switch (reads) {
       case Reads::kPostScript: {
-        auto choices = FeatureChoices(ReadAll(cups_.DeviceOutput(queue)));
+        auto choices = test::FeatureChoices(ReadAll(cups_.DeviceOutput(queue)));
         const std::string size = choices.contains("PageSize") ? choices["PageSize"] : choices["PageRegion"];
         got.size =
             size.empty() ? (choices.contains("CustomPageSize") ? "CustomPageSize" : "(none)") : SizeOf(ppd, size);
@@ -238,7 +223,7 @@ class Survey {
       case Reads::kFoomatic: {
         // A PostScript printer behind foomatic ("cat" as its renderer) gets
         // the description's feature code.
-        auto choices = FeatureChoices(ReadAll(cups_.DeviceOutput(queue)));
+        auto choices = test::FeatureChoices(ReadAll(cups_.DeviceOutput(queue)));
         if (!choices.empty()) {
           const std::string size = choices.contains("PageSize") ? choices["PageSize"] : choices["PageRegion"];
           got.size = size.empty() ? "CustomPageSize" : SizeOf(ppd, size);

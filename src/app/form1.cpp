@@ -608,6 +608,7 @@ void TForm1::B1Click(QObject*) {
     EdName1->setText(QString::fromStdString(c.name));
     EdAddr1->setText(QString::fromStdString(c.address));
     EdPostcode1->setText(QString::fromStdString(c.postcode));
+    ChooseNameWord(TextOf(c.word));
   };
   use.fillSender = [this](const Sender& c) {
     EdName2->setText(QString::fromStdString(c.name));
@@ -618,8 +619,8 @@ void TForm1::B1Click(QObject*) {
   use.printList = [this](const std::vector<Contact>& contacts) {
     QTemporaryFile list(QDir::tempPath() + "/quillora-book-XXXXXX.csv");
     if (!list.open()) throw Exception(list.errorString().toStdString());
-    list.write(QByteArray::fromStdString(WriteRecipientList(contacts)));
-    list.flush();
+    const QByteArray bytes = QByteArray::fromStdString(WriteRecipientList(contacts));
+    if (list.write(bytes) != bytes.size() || !list.flush()) throw Exception(list.errorString().toStdString());
     OpenListWindow(list.fileName());
   };
   AddressBookWindow window(std::get<ContactStore>(std::move(book)), std::move(use), this);
@@ -632,6 +633,7 @@ void TForm1::OpenListWindow(const QString& path) {
   setup.postal = ChosenPostalCheck();
   setup.nameWord = ChosenNameWord();
   setup.addressing = ChosenAddressing();
+  setup.writing = T1->isChecked() ? Writing::kDown : Writing::kAcross;
   setup.printing = &printing_;
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.

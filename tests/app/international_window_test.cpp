@@ -80,7 +80,8 @@ TEST_F(InternationalWindowTest, WindowAndCommandLinePrintTheSameEnvelopeAbroad) 
   form->I1->setChecked(false);
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
   std::string text;
-  for (const PdfWord& w : ReadPdfText(fromWindow).at(0).words) text += w.text + " ";
+  const auto pages = ReadPdfText(fromWindow);
+  for (const PdfWord& w : pages.at(0).words) text += w.text + " ";
   EXPECT_EQ(text.find("JAPAN"), std::string::npos) << text;
 }
 

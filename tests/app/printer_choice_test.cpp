@@ -126,7 +126,7 @@ TEST_F(PrinterChoiceTest, DialogListsEveryPrinterAndItsChoiceIsWherePrintGoes) {
     QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   EXPECT_EQ(form->ChosenPrinter(), "other");
-  EXPECT_EQ(Status(*form), Utf8("打印机：other（就绪）"));
+  EXPECT_EQ(StatusWhenAnswered(*form, Utf8("打印机：other（就绪）")), Utf8("打印机：other（就绪）"));
 
   WriteFields(*form, StandardEnvelope());
   QTest::mouseClick(form->BtnPrint, Qt::LeftButton);

@@ -399,4 +399,18 @@ std::filesystem::path PrivateCups::SpooledDocument(int jobId) const {
   return folder_ / "spool" / name;
 }
 
+std::map<std::string, std::string> FeatureChoices(const std::string& postscript) {
+  std::map<std::string, std::string> choices;
+  std::istringstream lines(postscript);
+  for (std::string line; std::getline(lines, line);) {
+    constexpr std::string_view kFeature = "%%BeginFeature: *";
+    if (!line.starts_with(kFeature)) continue;
+    std::istringstream words(line.substr(kFeature.size()));
+    std::string option, choice;
+    words >> option >> choice;
+    choices[option] = choice;
+  }
+  return choices;
+}
+
 }  // namespace quillora::test

@@ -115,4 +115,7 @@ class PrivateCups {
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 
+// The description's choices a PostScript job sets ("*InputSlot MF1"), by option.
+std::map<std::string, std::string> FeatureChoices(const std::string& postscript);
+
 }  // namespace quillora::test

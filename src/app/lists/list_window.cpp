@@ -174,7 +174,7 @@ bool ListWindow::Open(const QString& path) {
     auto opened = OpenAddressList(file, {});
     if (const auto* error = std::get_if<AddressListError>(&opened)) return refuse(*error);
     auto laid = LayOutListRows(std::get<AddressListReader>(opened), setup_.fields, setup_.notice, setup_.nameWord,
-                               setup_.addressing);
+                               setup_.addressing, setup_.writing);
     if (const auto* error = std::get_if<AddressListError>(&laid)) return refuse(*error);
     // Warned of on the row before anything prints; never a reason not to.
     for (ListRow& row : std::get<ListRows>(laid).rows) {
@@ -233,7 +233,7 @@ void ListWindow::ShowPreview(const QModelIndex& current) {
     const ListRow& row = model_.choice().row(static_cast<std::size_t>(current.row()));
     Preview->Show(PreviewEnvelope(
                       row.fields, calibration, [](const EnvelopePage&) { return std::optional<MarginWatch>(); },
-                      setup_.notice, setup_.postal, row.nameWord, setup_.addressing),
+                      setup_.notice, setup_.postal, row.nameWord, setup_.addressing, setup_.writing),
                   calibration);
   } catch (const CalibrationUnreadable&) {
     Outcome->setText(Shown(CalibrationPrompt()));

@@ -18,6 +18,7 @@
 #include "app/lists/list_model.h"
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/lists/list_rows.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer.h"
@@ -30,7 +31,7 @@ class PreviewView;
 
 // What the list window prints with: the main window's envelope as the
 // template, its notice choice, its printer in use and where that printer's
-// calibration is kept; its postal check and word after the name.
+// calibration is kept; its postal check, word after the name and writing.
 struct ListTemplate {
   EnvelopeFields fields;
   NoticeLine notice = NoticeLine::kPrinted;
@@ -42,6 +43,7 @@ struct ListTemplate {
   PostalCheck postal = PostalCheck::kOn;
   std::string nameWord{kDefaultNameWord};  // for rows without a 称谓 of their own
   Addressing addressing = Addressing::kDomestic;
+  Writing writing = Writing::kAcross;
   // That thread, shared with the main window's Print; none for a pool's.
   QThreadPool* printing = nullptr;
 };

@@ -144,8 +144,10 @@ std::optional<Refused> WriteGroupList(const Options& options, const ScratchFile&
   if (members.empty()) {
     return Refused{Utf8(Tr("the address book has no contact in the group '%1'").arg(Q(Excerpt(options.group))))};
   }
-  // The group prints as an address list of the recipient's columns.
-  const std::string bytes = WriteRecipientList(members);
+  // The group prints as an address list of the recipient's columns, each
+  // with its own word unless --name-word says another, as for --contact.
+  const std::string bytes =
+      WriteRecipientList(members, options.nameWord ? RecipientWords::kTheList : RecipientWords::kEach);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(list.fd(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

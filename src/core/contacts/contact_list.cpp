@@ -180,9 +180,15 @@ std::string WriteContactList(const std::vector<Contact>& contacts) {
   return out;
 }
 
-std::string WriteRecipientList(const std::vector<Contact>& contacts) {
-  std::string out = "\xEF\xBB\xBFName1,Addr1,Postcode1\r\n";
-  for (const Contact& c : contacts) out += Quoted(c.name) + "," + Quoted(c.address) + "," + Quoted(c.postcode) + "\r\n";
+std::string WriteRecipientList(const std::vector<Contact>& contacts, RecipientWords words) {
+  std::string out = "\xEF\xBB\xBFName1,Addr1,Postcode1";
+  out += words == RecipientWords::kEach ? ",NameWord\r\n" : "\r\n";
+  for (const Contact& c : contacts) {
+    out += Quoted(c.name) + "," + Quoted(c.address) + "," + Quoted(c.postcode);
+    if (words == RecipientWords::kEach)
+      out += "," + Quoted(c.word == NameWord::kNone ? "none" : std::string(TextOf(c.word)));
+    out += "\r\n";
+  }
   return out;
 }
 

@@ -32,9 +32,13 @@ std::variant<std::vector<Contact>, AddressListError> ParseContactRecords(lists::
 // ParseContactList reads back.
 std::string WriteContactList(const std::vector<Contact>& contacts);
 
-// The contacts as an address list of the recipient's three columns
-// (Name1, Addr1, Postcode1), UTF-8, to print through a list's reader.
-std::string WriteRecipientList(const std::vector<Contact>& contacts);
+// Whether a recipient list carries each contact's word after the name, or
+// leaves it to the word the whole list prints with.
+enum class RecipientWords { kEach, kTheList };
+
+// The contacts as an address list of the recipient's columns (Name1, Addr1,
+// Postcode1, and NameWord for kEach), UTF-8, to print through a list's reader.
+std::string WriteRecipientList(const std::vector<Contact>& contacts, RecipientWords words = RecipientWords::kEach);
 
 // The contact a list's row gives, by the envelope's recipient fields.
 Contact ContactOfFields(const EnvelopeFields& fields);

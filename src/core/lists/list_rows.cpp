@@ -8,7 +8,7 @@ namespace quillora {
 
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
                                                         NoticeLine notice, std::string_view nameWord,
-                                                        Addressing addressing) {
+                                                        Addressing addressing, Writing writing) {
   ListRows rows{list.columns(), {}};
   const EnvelopePage* first = nullptr;
   for (AddressList::Row row; list.Next(row);) {
@@ -23,7 +23,7 @@ std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list,
     // A postcode abroad has its country's own form.
     if (addressing == Addressing::kDomestic) laid.warnings = PostcodeWarnings(rows.columns, row);
     laid.nameWord = ListNameWord(rows.columns, row).value_or(std::string(nameWord));
-    auto layout = LayOutAddressedEnvelope(laid.fields, addressing, kWebAddress, notice, laid.nameWord);
+    auto layout = LayOutWritten(writing, addressing, laid.fields, kWebAddress, notice, laid.nameWord);
     if (auto* refusal = std::get_if<Refusal>(&layout)) {
       laid.refusal = std::move(*refusal);
       continue;

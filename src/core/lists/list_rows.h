@@ -12,6 +12,7 @@
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/international_layout.h"
 #include "core/envelope/item_warning.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/lists/address_list.h"
 
 namespace quillora {
@@ -46,11 +47,12 @@ struct ListRows {
   std::vector<ListRow> rows;
 };
 
-// Every row of the list, each on base with its values in place, a bad row
-// marked as such; the list's own fault (a bad byte, a broken file) when it
-// cannot be read to its end.
+// Every row of the list, each on base with its values in place and written
+// as writing says, a bad row marked as such; the list's own fault (a bad
+// byte, a broken file) when it cannot be read to its end.
 std::variant<ListRows, AddressListError> LayOutListRows(AddressListReader& list, const EnvelopeFields& base,
                                                         NoticeLine notice, std::string_view nameWord = kDefaultNameWord,
-                                                        Addressing addressing = Addressing::kDomestic);
+                                                        Addressing addressing = Addressing::kDomestic,
+                                                        Writing writing = Writing::kAcross);
 
 }  // namespace quillora

@@ -1,6 +1,7 @@
 // The list window printing an address list job by job to a private CUPS
 // scheduler, and marking the rows it cannot print.
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <signal.h>
 
 #include "app/lists/list_window.h"
+#include "app/preview/preview_view.h"
 #include "app/window_test.h"
 #include "core/base/message.h"
 #include "core/envelope/auto_margins.h"
@@ -95,6 +97,37 @@ TEST_F(ListWindowTest, JobsOfTenHoldEveryRowOnceInRowOrderAndUncheckWhatPrinted)
   EXPECT_EQ(printed, kNames);
   EXPECT_TRUE(window->Outcome->text().contains(QString::fromUtf8("作业 3/3（第 22–26 行，5 个信封）")))
       << window->Outcome->text().toStdString();
+}
+
+// Chosen in the main window, writing top to bottom carries into the list:
+// each row prints on the sheet standing with its columns read in order, and
+// the row's preview stands too.
+TEST_F(ListWindowTest, RowsWrittenTopToBottomPrintStandingInReadingOrder) {
+  ListTemplate setup{StandardEnvelope(), NoticeLine::kPrinted, {}, kQueue, nullptr};
+  setup.postal = PostalCheck::kOff;
+  setup.writing = Writing::kDown;
+  Start(std::move(setup));
+  ASSERT_TRUE(window->Open(QString::fromStdString(WriteList("Name1,Addr1\n赵一,北京市东城区\n钱二,天津市和平区\n"))));
+  window->Table->selectRow(0);
+  const QImage& shown = window->Preview->Image();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_LT(shown.width(), shown.height());
+  Shoot(*window, "list_window_vertical");
+
+  PrintAndWait();
+  const auto jobs = cups.WaitForCompletedJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const auto document = cups.SpooledDocument(jobs[0].id);
+  const std::vector<double> box = PdfMediaBox(document);
+  EXPECT_NEAR((box[2] - box[0]) * 25.4 / 72, 110, 0.005);
+  EXPECT_NEAR((box[3] - box[1]) * 25.4 / 72, 220, 0.005);
+  QString read = QString::fromStdString(ReadPdfTextInDrawingOrder(document));
+  read.remove(QRegularExpression("\\s", QRegularExpression::UseUnicodePropertiesOption));
+  // The recipient's postcode across, the columns from the right, the
+  // sender's postcode; page after page.
+  const std::string sender = "上海市浦东新区世纪大道100号李四200120";
+  EXPECT_EQ(read.toStdString(), "100080北京市东城区赵一" + std::string(kDefaultNameWord) + sender +
+                                    "100080天津市和平区钱二" + std::string(kDefaultNameWord) + sender);
 }
 
 TEST_F(ListWindowTest, CancellingAfterTheFirstJobLeavesTheRestCheckedForASecondTry) {

@@ -56,10 +56,12 @@ constexpr const char* kCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张思\r\nADR:;;天津市和平区;;;300000;\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:曾国藩\r\nADR:;;长沙市天心区;;;410000;\r\nCATEGORIES:客户\r\nEND:VCARD\r\n";
 
-// A contact's own word follows its name, unless --name-word says another.
+// A contact's own word follows its name, alone or in its group, unless
+// --name-word says another.
 TEST_F(ContactOptionsTest, AContactsWordFollowsItsName) {
-  ASSERT_EQ(Run({"--import-contacts", Write("words.csv", "姓名,地址,邮编,称谓\n李雷,上海市黄浦区,200001,亲启\n")}),
-            kDone)
+  ASSERT_EQ(
+      Run({"--import-contacts", Write("words.csv", "姓名,地址,邮编,称谓,分组\n李雷,上海市黄浦区,200001,亲启,朋友\n")}),
+      kDone)
       << err_.str();
   const auto names = [this] {
     std::vector<std::string> found;
@@ -76,6 +78,10 @@ TEST_F(ContactOptionsTest, AContactsWordFollowsItsName) {
   ASSERT_EQ(Run({"--contact", "李雷", "-P", "office", settings_}), kDone) << err_.str();
   EXPECT_EQ(names(), std::vector<std::string>{"李雷　　亲启"});
   ASSERT_EQ(Run({"--contact", "李雷", "--name-word", "收", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(names(), std::vector<std::string>{"李雷　　收"});
+  ASSERT_EQ(Run({"--group", "朋友", "-P", "office", settings_}), kDone) << err_.str();
+  EXPECT_EQ(names(), std::vector<std::string>{"李雷　　亲启"});
+  ASSERT_EQ(Run({"--group", "朋友", "--name-word", "收", "-P", "office", settings_}), kDone) << err_.str();
   EXPECT_EQ(names(), std::vector<std::string>{"李雷　　收"});
 }
 

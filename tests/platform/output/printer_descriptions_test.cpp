@@ -180,21 +180,6 @@ const Driven kDriven[] = {
      {"C5", "*InputSlot Bypass", "*MediaType Auto"}},
 };
 
-// The description's choices that the PostScript sets ("*InputSlot MF1").
-std::map<std::string, std::string> FeatureChoices(const std::string& postscript) {
-  std::map<std::string, std::string> choices;
-  std::istringstream lines(postscript);
-  for (std::string line; std::getline(lines, line);) {
-    constexpr std::string_view kFeature = "%%BeginFeature: *";
-    if (!line.starts_with(kFeature)) continue;
-    std::istringstream words(line.substr(kFeature.size()));
-    std::string option, choice;
-    words >> option >> choice;
-    choices[option] = choice;
-  }
-  return choices;
-}
-
 // libcups marks its description API deprecated; it is the one check of a
 // description's constraints.
 #pragma GCC diagnostic push
@@ -313,7 +298,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
       switch (d.reads) {
         case Reads::kPostScript: {
           const std::string postscript = ReadAll(cups.DeviceOutput(d.queue));
-          const auto choices = FeatureChoices(postscript);
+          const auto choices = test::FeatureChoices(postscript);
           std::string features;
           for (const auto& [option, choice] : choices) features += option + "=" + choice + " ";
           EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.source + "\n"), std::string::npos) << features;
