@@ -76,7 +76,7 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 }  // namespace
 
-std::optional<MmRect> PrintedArea(const EnvelopePage& page) {
+std::optional<MmRect> PrintedArea(const EnvelopePage& page, float shiftRight, float shiftDown) {
   std::optional<MmRect> area;
   for (const PageStep& step : page.steps) {
     const auto* item = std::get_if<TextItem>(&step);
@@ -91,6 +91,10 @@ std::optional<MmRect> PrintedArea(const EnvelopePage& page) {
     area->top = std::min(area->top, item->y);
     area->width = right - area->left;
     area->height = bottom - area->top;
+  }
+  if (area) {
+    area->left += shiftRight;
+    area->top += shiftDown;
   }
   return area;
 }
@@ -142,11 +146,7 @@ std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const P
   Calibrate(printer, calibration);
   // The first page's, where the calibration moves it: the job's medium is
   // settled before any page is drawn.
-  printer.Printed = PrintedArea(*page);
-  if (printer.Printed) {
-    printer.Printed->left += printer.OffsetX;
-    printer.Printed->top += printer.OffsetY;
-  }
+  printer.Printed = PrintedArea(*page, printer.OffsetX, printer.OffsetY);
   // Refused before the job begins when the first page is off the sheet.
   if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
   PrintJob job(printer);

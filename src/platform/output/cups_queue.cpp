@@ -84,7 +84,7 @@ struct CupsQueue::Destination {
   // Each sheet's media, settled once a run: asking takes longer than a job.
   // By where the page prints as well: a custom size may suit one page and
   // cut into another.
-  std::map<std::tuple<int, int, std::optional<std::tuple<int, int, int, int>>>, SheetMedia> media;
+  std::map<std::tuple<int, int, std::optional<std::tuple<int, int, int, int, bool>>>, SheetMedia> media;
   const SheetMedia* sheet = nullptr;      // the next job's
   std::unique_ptr<ScratchFile> document;  // the open job's
   bool warned = false;
@@ -123,8 +123,8 @@ std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
 
 SheetMedia CupsQueue::Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>& printed) {
   Destination& found = Found();
-  std::optional<std::tuple<int, int, int, int>> box;
-  if (printed) box.emplace(printed->left, printed->top, printed->right, printed->bottom);
+  std::optional<std::tuple<int, int, int, int, bool>> box;
+  if (printed) box.emplace(printed->left, printed->top, printed->right, printed->bottom, printed->landscape);
   const auto key = std::make_tuple(sheet.width, sheet.length, box);
   auto known = found.media.find(key);
   if (known == found.media.end()) {

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <tuple>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
@@ -51,22 +50,6 @@ QPageSize SheetOf(const DeviceMode& mode) {
 SheetSize FedSheet(const QPrinter& device) {
   const QSizeF mm = device.pageLayout().pageSize().size(QPageSize::Millimeter);
   return {Length::Millimetres(mm.width()).RoundedHundredths(), Length::Millimetres(mm.height()).RoundedHundredths()};
-}
-
-// The box on the page as laid out, on the sheet as it is fed: the inverse
-// of what MarginWatch does to the fed sheet's margins.
-PrintedBox FedBox(const MmRect& laidOut, bool landscape, bool turned, double pageWidth, double pageHeight) {
-  double left = laidOut.left, top = laidOut.top;
-  double right = left + laidOut.width, bottom = top + laidOut.height;
-  if (turned) {
-    std::tie(left, top, right, bottom) =
-        std::make_tuple(pageWidth - right, pageHeight - bottom, pageWidth - left, pageHeight - top);
-  }
-  if (landscape) {
-    std::tie(left, top, right, bottom) = std::make_tuple(top, pageWidth - right, bottom, pageWidth - left);
-  }
-  const auto hundredths = [](double mm) { return Length::Millimetres(mm).RoundedHundredths(); };
-  return {hundredths(left), hundredths(top), hundredths(right), hundredths(bottom)};
 }
 
 }  // namespace

@@ -431,5 +431,60 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
   }
 }
 
+// Small HP inkjets keep 14.5 mm at the foot of their custom sizes, where a
+// landscape page's left column prints on the sheet; the Ink Tank's own sizes
+// keep 3 mm there, the DeskJet's 14.5 mm as well. What hpcups reads: the
+// size its raster header names, with that size's printable area, and every
+// text inside it unless the program warned of that text.
+TEST_F(PrinterDescriptionsTest, TheDriverGetsASizeWhoseMarginsCutNoTextWhereThereIsOne) {
+  const struct {
+    const char* queue;
+    const char* model;
+    struct Expected {
+      const char* envelope;
+      const char* pageSize;  // the description's name for it
+      bool warned;
+    } dl, c5;
+  } printers[] = {
+      // No size of its own prints the left column: the custom one is kept,
+      // and the cut told of.
+      {"deskjet2130",
+       "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
+       {"DL", "Custom.340.16x623.62", true},
+       {"C5", "B5", true}},
+      {"inktank410",
+       "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd",
+       {"DL", "JapaneseEnvelope#3", false},
+       {"C5", "B5", false}},
+  };
+  for (const auto& p : printers) {
+    SCOPED_TRACE(p.queue);
+    AddRasterQueue(p.queue, p.model);
+    for (const auto& e : {p.dl, p.c5}) {
+      SCOPED_TRACE(e.envelope);
+      warnings.clear();
+      ASSERT_NO_THROW(Print(p.queue, PageFor(e.envelope)));
+      const auto jobs = cups.Jobs();
+      ASSERT_FALSE(jobs.empty());
+      ASSERT_TRUE(jobs.back().completed());
+      const auto header = RasterHeader(cups.DeviceOutput(p.queue));
+      ASSERT_TRUE(header);
+      EXPECT_STREQ(header->cupsPageSizeName, e.pageSize);
+      std::string told;
+      for (const std::string& warning : warnings) told += warning + "\n";
+      EXPECT_EQ(!warnings.empty(), e.warned) << told;
+      // The printable area the driver is given, in points from the foot.
+      const unsigned* area = header->ImagingBoundingBox;
+      const double mm = 25.4 / 72;
+      test::ExpectDevicePage(cups.SpooledDocument(jobs.back().id), test::DevicePage(cups.DeviceOutput(p.queue), kDpi),
+                             {.medium = QSizeF(header->PageSize[0] * mm, header->PageSize[1] * mm),
+                              .printable = QRectF(area[0] * mm, (header->PageSize[1] - area[3]) * mm,
+                                                  (area[2] - area[0]) * mm, (area[3] - area[1]) * mm),
+                              .warned = !warnings.empty(),
+                              .dpi = kDpi});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillora
