@@ -130,8 +130,10 @@ TEST_F(PreviewTest, MarksTheMarginsOfTheMediumTheEnvelopeWouldPrintOn) {
       {"inktank410", "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd", {}},
       {"deskjet2130",
        "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
-       {Utf8("1. 收信邮编：在打印机不能打印的左边距（14.5 毫米）内"),
-        Utf8("2. 收信人地址：在打印机不能打印的左边距（14.5 毫米）内")}},
+       {Utf8("1. 收信人邮编：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("2. 收信人地址：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("3. 收信人姓名：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("4. 提示行：在打印机不能打印的左边距（14.5 毫米）内")}},
   };
   for (const auto& p : printers) {
     SCOPED_TRACE(p.queue);

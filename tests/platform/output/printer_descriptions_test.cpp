@@ -92,12 +92,13 @@ const Description kDescriptions[] = {
      false,
      {"DL", "iso_c5_162x229mm", "envelope", ""},
      {"C5", "iso_b5_176x250mm", "envelope", ""}},
-    // Custom sizes up to 127 mm wide, with 14.5 mm at the edge where DL's
-    // left column prints: its Chou 3 takes it instead.
+    // Custom sizes up to 127 mm wide: DL's sheet is one, C5's is not. Its
+    // own sizes keep the same 14.5 mm where DL's left column prints, on a
+    // longer one as well, where the sheet lies at its foot.
     {"deskjet2130",
      "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
      false,
-     {"DL", "jpn_chou3_120x235mm", "", ""},
+     {"DL", "", "", ""},
      {"C5", "iso_b5_176x250mm", "", ""}},
     // Its Chou 3 (119.89 mm wide) holds DL's sheet within half a millimetre.
     {"officejet8720",
@@ -450,7 +451,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverGetsASizeWhoseMarginsCutNoTextWhereTher
       // and the cut told of.
       {"deskjet2130",
        "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
-       {"DL", "Custom.340.16x623.62", true},
+       {"DL", "Custom.340.00x623.00", true},
        {"C5", "B5", true}},
       {"inktank410",
        "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd",
