@@ -1,0 +1,163 @@
+// The window's vertical positions: seen and edited in their dialog while the
+// envelope is written top to bottom, kept in the settings file, and used by
+// the preview as quillora-print uses them.
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/preview/preview_dock.h"
+#include "app/preview/preview_view.h"
+#include "app/unit1.h"
+#include "app/vertical/vertical_dialog.h"
+#include "app/window_test.h"
+#include "core/settings/settings.h"
+#include "core/settings/vertical_sections.h"
+#include "platform/output/qt_printer.h"
+#include "support/envelopes.h"
+#include "support/private_cups.h"
+#include "support/run_command.h"
+
+namespace quillora::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+QLineEdit* Edit(VerticalDialog& dialog, const char* key) { return dialog.findChild<QLineEdit*>(QString("Ed") + key); }
+
+// Runs act on the dialog the next event opens; act closes it or not.
+void OnDialog(const std::function<void(VerticalDialog&)>& act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<VerticalDialog*>(window);
+      if (!dialog || !dialog->isVisible()) continue;
+      act(*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    }
+  });
+}
+
+class VerticalWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    cups.AddQueue("envelopes");
+    cups.SetDefault("envelopes");
+    settings = (cups.Folder() / "QLR0.ini").string();
+    SaveSettings(settings, StandardEnvelope(), 269, 175);
+    IniFileName = settings;
+  }
+
+  // What quillora-print draws of the settings file written top to bottom.
+  QImage Printed(int dpi) const {
+    const std::string png = (cups.Folder() / "vertical.png").string();
+    const CommandResult tool = RunCommand(
+        {QUILLORA_PRINT_EXE, "--vertical", "--png", png, "--outline", "--dpi", std::to_string(dpi), settings}, true);
+    EXPECT_EQ(tool.exitCode, 0) << tool.output;
+    return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+  }
+
+  PrivateCups cups;
+  std::string settings;
+};
+
+// The dialog shows the automatic positions for the envelope's size; those
+// typed are kept in the size's own section, and the preview moves its
+// blocks there, pixel for pixel as quillora-print draws them.
+TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
+  ObservedForm* form = ShowForm();
+  WriteFields(*form, StandardEnvelope());
+  EXPECT_FALSE(form->U1->isEnabled());
+  form->T1->setChecked(true);
+  EXPECT_TRUE(form->U1->isEnabled());
+  EXPECT_EQ(form->U1->text(), Utf8("竖写位置(&P)…"));
+  form->Preview1->Refresh();
+  const PreviewView& view = *form->Preview1->View();
+  const QImage automatic = view.Image();
+  ASSERT_EQ(automatic, Printed(view.Dpi()));
+
+  const std::string before = ReadAll(settings);
+  OnDialog([&](VerticalDialog& dialog) {
+    EXPECT_EQ(Edit(dialog, "NameLeft")->text(), "51");
+    EXPECT_EQ(Edit(dialog, "RecipientUp")->text(), "35");
+    EXPECT_EQ(Edit(dialog, "SenderPostcodeUp")->text(), "205");
+    Edit(dialog, "NameLeft")->setText("30");
+    Edit(dialog, "NameUp")->setText("52.5");
+    Edit(dialog, "RecipientLeft")->setText("85");
+    Edit(dialog, "SenderLeft")->setText("60");
+    Edit(dialog, "SenderUp")->setText("150");
+    Shoot(dialog, "vertical-positions");
+    dialog.Buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  form->U1->trigger();
+  const std::string after = ReadAll(settings);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_NE(after.find("[Vertical 220x110]\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("NameUp=52.5\n"), std::string::npos) << after;
+
+  QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending(), 2000);
+  const QImage moved = view.Image();
+  EXPECT_NE(moved, automatic);
+  EXPECT_EQ(moved, Printed(view.Dpi()));
+  Shoot(*form->Preview1, "vertical-preview");
+
+  // Opened again, the kept positions; the button gives the automatic ones,
+  // and Cancel keeps nothing.
+  OnDialog([&](VerticalDialog& dialog) {
+    EXPECT_EQ(Edit(dialog, "NameLeft")->text(), "30");
+    dialog.BtnAutomatic->click();
+    EXPECT_EQ(Edit(dialog, "NameLeft")->text(), "51");
+    dialog.reject();
+  });
+  form->U1->trigger();
+  EXPECT_EQ(ReadAll(settings), after);
+}
+
+// A value typed that is no number, or that lies off the envelope, is said
+// in the dialog, which stays open, and nothing is kept; a bad value kept in
+// the file is said by the preview and Print alike, and nothing prints.
+TEST_F(VerticalWindowTest, BadPositionsAreRefused) {
+  ObservedForm* form = ShowForm();
+  WriteFields(*form, StandardEnvelope());
+  form->T1->setChecked(true);
+  const std::string before = ReadAll(settings);
+  OnDialog([&](VerticalDialog& dialog) {
+    Edit(dialog, "SenderUp")->setText("1,5");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.LabelReason->text().contains("1,5")) << dialog.LabelReason->text().toStdString();
+    Edit(dialog, "SenderUp")->setText("150");
+    Edit(dialog, "SenderLength")->setText("90");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.LabelReason->text().contains("SenderLength")) << dialog.LabelReason->text().toStdString();
+    Shoot(dialog, "vertical-positions-refused");
+  });
+  form->U1->trigger();
+  EXPECT_EQ(ReadAll(settings), before);
+
+  std::ofstream(settings, std::ios::app) << "[Vertical 220x110]\nNameLeft=-2\n";
+  form->Preview1->Refresh();
+  const PreviewView& view = *form->Preview1->View();
+  EXPECT_TRUE(view.Image().isNull());
+  EXPECT_TRUE(view.Lines().join('\n').contains("NameLeft")) << view.Lines().join('\n').toStdString();
+  const std::filesystem::path pdf = cups.Folder() / "never.pdf";
+  SetPrinterFactory([pdf] { return std::make_unique<QtPrinter>(QtPrinterOptions{{}, pdf}); });
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  SetPrinterFactory(nullptr);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_TRUE(messages.boxes[0].text.contains("NameLeft")) << messages.boxes[0].text.toStdString();
+}
+
+}  // namespace
+}  // namespace quillora::test
