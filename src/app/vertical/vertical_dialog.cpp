@@ -1,5 +1,6 @@
 #include "app/vertical/vertical_dialog.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QGridLayout>

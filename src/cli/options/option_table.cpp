@@ -92,12 +92,21 @@ constexpr OptionDefinition kOptions[] = {
     {nullptr, "vertical-set", "KEY=MM",
      QT_TRANSLATE_NOOP("quillora-print",
                        "with --vertical: put a block at MM instead of where SETTINGS.ini or\n"
-                       "the size puts it (repeatable); KEY is one of %1"),
+                       "the size puts it (repeatable); KEY is one of\n"
+                       "%1"),
      &GivenOptions::verticalSets,
      [](const QString& help) {
-       QStringList keys;
-       for (const VerticalPositionKey& entry : kVerticalPositionKeys) keys << Q(std::string(entry.key));
-       return help.arg(keys.join(", "));
+       // The keys on lines of their own, as many as the help's width holds.
+       QString keys, line;
+       for (const VerticalPositionKey& entry : kVerticalPositionKeys) {
+         const QString key = Q(std::string(entry.key)) + (&entry == &kVerticalPositionKeys.back() ? "" : ",");
+         if (!line.isEmpty() && line.size() + 1 + key.size() > 80 - kHelpColumn) {
+           keys += line + "\n";
+           line.clear();
+         }
+         line += (line.isEmpty() ? "" : " ") + key;
+       }
+       return help.arg(keys + line);
      }},
     {nullptr, "set", "KEY=VALUE", QT_TRANSLATE_NOOP("quillora-print", "use VALUE for the field KEY (repeatable)"),
      &GivenOptions::sets},

@@ -2339,9 +2339,11 @@ last line, on a C6, DL, C5 or C4 envelope</source>
     </message>
     <message>
         <source>with --vertical: put a block at MM instead of where SETTINGS.ini or
-the size puts it (repeatable); KEY is one of %1</source>
+the size puts it (repeatable); KEY is one of
+%1</source>
         <translation>与 --vertical 同用：把一处放在 MM 毫米，而不是 SETTINGS.ini 或
-尺寸所定的位置（可重复）；KEY 为以下之一：%1</translation>
+尺寸所定的位置（可重复）；KEY 为以下之一：
+%1</translation>
     </message>
     <message>
         <source>--vertical-set takes KEY=MM with a key its help lists, not &apos;%1&apos;</source>
