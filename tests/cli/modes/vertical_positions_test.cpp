@@ -72,8 +72,10 @@ class VerticalPositionsTest : public ::testing::Test {
 };
 
 // Each block's first character where the kept positions put it: an
-// ideograph centred on its em across, its top at the block's Up; the
-// postcodes moved as far as their positions were.
+// ideograph centred on its em across, and as far down from where the
+// automatic positions put it as its Up is (the word's box starts at the
+// face's ascent, above the cell); the postcodes moved as far as their
+// positions were.
 TEST_F(VerticalPositionsTest, KeptPositionsMoveThePrintedBlocks) {
   const std::string automatic = Path("automatic.pdf"), moved = Path("moved.pdf");
   ASSERT_EQ(Run({"--vertical", "--pdf", automatic, settings}).exitCode, 0);
@@ -87,15 +89,17 @@ TEST_F(VerticalPositionsTest, KeptPositionsMoveThePrintedBlocks) {
   ASSERT_EQ(printed.exitCode, 0) << printed.output;
 
   const auto before = Firsts(automatic), after = Firsts(moved);
+  // Automatic Ups: below the stamp's band, the name two ems lower, the
+  // sender at 62 % of the height.
   const struct {
     const char* block;
-    double left, up;
-  } kept[] = {{"Recipient", 88, 45}, {"Name", 40, 70}, {"Sender", 15, 150}};
+    double left, up, automaticUp;
+  } kept[] = {{"Recipient", 88, 45, 35}, {"Name", 40, 70, 45}, {"Sender", 15, 150, 136.4}};
   for (const auto& k : kept) {
     SCOPED_TRACE(k.block);
     const double em = kFirsts.at(k.block).em;
     EXPECT_NEAR(after.at(k.block).centre, k.left + em / 2, kTolerance);
-    EXPECT_NEAR(after.at(k.block).top, k.up, kTolerance);
+    EXPECT_NEAR(after.at(k.block).top - before.at(k.block).top, k.up - k.automaticUp, kTolerance);
   }
   // Automatic: 10, 10 and 10, 205 (a DL envelope, 5 mm characters).
   const struct {
@@ -116,10 +120,11 @@ TEST_F(VerticalPositionsTest, VerticalSetMovesForTheRunAndWritesTheNewFile) {
   const auto printed =
       Run({"--vertical", "--vertical-set", "NameLeft=30", "--vertical-set", "nameup=52.5", "--pdf", given, settings});
   ASSERT_EQ(printed.exitCode, 0) << printed.output;
-  EXPECT_NEAR(Firsts(given).at("Name").centre, 34, kTolerance);
-  EXPECT_NEAR(Firsts(given).at("Name").top, 52.5, kTolerance);
   ASSERT_EQ(Run({"--vertical", "--pdf", again, settings}).exitCode, 0);
-  EXPECT_GT(Firsts(again).at("Name").centre, 50);
+  // Automatic: 51 and 45; nothing of the run was kept.
+  EXPECT_NEAR(Firsts(given).at("Name").centre, 34, kTolerance);
+  EXPECT_NEAR(Firsts(given).at("Name").top - Firsts(again).at("Name").top, 7.5, kTolerance);
+  EXPECT_NEAR(Firsts(again).at("Name").centre, 55, kTolerance);
 
   const std::string written = Path("written.ini");
   const auto made = Run({"--vertical", "--vertical-set", "NameLeft=30", "--vertical-set", "NameUp=52.5",
@@ -130,8 +135,12 @@ TEST_F(VerticalPositionsTest, VerticalSetMovesForTheRunAndWritesTheNewFile) {
   EXPECT_NE(text.find("[Vertical 220x110]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("NameLeft=30\n"), std::string::npos) << text;
   ASSERT_EQ(Run({"--vertical", "--pdf", kept, written}).exitCode, 0);
-  EXPECT_EQ(test::ReadPdfText(kept)[0].words.size(), test::ReadPdfText(given)[0].words.size());
-  EXPECT_NEAR(Firsts(kept).at("Name").centre, 34, kTolerance);
+  const auto fromFile = Firsts(kept), fromRun = Firsts(given);
+  for (const auto& [block, mark] : kFirsts) {
+    SCOPED_TRACE(block);
+    EXPECT_NEAR(fromFile.at(block).left, fromRun.at(block).left, 0.05);
+    EXPECT_NEAR(fromFile.at(block).top, fromRun.at(block).top, 0.05);
+  }
 }
 
 // A kept value that cannot be used, or one given off the envelope, prints
