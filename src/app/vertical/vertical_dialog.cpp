@@ -151,10 +151,18 @@ void VerticalDialog::accept() {
       }
       positions.*kVerticalPositionKeys[i].member = *millimetres;
     }
+    if (const VerticalPositionKey* off = FirstPositionOffEnvelope(positions, length_, width_)) {
+      QLineEdit* edit = Edits[static_cast<std::size_t>(off - kVerticalPositionKeys.data())];
+      edit->setFocus();
+      return Refuse(WindowText(
+          "%1 at %2 mm lies off the %3 x %4 mm envelope standing.",
+          {edit->accessibleName(), Q(FormatMillimetres(positions.*off->member)),
+           Q(FormatMillimetres(std::min(length_, width_))), Q(FormatMillimetres(std::max(length_, width_)))}));
+    }
     try {
       WriteVerticalPositions(settingsFile_, length_, width_, positions);
     } catch (const VerticalPositionsUnreadable& refused) {
-      return Refuse(Q(refused.what()));
+      return Refuse(WindowText("%1.", {std::string_view(refused.what())}));
     }
     QDialog::accept();
   });

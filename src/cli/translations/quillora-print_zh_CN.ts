@@ -2437,5 +2437,13 @@ the size puts it (repeatable); KEY is one of
         <source>%1 must be millimetres, such as 12.5, not &quot;%2&quot;.</source>
         <translation>%1须为毫米数，例如 12.5，而不是“%2”。</translation>
     </message>
+    <message>
+        <source>%1 at %2 mm lies off the %3 x %4 mm envelope standing.</source>
+        <translation>%1为 %2 毫米，超出了竖放的 %3 x %4 毫米信封。</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1。</translation>
+    </message>
 </context>
 </TS>

@@ -51,6 +51,10 @@ std::string VerticalSection(double length, double width) {
   return "Vertical " + FormatNumber(length, ".") + "x" + FormatNumber(width, ".");
 }
 
+const VerticalPositionKey* FirstPositionOffEnvelope(const VerticalPositions& positions, double length, double width) {
+  return FirstOff(positions, length, width);
+}
+
 std::string VerticalPositionsOffEnvelope(const VerticalPositions& positions, double length, double width) {
   const VerticalPositionKey* off = FirstOff(positions, length, width);
   if (!off) return {};

@@ -25,6 +25,8 @@ std::string VerticalSection(double length, double width);
 // standing (a Left past its width, an Up or the end of a Length past its
 // height, anything negative), as a message; empty when all lie on it.
 std::string VerticalPositionsOffEnvelope(const VerticalPositions& positions, double length, double width);
+// That position's key; nullptr when all lie on the envelope.
+const VerticalPositionKey* FirstPositionOffEnvelope(const VerticalPositions& positions, double length, double width);
 
 // The positions kept for the size; nothing when the file or the section is
 // missing. A key the section lacks takes its value from automatic. Raises

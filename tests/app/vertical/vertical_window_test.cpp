@@ -53,7 +53,15 @@ class VerticalWindowTest : public WindowTest {
     cups.SetDefault("envelopes");
     settings = (cups.Folder() / "QLR0.ini").string();
     SaveSettings(settings, StandardEnvelope(), 269, 175);
+  }
+
+  // The window on the envelope of the settings file, which its start had
+  // chosen otherwise.
+  ObservedForm* ShowVerticalForm() {
+    ObservedForm* form = ShowForm();
     IniFileName = settings;
+    WriteFields(*form, StandardEnvelope());
+    return form;
   }
 
   // What quillora-print draws of the settings file written top to bottom.
@@ -73,8 +81,7 @@ class VerticalWindowTest : public WindowTest {
 // typed are kept in the size's own section, and the preview moves its
 // blocks there, pixel for pixel as quillora-print draws them.
 TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
-  ObservedForm* form = ShowForm();
-  WriteFields(*form, StandardEnvelope());
+  ObservedForm* form = ShowVerticalForm();
   EXPECT_FALSE(form->U1->isEnabled());
   form->T1->setChecked(true);
   EXPECT_TRUE(form->U1->isEnabled());
@@ -126,8 +133,7 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
 // in the dialog, which stays open, and nothing is kept; a bad value kept in
 // the file is said by the preview and Print alike, and nothing prints.
 TEST_F(VerticalWindowTest, BadPositionsAreRefused) {
-  ObservedForm* form = ShowForm();
-  WriteFields(*form, StandardEnvelope());
+  ObservedForm* form = ShowVerticalForm();
   form->T1->setChecked(true);
   const std::string before = ReadAll(settings);
   OnDialog([&](VerticalDialog& dialog) {
@@ -139,7 +145,12 @@ TEST_F(VerticalWindowTest, BadPositionsAreRefused) {
     Edit(dialog, "SenderLength")->setText("90");
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.LabelReason->text().contains("SenderLength")) << dialog.LabelReason->text().toStdString();
+    // Named as the dialog labels it, and its edit given the focus.
+    EXPECT_TRUE(
+        dialog.LabelReason->text().startsWith(Edit(dialog, "SenderLength")->accessibleName() + Utf8("为 90 毫米")))
+        << dialog.LabelReason->text().toStdString();
+    EXPECT_EQ(Edit(dialog, "SenderLength")->accessibleName(), Utf8("发信人，列长"));
+    EXPECT_EQ(dialog.focusWidget(), Edit(dialog, "SenderLength"));
     Shoot(dialog, "vertical-positions-refused");
   });
   form->U1->trigger();
