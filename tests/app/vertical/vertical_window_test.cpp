@@ -19,6 +19,7 @@
 #include "core/settings/vertical_sections.h"
 #include "platform/output/qt_printer.h"
 #include "support/envelopes.h"
+#include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
 
@@ -116,6 +117,25 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
   EXPECT_NE(moved, automatic);
   EXPECT_EQ(moved, Printed(view.Dpi()));
   Shoot(*form->Preview1, "vertical-preview");
+
+  // Print puts the words where quillora-print puts them.
+  const std::filesystem::path fromWindow = cups.Folder() / "window.pdf", fromTool = cups.Folder() / "tool.pdf";
+  SetPrinterFactory([fromWindow] { return std::make_unique<QtPrinter>(QtPrinterOptions{{}, fromWindow}); });
+  QTest::mouseClick(form->BtnPrint, Qt::LeftButton);
+  SetPrinterFactory(nullptr);
+  EXPECT_TRUE(messages.boxes.empty());
+  const CommandResult tool = RunCommand({QUILLORA_PRINT_EXE, "--vertical", "--pdf", fromTool.string(), settings}, true);
+  ASSERT_EQ(tool.exitCode, 0) << tool.output;
+  const std::vector<PdfPage> window = ReadPdfText(fromWindow), printed = ReadPdfText(fromTool);
+  ASSERT_EQ(window.size(), 1u);
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_EQ(window[0].words.size(), printed[0].words.size());
+  for (std::size_t i = 0; i < window[0].words.size(); ++i) {
+    SCOPED_TRACE(window[0].words[i].text);
+    EXPECT_EQ(window[0].words[i].text, printed[0].words[i].text);
+    EXPECT_NEAR(window[0].words[i].xMin, printed[0].words[i].xMin, 0.1);
+    EXPECT_NEAR(window[0].words[i].yMin, printed[0].words[i].yMin, 0.1);
+  }
 
   // Opened again, the kept positions; the button gives the automatic ones,
   // and Cancel keeps nothing.
