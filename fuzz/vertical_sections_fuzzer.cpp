@@ -16,13 +16,18 @@
 #include "core/settings/vertical_sections.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string file = [] {
-    std::string pattern = "/tmp/vertical-sections-fuzz-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    ::close(fd);
-    return pattern;
-  }();
+  // One scratch file for the run, gone with it.
+  struct Scratch {
+    std::string path = "/tmp/vertical-sections-fuzz-XXXXXX";
+    Scratch() {
+      const int fd = ::mkstemp(path.data());
+      if (fd < 0) std::abort();
+      ::close(fd);
+    }
+    ~Scratch() { ::unlink(path.c_str()); }
+  };
+  static const Scratch scratch;
+  const std::string& file = scratch.path;
   FuzzedDataProvider input(data, size);
   const double length = input.PickValueInArray({220.0, 229.0, 162.5});
   const double width = input.PickValueInArray({110.0, 162.0, 114.0});
