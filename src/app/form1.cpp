@@ -34,6 +34,7 @@
 #include "app/printer_dialog.h"
 #include "app/printer_watch.h"
 #include "app/unit1.h"
+#include "app/vertical/vertical_dialog.h"
 #include "app/window_text.h"
 #include "core/base/exception.h"
 #include "core/contacts/contact_list.h"
@@ -43,6 +44,7 @@
 #include "core/printing/print_command.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
+#include "core/settings/vertical_sections.h"
 #include "fonts/song_faces.h"
 #include "platform/application/application.h"
 #include "platform/application/catalog.h"
@@ -264,6 +266,10 @@ void MakeMenu(TForm1& form) {
   form.T1 = form.O1->addAction(WindowText("Write &top to bottom"));
   form.T1->setObjectName("T1");
   form.T1->setCheckable(true);
+  form.U1 = form.O1->addAction(WindowText("Vertical &positions…"));
+  form.U1->setObjectName("U1");
+  form.U1->setEnabled(false);
+  QObject::connect(form.T1, &QAction::toggled, form.U1, &QAction::setEnabled);
   // The list and the book together, so that every menu stays in sight on
   // the window's 620 pixels.
   form.A1 = form.MainMenu1->addMenu(WindowText("&Addresses"));
@@ -437,6 +443,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   Bind(L1, &QAction::triggered, this, &TForm1::L1Click);
   Bind(B1, &QAction::triggered, this, &TForm1::B1Click);
   Bind(K1, &QAction::triggered, this, &TForm1::K1Click);
+  Bind(U1, &QAction::triggered, this, &TForm1::U1Click);
   Bind(BtnAutoLeft, &QPushButton::clicked, this, &TForm1::BtnAutoLeftClick);
   Bind(BtnPostalLayout, &QPushButton::clicked, this, &TForm1::BtnPostalLayoutClick);
   Bind(BtnPrint, &QPushButton::clicked, this, &TForm1::BtnPrintClick);
@@ -586,6 +593,8 @@ EnvelopeFields TForm1::AddressedFields() const {
   EnvelopeFields fields = ReadFields(*this);
   fields.Country1 = country1_;
   fields.Country2 = country2_;
+  // Read at each use, so that both programs' changes to the file show.
+  if (T1->isChecked()) fields.verticalPositions = KeptVerticalPositionsFor(IniFileName, fields);
   return fields;
 }
 
@@ -597,6 +606,12 @@ void TForm1::K1Click(QObject*) {
   if (!AskCountries(this, country1_, country2_)) return;
   // Asking for the countries means an envelope abroad.
   I1->setChecked(true);
+  Preview1->Schedule();
+}
+
+void TForm1::U1Click(QObject*) {
+  VerticalDialog dialog(IniFileName, ReadFields(*this), this);
+  dialog.exec();
   Preview1->Schedule();
 }
 

@@ -66,6 +66,7 @@ class TForm1 : public Form {
   QAction* I1;
   QAction* K1;
   QAction* T1 = nullptr;  // writes the envelope top to bottom
+  QAction* U1 = nullptr;  // its positions, while T1 is checked
   // The standard sizes, one command each.
   QMenu* S1;
   // The address list and the address book.
@@ -113,8 +114,10 @@ class TForm1 : public Form {
   void L1Click(QObject* sender);
   void B1Click(QObject* sender);
   void K1Click(QObject* sender);
-  // The fields as Print lays them out: the edits' texts, and the countries
-  // given for an envelope abroad.
+  void U1Click(QObject* sender);
+  // The fields as Print lays them out: the edits' texts, the countries
+  // given for an envelope abroad, and the positions kept for the size of an
+  // envelope written top to bottom.
   EnvelopeFields AddressedFields() const;
   Addressing ChosenAddressing() const;
   void BtnAutoLeftClick(QObject* sender);

@@ -186,7 +186,7 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
             (QList<QAction*>{form->N1, form->X1, form->R1, form->O1->menuAction()}));
   EXPECT_EQ(form->O1->title(), Utf8("选项(&O)"));
   EXPECT_EQ(form->O1->actions(),
-            (QList<QAction*>{form->D1, form->G1, form->W1->menuAction(), form->I1, form->K1, form->T1}));
+            (QList<QAction*>{form->D1, form->G1, form->W1->menuAction(), form->I1, form->K1, form->T1, form->U1}));
   EXPECT_TRUE(form->G1->isCheckable());
   EXPECT_TRUE(form->G1->isChecked());
   EXPECT_EQ(form->W1->title(), Utf8("姓名后的称谓(&W)"));
@@ -202,6 +202,9 @@ TEST_F(WindowTest, WindowFrameFontsMenuAndPictures) {
   EXPECT_EQ(form->T1->text(), Utf8("竖写(&T)"));
   EXPECT_TRUE(form->T1->isCheckable());
   EXPECT_FALSE(form->T1->isChecked());
+  // The positions of an envelope written top to bottom, while it is.
+  EXPECT_EQ(form->U1->text(), Utf8("竖写位置(&P)…"));
+  EXPECT_FALSE(form->U1->isEnabled());
   // One or the other: written top to bottom is addressed at home.
   form->I1->setChecked(true);
   form->T1->setChecked(true);

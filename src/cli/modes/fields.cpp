@@ -10,10 +10,13 @@
 #include "core/base/exception.h"
 #include "core/envelope/auto_margins.h"
 #include "core/envelope/envelope_sizes.h"
+#include "core/envelope/vertical_layout.h"
 #include "core/files/unique_fd.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_path.h"
+#include "core/settings/vertical_sections.h"
 #include "core/text/excerpt.h"
+#include "core/text/number_conversion.h"
 #include "core/text/system_reason.h"
 
 namespace quillora {
@@ -72,6 +75,28 @@ std::optional<Refused> TakeSize(const std::string& name, bool postalLayout, Enve
   return std::nullopt;
 }
 
+// The positions SETTINGS.ini keeps for the fields' size, with those of
+// --vertical-set over them; those given must lie on the envelope too.
+std::optional<Refused> TakeVerticalPositions(const Options& options, EnvelopeFields& fields) {
+  std::optional<KeptVerticalPositions> kept;
+  if (!options.settingsFile.empty()) kept = KeptVerticalPositionsFor(options.settingsFile, fields);
+  if (kept && !kept->refusal.empty()) return Refused{FromTexts(kept->refusal)};
+  if (!options.verticalSets.empty()) {
+    const auto length = ParseNumber(fields.EnvelopeLength, DecimalSeparator());
+    const auto width = ParseNumber(fields.EnvelopeWidth, DecimalSeparator());
+    const auto automatic = AutomaticVerticalPositions(fields);
+    // The layout says what is wrong with the size.
+    if (!length || !width || !automatic) return std::nullopt;
+    if (!kept) kept = KeptVerticalPositions{*length, *width, *automatic, {}};
+    for (const auto& [key, millimetres] : options.verticalSets) kept->positions.*key->member = millimetres;
+    if (const std::string off = VerticalPositionsOffEnvelope(kept->positions, *length, *width); !off.empty()) {
+      return Refused{Utf8(QCoreApplication::translate("quillora-print", "--vertical-set: %1").arg(Q(off)))};
+    }
+  }
+  fields.verticalPositions = kept;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options) {
@@ -85,6 +110,9 @@ std::variant<EnvelopeFields, Refused> FieldsToPrint(const Options& options) {
   for (const auto& [field, value] : options.sets) fields.*field->member = value;
   if (options.country) fields.Country1 = *options.country;
   if (options.senderCountry) fields.Country2 = *options.senderCountry;
+  if (options.vertical) {
+    if (auto refused = TakeVerticalPositions(options, fields)) return *std::move(refused);
+  }
   return fields;
 }
 
@@ -96,6 +124,11 @@ std::optional<Refused> WriteNewSettings(const std::string& file, const EnvelopeF
                  .arg(Q(Excerpt(file, kNameChars))))};
   }
   SaveSettings(file, fields, 0, 0);
+  // Only positions given are kept, so that the automatic ones go on
+  // following the character height.
+  if (const auto& kept = fields.verticalPositions) {
+    WriteVerticalPositions(file, kept->length, kept->width, kept->positions);
+  }
   return std::nullopt;
 }
 

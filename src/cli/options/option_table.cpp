@@ -11,6 +11,7 @@
 #include "core/envelope/envelope_sizes.h"
 #include "core/envelope/international_layout.h"
 #include "core/envelope/name_word.h"
+#include "core/envelope/vertical_positions.h"
 #include "core/text/excerpt.h"
 
 namespace quillora {
@@ -88,6 +89,25 @@ constexpr OptionDefinition kOptions[] = {
                        "write the envelope top to bottom, right to left, as traditional\n"
                        "stationery is, at positions of its own for the envelope's size"),
      &GivenOptions::vertical},
+    {nullptr, "vertical-set", "KEY=MM",
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "with --vertical: put a block at MM instead of where SETTINGS.ini or\n"
+                       "the size puts it (repeatable); KEY is one of\n"
+                       "%1"),
+     &GivenOptions::verticalSets,
+     [](const QString& help) {
+       // The keys on lines of their own, as many as the help's width holds.
+       QString keys, line;
+       for (const VerticalPositionKey& entry : kVerticalPositionKeys) {
+         const QString key = Q(std::string(entry.key)) + (&entry == &kVerticalPositionKeys.back() ? "" : ",");
+         if (!line.isEmpty() && line.size() + 1 + key.size() > 80 - kHelpColumn) {
+           keys += line + "\n";
+           line.clear();
+         }
+         line += (line.isEmpty() ? "" : " ") + key;
+       }
+       return help.arg(keys + line);
+     }},
     {nullptr, "set", "KEY=VALUE", QT_TRANSLATE_NOOP("quillora-print", "use VALUE for the field KEY (repeatable)"),
      &GivenOptions::sets},
     {nullptr, "copies", "N", QT_TRANSLATE_NOOP("quillora-print", "print N copies of each envelope (1 to %1)"),

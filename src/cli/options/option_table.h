@@ -26,7 +26,7 @@ std::string SizeNames();
 // empty string for an option that is not given.
 struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
-  QStringList sets, jobOptions;
+  QStringList sets, verticalSets, jobOptions;
   QString rows, perJob, sheet, nameWord;
   bool progress = false, skipBadRows = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;

@@ -131,6 +131,24 @@ Check TakeSets(const GivenOptions& given, Options& options) {
   return std::nullopt;
 }
 
+Check TakeVerticalSets(const GivenOptions& given, Options& options) {
+  for (const QString& assignment : given.verticalSets) {
+    const qsizetype equals = assignment.indexOf('=');
+    const VerticalPositionKey* key = equals > 0 ? FindVerticalPosition(Utf8(assignment.left(equals))) : nullptr;
+    const auto millimetres = key ? ShiftMillimetres(Utf8(assignment.mid(equals + 1))) : std::nullopt;
+    if (!millimetres) {
+      return Wrong(QCoreApplication::translate("quillora-print",
+                                               "--vertical-set takes KEY=MM with a key its help lists, not '%1'")
+                       .arg(Q(Excerpt(Utf8(assignment)))));
+    }
+    options.verticalSets.emplace_back(key, *millimetres);
+  }
+  if (!options.verticalSets.empty() && !options.vertical) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--vertical-set goes with --vertical"));
+  }
+  return std::nullopt;
+}
+
 // SETTINGS.ini, which only --write-settings goes without.
 Check TakeSettingsFile(const GivenOptions& given, Options& options) {
   const bool book = !options.importContacts.empty() || !options.exportContacts.empty();
@@ -315,8 +333,8 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   if (options.help || options.version) return options;
   TakeValues(given, options);
   // In this order: of two faults, the first is the one told.
-  for (const auto step : {TakeSets, CheckContactOptions, TakeSettingsFile, CheckOutputs, TakeCalibration, CheckTestPage,
-                          TakeJobOptions, TakeDpi, TakeListOptions}) {
+  for (const auto step : {TakeSets, TakeVerticalSets, CheckContactOptions, TakeSettingsFile, CheckOutputs,
+                          TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi, TakeListOptions}) {
     if (auto error = step(given, options)) return std::move(*error);
   }
   return options;

@@ -12,6 +12,7 @@
 #include "core/envelope/envelope_fields.h"
 #include "core/envelope/envelope_layout.h"
 #include "core/envelope/international_layout.h"
+#include "core/envelope/vertical_positions.h"
 #include "core/lists/row_ranges.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
@@ -44,6 +45,8 @@ struct Options {
   Addressing addressing = Addressing::kDomestic;
   std::optional<Texts> country, senderCountry;  // in place of the fields' own
   bool vertical = false;                        // written top to bottom, right to left
+  // --vertical-set, in millimetres, over the positions kept for the size.
+  std::vector<std::pair<const VerticalPositionKey*, double>> verticalSets;
   std::vector<std::pair<const FieldKey*, Texts>> sets;
   std::string writeSettings;
   std::string settingsFile;

@@ -2337,5 +2337,113 @@ last line, on a C6, DL, C5 or C4 envelope</source>
         <source>--vertical and --international go one at a time</source>
         <translation>--vertical 与 --international 只能选其一</translation>
     </message>
+    <message>
+        <source>with --vertical: put a block at MM instead of where SETTINGS.ini or
+the size puts it (repeatable); KEY is one of
+%1</source>
+        <translation>与 --vertical 同用：把一处放在 MM 毫米，而不是 SETTINGS.ini 或
+尺寸所定的位置（可重复）；KEY 为以下之一：
+%1</translation>
+    </message>
+    <message>
+        <source>--vertical-set takes KEY=MM with a key its help lists, not &apos;%1&apos;</source>
+        <translation>--vertical-set 需要 KEY=MM，KEY 为其帮助所列之一，而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--vertical-set goes with --vertical</source>
+        <translation>--vertical-set 只与 --vertical 一起使用</translation>
+    </message>
+    <message>
+        <source>--vertical-set: %1</source>
+        <translation>--vertical-set：%1</translation>
+    </message>
+    <message>
+        <source>%1 at %2 mm lies off the %3 mm envelope written top to bottom</source>
+        <translation>%1 为 %2 毫米，超出了 %3 毫米的竖写信封</translation>
+    </message>
+    <message>
+        <source>The vertical position in %1 [%2] %3 is not a number of millimetres: %4</source>
+        <translation>%1 [%2] 中的竖写位置 %3 不是毫米数：%4</translation>
+    </message>
+    <message>
+        <source>The vertical position in %1 [%2] %3 lies off the %4 mm envelope: %5</source>
+        <translation>%1 [%2] 中的竖写位置 %3 超出了 %4 毫米的信封：%5</translation>
+    </message>
+    <message>
+        <source>Vertical &amp;positions…</source>
+        <translation>竖写位置(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>Vertical positions</source>
+        <translation>竖写位置</translation>
+    </message>
+    <message>
+        <source>Recipient&apos;s address</source>
+        <translation>收信人地址</translation>
+    </message>
+    <message>
+        <source>Recipient&apos;s name</source>
+        <translation>收信人姓名（签条）</translation>
+    </message>
+    <message>
+        <source>Sender</source>
+        <translation>发信人</translation>
+    </message>
+    <message>
+        <source>Recipient&apos;s postcode</source>
+        <translation>收信人邮编</translation>
+    </message>
+    <message>
+        <source>Sender&apos;s postcode</source>
+        <translation>发信人邮编</translation>
+    </message>
+    <message>
+        <source>From the left</source>
+        <translation>左边距</translation>
+    </message>
+    <message>
+        <source>From the top</source>
+        <translation>上边距</translation>
+    </message>
+    <message>
+        <source>Column length</source>
+        <translation>列长</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>Millimetres on the %1 x %2 mm envelope standing, from its top-left corner; each block from the top-left corner of its first, rightmost column.</source>
+        <translation>单位为毫米，从竖放的 %1 x %2 毫米信封左上角量起；每一处从其第一列（最右一列）的左上角量起。</translation>
+    </message>
+    <message>
+        <source>The envelope&apos;s length, width and character height must be numbers.</source>
+        <translation>信封的长度、宽度和字高须为数字。</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic positions</source>
+        <translation>自动位置(&amp;A)</translation>
+    </message>
+    <message>
+        <source> OK replaces them with the values below.</source>
+        <translation>按“确定”将以下面的值取代它们。</translation>
+    </message>
+    <message>
+        <source> The positions were not saved.</source>
+        <translation>位置未保存。</translation>
+    </message>
+    <message>
+        <source>%1 must be millimetres, such as 12.5, not &quot;%2&quot;.</source>
+        <translation>%1须为毫米数，例如 12.5，而不是“%2”。</translation>
+    </message>
+    <message>
+        <source>%1 at %2 mm lies off the %3 x %4 mm envelope standing.</source>
+        <translation>%1为 %2 毫米，超出了竖放的 %3 x %4 毫米信封。</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1。</translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
+#include "core/envelope/vertical_positions.h"
 #include "core/text/texts.h"
 
 namespace quillora {
@@ -45,6 +47,9 @@ struct EnvelopeFields {
   // the command line or a list's column, never part of the settings file.
   Texts Country1{};
   Texts Country2{};
+  // Where an envelope of this size written top to bottom goes, as the
+  // settings file keeps it apart from the fields; none: the automatic places.
+  std::optional<KeptVerticalPositions> verticalPositions{};
 
   bool operator==(const EnvelopeFields&) const = default;
 };

@@ -58,13 +58,69 @@ VerticalPlaces AutomaticVerticalPlaces(double length, double width, double chara
   return p;
 }
 
+VerticalPositions PositionsOf(const VerticalPlaces& p) {
+  VerticalPositions at;
+  at.RecipientLeft = p.recipient.x;
+  at.RecipientUp = p.recipient.y;
+  at.RecipientLength = p.recipient.length;
+  at.NameLeft = p.name.x;
+  at.NameUp = p.name.y;
+  at.NameLength = p.name.length;
+  at.SenderLeft = p.sender.x;
+  at.SenderUp = p.sender.y;
+  at.SenderLength = p.sender.length;
+  at.PostcodeLeft = p.postcodeLeft;
+  at.PostcodeUp = p.postcodeUp;
+  at.SenderPostcodeLeft = p.senderPostcodeLeft;
+  at.SenderPostcodeUp = p.senderPostcodeUp;
+  return at;
+}
+
+VerticalPlaces MovedTo(VerticalPlaces p, const VerticalPositions& at) {
+  p.recipient.x = at.RecipientLeft;
+  p.recipient.y = at.RecipientUp;
+  p.recipient.length = at.RecipientLength;
+  p.name.x = at.NameLeft;
+  p.name.y = at.NameUp;
+  p.name.length = at.NameLength;
+  p.sender.x = at.SenderLeft;
+  p.sender.y = at.SenderUp;
+  p.sender.length = at.SenderLength;
+  p.postcodeLeft = at.PostcodeLeft;
+  p.postcodeUp = at.PostcodeUp;
+  p.senderPostcodeLeft = at.SenderPostcodeLeft;
+  p.senderPostcodeUp = at.SenderPostcodeUp;
+  return p;
+}
+
+std::optional<VerticalPositions> AutomaticVerticalPositions(const EnvelopeFields& f) {
+  const auto length = ParseNumber(f.EnvelopeLength, DecimalSeparator());
+  const auto width = ParseNumber(f.EnvelopeWidth, DecimalSeparator());
+  const auto height = ParseNumber(f.Postcode1Height, DecimalSeparator());
+  if (!length || !width || !height) return std::nullopt;
+  return PositionsOf(AutomaticVerticalPlaces(*length, *width, std::fabs(*height)));
+}
+
+// Sizes as typed may differ in their last digits from the section's name.
+bool KeptForSize(const KeptVerticalPositions& kept, double length, double width) {
+  constexpr double kSameMm = 0.05;
+  return std::fabs(kept.length - length) < kSameMm && std::fabs(kept.width - width) < kSameMm;
+}
+
 std::variant<EnvelopePage, Refusal> LayOutVerticalEnvelope(const EnvelopeFields& f, std::string_view nameWord) {
   // The same checks and refusals as the horizontal envelope's.
   auto across = LayOutEnvelope(f, "", NoticeLine::kLeftOut, nameWord);
   if (auto* refusal = std::get_if<Refusal>(&across)) return std::move(*refusal);
   // A negative height draws as its size, as on the horizontal envelope.
   const double height = std::fabs(Field(f.Postcode1Height));
-  const VerticalPlaces p = AutomaticVerticalPlaces(Field(f.EnvelopeLength), Field(f.EnvelopeWidth), height);
+  const double length = Field(f.EnvelopeLength), width = Field(f.EnvelopeWidth);
+  VerticalPlaces p = AutomaticVerticalPlaces(length, width, height);
+  if (f.verticalPositions && KeptForSize(*f.verticalPositions, length, width)) {
+    if (!f.verticalPositions->refusal.empty()) {
+      return Refusal{f.verticalPositions->refusal, KeyOf(&EnvelopeFields::EnvelopeLength), Refusal::Fault::OutOfRange};
+    }
+    p = MovedTo(p, f.verticalPositions->positions);
+  }
   // An envelope too small to hold a character in each block.
   for (const ColumnBlock& block : {p.recipient, p.name, p.sender}) {
     if (!(block.length >= block.height && block.x >= 0)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -8,6 +9,7 @@
 #include "core/envelope/envelope_page.h"
 #include "core/envelope/international_layout.h"
 #include "core/envelope/name_word.h"
+#include "core/envelope/vertical_positions.h"
 
 namespace quillora {
 
@@ -45,10 +47,24 @@ struct VerticalPlaces {
 // characterHeight millimetres.
 VerticalPlaces AutomaticVerticalPlaces(double length, double width, double characterHeight);
 
+// The places a user may move, and the places with them moved; the pitches
+// and character heights stay.
+VerticalPositions PositionsOf(const VerticalPlaces& places);
+VerticalPlaces MovedTo(VerticalPlaces places, const VerticalPositions& positions);
+
+// AutomaticVerticalPlaces' positions for the fields' size and character
+// height; nothing when those are not numbers.
+std::optional<VerticalPositions> AutomaticVerticalPositions(const EnvelopeFields& fields);
+
+// Whether kept positions are those of an envelope of length by width.
+bool KeptForSize(const KeptVerticalPositions& kept, double length, double width);
+
 // The envelope of the fields written top to bottom, right to left: their
 // texts, size and character height, checked as LayOutEnvelope checks them,
-// at AutomaticVerticalPlaces (the horizontal positions are not used). The
-// sheet stands: paperLength across, paperWidth down.
+// at AutomaticVerticalPlaces moved to the fields' verticalPositions where
+// those are kept for its size (the horizontal positions are not used); kept
+// positions with a refusal refuse the envelope with it. The sheet stands:
+// paperLength across, paperWidth down.
 std::variant<EnvelopePage, Refusal> LayOutVerticalEnvelope(const EnvelopeFields& fields,
                                                            std::string_view nameWord = kDefaultNameWord);
 

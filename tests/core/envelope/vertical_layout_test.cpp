@@ -88,5 +88,44 @@ TEST(AutomaticVerticalPlaces, KeepEveryBlockOnEachStandardSize) {
   }
 }
 
+// Positions kept for the envelope's size move its blocks and postcodes, and
+// nothing else: pitches and character heights stay; kept for another size
+// they are not used.
+TEST(LayOutVerticalEnvelope, TakesThePositionsKeptForItsSize) {
+  EnvelopeFields fields = StandardEnvelope();
+  VerticalPositions at = PositionsOf(AutomaticVerticalPlaces(220, 110, 5));
+  EXPECT_EQ(AutomaticVerticalPositions(fields), at);
+  at.RecipientLeft = 90;
+  at.RecipientUp = 40;
+  at.RecipientLength = 150;
+  at.NameLeft = 45;
+  at.NameUp = 60;
+  at.NameLength = 70;
+  at.SenderLeft = 20;
+  at.SenderUp = 140;
+  at.SenderLength = 50;
+  at.PostcodeLeft = 12;
+  at.PostcodeUp = 15;
+  at.SenderPostcodeLeft = 60;
+  at.SenderPostcodeUp = 200;
+  fields.verticalPositions = KeptVerticalPositions{220, 110, at, {}};
+  const auto layout = LayOutVerticalEnvelope(fields, "启");
+  ASSERT_TRUE(std::holds_alternative<EnvelopePage>(layout));
+  const EnvelopePage& page = std::get<EnvelopePage>(layout);
+  EXPECT_EQ(Describe(page),
+            "H5\n12,15 1\n22,15 0\n32,15 0\n42,15 0\n52,15 8\n62,15 0\n"
+            "90,40|150/7.5 北京市海淀区中关村大街1号\n"
+            "H8\n45,60|70/12 张三　　启\n"
+            "H4\n20,140|50/6 上海市浦东新区世纪大道100号\n李四\n"
+            "H5\n60,200 200120\n");
+  // The boxes go with the postcode.
+  EXPECT_EQ(page.outline.postcodeBoxes[0], (MmRect{10.5f, 12.5f, 8, 10}));
+
+  fields.verticalPositions->length = 229;
+  fields.verticalPositions->width = 162;
+  EXPECT_EQ(std::get<EnvelopePage>(LayOutVerticalEnvelope(fields, "启")).steps,
+            std::get<EnvelopePage>(LayOutVerticalEnvelope(StandardEnvelope(), "启")).steps);
+}
+
 }  // namespace
 }  // namespace quillora
