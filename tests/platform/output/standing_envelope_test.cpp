@@ -25,7 +25,6 @@
 #include "platform/paint/vertical_columns.h"
 #include "support/envelopes.h"
 #include "support/ipp_everywhere_printer.h"
-#include "support/pdf_text.h"
 #include "support/private_cups.h"
 
 namespace quillora {
@@ -112,7 +111,7 @@ class StandingEnvelopeTest : public ::testing::Test {
     SetPrinterFactory(nullptr);
   }
 
-  test::PrivateCups cups{false, true};
+  test::PrivateCups cups;
   SheetMedia settled;
 };
 
@@ -260,7 +259,7 @@ TEST_F(StandingEnvelopeTest, DriversFeedTheStandingSheetAsTheEnvelopeAcrossWithI
       ASSERT_FALSE(sent.isNull());
       const double sentMm = kMmPerInch / dpi;
       const std::vector<QRectF> cells = ColumnEnds(standing);
-      ASSERT_GE(cells.size(), 6u);
+      int compared = 0;
       for (const QRectF& cell : cells) {
         const QRect want = test::InkIn(
             sent, QRectF(cell.topLeft() / sentMm, cell.size() / sentMm).toAlignedRect().adjusted(1, 1, -1, -1));
@@ -270,11 +269,13 @@ TEST_F(StandingEnvelopeTest, DriversFeedTheStandingSheetAsTheEnvelopeAcrossWithI
                                       .toAlignedRect()
                                       .adjusted(1, 1, -1, -1));
         ASSERT_FALSE(found.isEmpty()) << "no ink at " << cell.left() << ", " << cell.top() << " mm";
+        ++compared;
         EXPECT_NEAR(found.left() * mmX, want.left() * sentMm, kTolerance);
         EXPECT_NEAR(found.top() * mmY, want.top() * sentMm, kTolerance);
         EXPECT_NEAR((found.right() + 1) * mmX, (want.right() + 1) * sentMm, kTolerance);
         EXPECT_NEAR((found.bottom() + 1) * mmY, (want.bottom() + 1) * sentMm, kTolerance);
       }
+      EXPECT_GE(compared, 6);  // two columns of address, the name's, the sender's two
     }
   }
 }
