@@ -105,11 +105,14 @@ void DrawColumns(QPainter& painter, const ColumnPlace& place, const Texts& text)
       }
       // One run for each stretch of glyphs from one copy, in the order typed,
       // so that the PDF reads them in that order.
+      const auto copyOf = [&](std::size_t g) {
+        return face.CopyOf(g < piece.text.size() ? piece.text[g] : 0, piece.glyphs[g].glyph);
+      };
       for (std::size_t g = 0; g < piece.glyphs.size();) {
-        const std::size_t copy = face.CopyOf(piece.text[g], piece.glyphs[g].glyph);
+        const std::size_t copy = copyOf(g);
         QList<quint32> glyphs;
         QList<QPointF> positions;
-        for (; g < piece.glyphs.size() && face.CopyOf(piece.text[g], piece.glyphs[g].glyph) == copy; ++g) {
+        for (; g < piece.glyphs.size() && copyOf(g) == copy; ++g) {
           const PlacedGlyph& glyph = piece.glyphs[g];
           glyphs.push_back(glyph.glyph);
           positions.push_back(piece.turn == Turn::kTurned ? QPointF(glyph.x * s, 0)
