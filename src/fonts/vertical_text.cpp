@@ -129,17 +129,9 @@ CharacterMap VerticalForms(const CharacterMap& map, const VerticalMetrics& metri
 }
 
 CharacterMap WithVerticalForms(const CharacterMap& map, const CharacterMap& forms) {
-  std::vector<std::uint32_t> taken;
-  for (const auto& entry : forms) taken.push_back(entry.second);
-  std::sort(taken.begin(), taken.end());
-  CharacterMap result;
-  result.reserve(map.size());
-  for (const auto& [c, glyph] : map) {
-    if (const std::uint32_t down = GlyphOf(forms, c)) {
-      result.emplace_back(c, down);
-    } else if (!std::binary_search(taken.begin(), taken.end(), glyph)) {
-      result.emplace_back(c, glyph);
-    }
+  CharacterMap result = map;
+  for (auto& [c, glyph] : result) {
+    if (const std::uint32_t down = GlyphOf(forms, c)) glyph = down;
   }
   return result;
 }

@@ -48,10 +48,11 @@ class VerticalMetrics {
 // a character is turned a quarter, which is what its form is.
 CharacterMap VerticalForms(const CharacterMap& map, const VerticalMetrics& metrics);
 
-// map with each character of forms reaching its vertical form instead, and
-// no other code point reaching one of those glyphs (the presentation forms
-// U+FE10.. share them), so that a PDF drawn from it reads each vertical form
-// back as the character typed.
+// map with each character of forms reaching its vertical form instead: what
+// columns draw. The presentation forms (U+FE10..) reach the same glyphs, so
+// it is drawn from copies of the face split as SplitSharedGlyphs splits a
+// map, each character from the copy whose part holds it, for a PDF to read
+// each vertical form back as the character typed.
 CharacterMap WithVerticalForms(const CharacterMap& map, const CharacterMap& forms);
 
 // How a piece of a column is set.
@@ -73,10 +74,10 @@ struct PlacedGlyph {
 
 struct ColumnPiece {
   Turn turn = Turn::kUpright;
-  std::u32string text;  // as typed
-  std::vector<PlacedGlyph> glyphs;
-  float top = 0;      // from the column's top, font units
-  float advance = 0;  // down the column
+  std::u32string text;              // as typed
+  std::vector<PlacedGlyph> glyphs;  // one a character of text
+  float top = 0;                    // from the column's top, font units
+  float advance = 0;                // down the column
   // Across: the side-by-side pair narrowed to one em.
   float squeeze = 1;
 };

@@ -598,8 +598,9 @@ TEST_F(PrintToolTest, VerticalWritesTheEnvelopeTopToBottom) {
   EXPECT_EQ(previews_, (std::vector<Preview>{{1100, "v.png", 150, false}}));
   ASSERT_EQ(Run({"--vertical", settings_}), kDone) << err_.str();
   ASSERT_EQ(jobs_.size(), 1u);
-  EXPECT_EQ(jobs_[0].mode.dmPaperLength, 1100);
-  EXPECT_EQ(jobs_[0].mode.dmPaperWidth, 2200);
+  EXPECT_EQ(jobs_[0].mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(jobs_[0].mode.dmPaperLength, 2200);
+  EXPECT_EQ(jobs_[0].mode.dmPaperWidth, 1100);
   const auto laid = LayOutVerticalEnvelope(test::StandardEnvelope());
   ASSERT_TRUE(std::holds_alternative<EnvelopePage>(laid));
   std::vector<Texts> expected, printed;

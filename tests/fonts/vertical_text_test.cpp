@@ -20,8 +20,9 @@ std::uint32_t GlyphIn(const CharacterMap& map, char32_t c) {
   return found != map.end() && found->first == c ? found->second : 0;
 }
 
-// The envelope face as the window draws it: its character map and vertical
-// forms, read once.
+// The envelope face as the window draws it: its whole character map, its
+// first part (what one copy of the face reaches) and vertical forms, read
+// once.
 class Face {
  public:
   static const Face& Installed() {
@@ -29,6 +30,7 @@ class Face {
     return face;
   }
   const CharacterMap& map() const { return map_; }
+  const CharacterMap& firstPart() const { return firstPart_; }
   const CharacterMap& forms() const { return forms_; }
   const VerticalMetrics& metrics() const { return *metrics_; }
   float em() const { return static_cast<float>(metrics_->UnitsPerEm()); }
@@ -45,13 +47,13 @@ class Face {
     void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
     const auto index = static_cast<unsigned>(face.index);
-    map_ = SplitSharedGlyphs(ReadCharacterMap(FontBytes(static_cast<const unsigned char*>(bytes), size), index), 8)
-               .front();
+    map_ = ReadCharacterMap(FontBytes(static_cast<const unsigned char*>(bytes), size), index);
     ::munmap(bytes, size);
+    firstPart_ = SplitSharedGlyphs(map_, 8).front();
     metrics_ = VerticalMetrics::Open(face.file, index);
     forms_ = VerticalForms(map_, *metrics_);
   }
-  CharacterMap map_, forms_;
+  CharacterMap map_, firstPart_, forms_;
   std::unique_ptr<VerticalMetrics> metrics_;
 };
 
@@ -82,6 +84,12 @@ std::vector<Piece> Forms(std::u32string_view marks) {
   return pieces;
 }
 
+// Characters whose glyph a character that texts use more also has, so that
+// one copy of the face cannot reach both: an Extension A ideograph, a
+// compatibility ideograph (escaped, for editors would normalise it), the
+// radical ⼤, the full-width tilde whose glyph the wave dash has.
+const std::u32string kBeyondFirstPart = U"\u39B3\uF915\uF98A\u2F24\uFF5E";
+
 const std::vector<Case> kCases = {
     {"ideographs", U"北京市", 10, {{Up(U'北'), Up(U'京'), Up(U'市')}}},
     {"punctuation in vertical forms",
@@ -104,11 +112,19 @@ const std::vector<Case> kCases = {
      {{Up(U'海'), Up(U'淀'), Up(U'区'), Up(U'中'), Up(U'关'), Up(U'村'), Up(U'大'), Up(U'街'), Across(U"27"), Up(U'号'),
        Across(U"3"), Up(U'单')},
       {Up(U'元'), Up(U'（', true), Up(U'东'), Up(U'门'), Up(U'）', true)}}},
+    {"characters beyond the face's first part",
+     kBeyondFirstPart,
+     10,
+     {{Up(kBeyondFirstPart[0]), Up(kBeyondFirstPart[1]), Up(kBeyondFirstPart[2]), Up(kBeyondFirstPart[3]),
+       Turned(kBeyondFirstPart.substr(4))}}},
 };
 
 TEST(SetInColumns, SetsEachCaseAsTraditionalTypesettingDoes) {
   const Face& face = Face::Installed();
   ASSERT_FALSE(face.map().empty()) << "no Simplified Chinese face installed";
+  for (const char32_t c : kBeyondFirstPart) {
+    EXPECT_EQ(GlyphIn(face.firstPart(), c), 0u) << std::hex << static_cast<unsigned>(c);
+  }
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const auto columns = SetInColumns(c.text, face.map(), face.forms(), face.metrics(), c.columnEms * face.em());
@@ -144,19 +160,31 @@ TEST(SetInColumns, SetsEachCaseAsTraditionalTypesettingDoes) {
   }
 }
 
-// The copy's map reaches each vertical form from its character alone, so a
-// PDF drawn from it reads the form back as typed.
-TEST(WithVerticalForms, ReachesEachFormFromItsCharacterOnly) {
+// Split into the parts of the copies columns are drawn from, each vertical
+// form is reached from its character alone in the part that holds it: the
+// punctuation typed in the first, the presentation forms that share their
+// glyphs (U+FE10 the comma's) in a later one.
+TEST(WithVerticalForms, EachFormIsReachedFromItsCharacterAloneInItsPart) {
   const Face& face = Face::Installed();
   ASSERT_FALSE(face.forms().empty());
-  const CharacterMap written = WithVerticalForms(face.map(), face.forms());
+  const CharacterMap drawn = WithVerticalForms(face.map(), face.forms());
+  EXPECT_EQ(drawn.size(), face.map().size());
+  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+  EXPECT_EQ(GlyphIn(drawn, U'中'), GlyphIn(face.map(), U'中'));
+  const std::vector<CharacterMap> parts = SplitSharedGlyphs(drawn, 8);
+  ASSERT_GT(parts.size(), 1u);
   for (const auto& [c, glyph] : face.forms()) {
-    EXPECT_EQ(GlyphIn(written, c), glyph);
-    EXPECT_EQ(std::count_if(written.begin(), written.end(), [g = glyph](const auto& e) { return e.second == g; }), 1)
-        << std::hex << static_cast<unsigned>(c);
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    const auto holding = std::find_if(parts.begin(), parts.end(),
+                                      [c = c, g = glyph](const CharacterMap& part) { return GlyphIn(part, c) == g; });
+    ASSERT_NE(holding, parts.end());
+    EXPECT_EQ(std::count_if(holding->begin(), holding->end(), [g = glyph](const auto& e) { return e.second == g; }), 1);
   }
-  EXPECT_EQ(GlyphIn(written, U'中'), GlyphIn(face.map(), U'中'));
-  EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+  const std::uint32_t comma = GlyphIn(face.forms(), U'，');
+  ASSERT_NE(comma, GlyphIn(face.map(), U'，'));
+  EXPECT_EQ(GlyphIn(parts[0], U'，'), comma);
+  EXPECT_EQ(GlyphIn(face.map(), U'\uFE10'), comma);
+  EXPECT_EQ(GlyphIn(parts[0], U'\uFE10'), 0u);
 }
 
 }  // namespace

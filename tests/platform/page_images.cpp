@@ -74,7 +74,10 @@ QImage ReadPwgRaster(const std::filesystem::path& file) {
     const double top = pageSize[1] - (exact ? header.cupsImagingBBox[3] : header.ImagingBoundingBox[3]);
     const int pageWidth = static_cast<int>(std::lround(pageSize[0] * dotsX));
     const int pageHeight = static_cast<int>(std::lround(pageSize[1] * dotsY));
-    if (!image.isNull() && pageSize[0] > 0 && image.width() < pageWidth - 1) {
+    // A PWG raster's page size is in whole points, its width in dots of the
+    // exact size: narrower by less than a point is the whole page.
+    const double right = exact ? header.cupsImagingBBox[2] : header.ImagingBoundingBox[2];
+    if (!image.isNull() && pageSize[0] > 0 && right > left && image.width() < pageWidth - std::ceil(dotsX)) {
       QImage page(pageWidth, pageHeight, QImage::Format_Grayscale8);
       page.fill(255);
       const int x = static_cast<int>(std::lround(left * dotsX)), y0 = static_cast<int>(std::lround(top * dotsY));

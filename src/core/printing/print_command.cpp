@@ -14,6 +14,15 @@ namespace quillora {
 namespace {
 
 void SetUpPage(TMyPrinter& printer, const EnvelopePage& page) {
+  // A standing sheet (an envelope written top to bottom) is fed as it
+  // stands, portrait and short edge first as a lying one is: turned to
+  // landscape it would be a sheet wider than long, which no feed takes.
+  if (page.paperLength < page.paperWidth) {
+    printer.Orientation = DMORIENT_PORTRAIT;
+    printer.PaperLength = page.paperWidth;
+    printer.PaperWidth = page.paperLength;
+    return;
+  }
   printer.Orientation = DMORIENT_LANDSCAPE;
   printer.PaperLength = page.paperLength;
   printer.PaperWidth = page.paperWidth;

@@ -41,6 +41,8 @@ class EnvelopeFace {
   const QStringList& Families() const { return families_; }
   // Whether the installed face has a glyph for the character.
   bool CanDraw(char32_t character) const;
+  // The installed face's character map, every code point it has.
+  const CharacterMap& Coverage() const { return coverage_; }
   const InstalledFace& Installed() const { return installed_; }
 
  private:

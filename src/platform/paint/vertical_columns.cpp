@@ -77,7 +77,12 @@ void ForEachColumnPiece(const ColumnPlace& place, const Texts& text,
 void DrawColumns(QPainter& painter, const ColumnPlace& place, const Texts& text) {
   const VerticalFace& face = VerticalFace::Chosen();
   const Set set = SetAt(place, text);
-  const QRawFont font = face.At(place.emPixels);
+  // The copies at this size, made as a piece first needs one.
+  std::vector<QRawFont> fonts(face.Copies());
+  const auto fontOf = [&](std::size_t copy) -> const QRawFont& {
+    if (!fonts[copy].isValid()) fonts[copy] = face.At(place.emPixels, copy);
+    return fonts[copy];
+  };
   const double s = set.scale;
   const double centre = face.Metrics().EmBoxCentre() * s;
   for (std::size_t c = 0; c < set.columns.size(); ++c) {
@@ -89,17 +94,6 @@ void DrawColumns(QPainter& painter, const ColumnPlace& place, const Texts& text)
   for (std::size_t c = 0; c < set.columns.size(); ++c) {
     const QPointF top = ColumnTop(place, static_cast<int>(c));
     for (const ColumnPiece& piece : set.columns[c].pieces) {
-      QList<quint32> glyphs;
-      QList<QPointF> positions;
-      for (const PlacedGlyph& glyph : piece.glyphs) {
-        glyphs.push_back(glyph.glyph);
-        positions.push_back(piece.turn == Turn::kTurned ? QPointF(glyph.x * s, 0)
-                                                        : QPointF(glyph.x * s, (piece.top + glyph.y) * s));
-      }
-      QGlyphRun run;
-      run.setRawFont(font);
-      run.setGlyphIndexes(glyphs);
-      run.setPositions(positions);
       painter.save();
       if (piece.turn == Turn::kTurned) {
         // A quarter clockwise, the em box's centre on the column's.
@@ -109,7 +103,27 @@ void DrawColumns(QPainter& painter, const ColumnPlace& place, const Texts& text)
         painter.translate(top);
         if (piece.squeeze != 1) painter.scale(piece.squeeze, 1);
       }
-      painter.drawGlyphRun(QPointF(0, 0), run);
+      // One run for each stretch of glyphs from one copy, in the order typed,
+      // so that the PDF reads them in that order.
+      const auto copyOf = [&](std::size_t g) {
+        return face.CopyOf(g < piece.text.size() ? piece.text[g] : 0, piece.glyphs[g].glyph);
+      };
+      for (std::size_t g = 0; g < piece.glyphs.size();) {
+        const std::size_t copy = copyOf(g);
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (; g < piece.glyphs.size() && copyOf(g) == copy; ++g) {
+          const PlacedGlyph& glyph = piece.glyphs[g];
+          glyphs.push_back(glyph.glyph);
+          positions.push_back(piece.turn == Turn::kTurned ? QPointF(glyph.x * s, 0)
+                                                          : QPointF(glyph.x * s, (piece.top + glyph.y) * s));
+        }
+        QGlyphRun run;
+        run.setRawFont(fontOf(copy));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+      }
       painter.restore();
     }
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
+#include "core/envelope/vertical_layout.h"
 #include "core/printing/my_printer.h"
 #include "core/printing/print_command.h"
 #include "support/envelopes.h"
@@ -39,6 +42,22 @@ TEST(PrintCommand, PrintsOneLandscapePage) {
   EXPECT_EQ(texts[11].height, -118);
   EXPECT_EQ(texts[11].text, "200120");
   EXPECT_FALSE(scope->Printing());
+}
+
+// Written top to bottom, the envelope's sheet stands: portrait, as wide as
+// the envelope is high, so that it is fed short edge first as a lying one is.
+TEST(PrintCommand, AStandingSheetPrintsPortrait) {
+  RecordingPrinterScope scope;
+  const auto page = LayOutVerticalEnvelope(StandardEnvelope());
+  ASSERT_TRUE(std::holds_alternative<EnvelopePage>(page));
+  ASSERT_FALSE(PrintEnvelopes({std::get<EnvelopePage>(page)}));
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  const auto& job = scope->jobs[0];
+  EXPECT_TRUE(job.ended);
+  EXPECT_EQ(job.mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(job.mode.dmPaperSize, 256);
+  EXPECT_EQ(job.mode.dmPaperWidth, 1100);
+  EXPECT_EQ(job.mode.dmPaperLength, 2200);
 }
 
 TEST(PrintCommand, RefusalsLeaveNoJob) {

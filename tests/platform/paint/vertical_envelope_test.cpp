@@ -34,12 +34,14 @@ constexpr double kTolerance = 0.3;  // mm
 
 // An envelope with what columns must get right: punctuation with vertical
 // forms, digits side by side and turned, a Latin word, an address long
-// enough for two columns.
+// enough for two columns, and characters that only later copies of the face
+// reach, for another character shares their glyph (an Extension A
+// ideograph, compatibility ideographs, the radical ⼤, the full-width tilde).
 EnvelopeFields VerticalEnvelope() {
   EnvelopeFields f = test::StandardEnvelope();
   f.Addr1 = ToTexts("北京市海淀区中关村大街27号院3号楼，“科技园”东门（北侧）Tower 2024室收发室转");
   f.Name1 = ToTexts("张三");
-  f.Addr2 = ToTexts("上海市浦东新区世纪大道100号");
+  f.Addr2 = ToTexts("上海市浦东新区世纪大道100号\u39B3\uF915\uF98A\u2F24\u2013");
   f.Name2 = ToTexts("李四");
   return f;
 }
