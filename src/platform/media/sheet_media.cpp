@@ -201,7 +201,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
     options.Add("sides", "one-sided");
   };
-  const DriverDescription description(dest->name);
+  const DriverDescription description(dest->name, request.stop);
   if (chosen->fit == MediaFit::kCustomSize) {
     // The description's own margins for custom sizes, not the widest of its sizes.
     if (const auto margins = description.CustomMargins()) chosen->margins = *margins;
