@@ -2,8 +2,11 @@
 // process, on a private CUPS queue with a driver description: without a
 // job, once a job has been followed to completion, and while a job is still
 // followed; the preview is open in each. Runs the exit probe RUNS times per
-// case. Run by exit_bench.sh, under Xvfb; not a test.
+// case, on the generic PostScript description or on MODEL. Run by
+// exit_bench.sh, under Xvfb; not a test.
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_common.h"
@@ -32,17 +36,25 @@ double ClosingAt(const std::filesystem::path& log) {
   return -1;
 }
 
+bool Said(const std::filesystem::path& log, const std::string& start) {
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(start, 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: exit_bench PROBE [RUNS]\n");
+    std::fprintf(stderr, "usage: exit_bench PROBE [RUNS [MODEL]]\n");
     return 2;
   }
   const std::string probe = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
   quillora::test::PrivateCups cups;
-  cups.AddDriverQueue("envelopes", "drv:///sample.drv/generic.ppd");
+  cups.AddDriverQueue("envelopes", argc > 3 ? argv[3] : "drv:///sample.drv/generic.ppd");
   cups.SetDefault("envelopes");
   const std::filesystem::path folder = cups.Folder();
   for (const char* scenario : {"close", "print", "printing"}) {
@@ -65,6 +77,23 @@ int main(int argc, char* argv[]) {
     std::printf("%-9s close to exit: median %.0f ms, fastest %.0f ms, slowest %.0f ms (%d runs)\n", scenario,
                 took[took.size() / 2], took.front(), took.back(), runs);
   }
+  // The scheduler stopped while the window runs, then the session ends.
+  std::vector<double> took;
+  for (int run = 0; run < runs; ++run) {
+    const std::filesystem::path log = folder / "probe.log";
+    const pid_t pid = quillora::bench::Spawn({probe, (folder / "QLR0.ini").string(), "stay"}, log);
+    while (!Said(log, "ok_button")) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(cups.Pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double ending = MonotonicMs();
+    ::kill(pid, SIGTERM);
+    quillora::bench::Wait(pid, nullptr);
+    took.push_back(MonotonicMs() - ending);
+    ::kill(cups.Pid(), SIGCONT);
+  }
+  std::sort(took.begin(), took.end());
+  std::printf("stopped scheduler, session end to exit: median %.0f ms, slowest %.0f ms (%d runs)\n",
+              took[took.size() / 2], took.back(), runs);
   std::printf("jobs at the scheduler: %zu\n", cups.Jobs().size());
   return 0;
 }

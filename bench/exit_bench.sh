@@ -3,11 +3,11 @@
 # a private CUPS queue with a driver description: without a job, after a
 # job followed to completion, and with a job still followed. Target: under
 # 300 ms in every case.
-#   bench/exit_bench.sh [RUNS]
+#   bench/exit_bench.sh [RUNS [MODEL]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target quillora_exit_probe exit_bench >/dev/null
-xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/exit_bench build/tests/app/quillora_exit_probe "$runs"
+xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/exit_bench build/tests/app/quillora_exit_probe "$runs" ${2:+"$2"}
