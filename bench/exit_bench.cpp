@@ -1,8 +1,10 @@
 // The time the window takes to end, from its close to the end of its
 // process, on a private CUPS queue with a driver description: without a
 // job, once a job has been followed to completion, and while a job is still
-// followed; the preview is open in each. Runs the exit probe RUNS times per
-// case, on the generic PostScript description or on MODEL. Run by
+// followed; the preview is open in each. Then the scheduler stopped while
+// the window runs, and the session ending. Runs the exit probe RUNS times
+// per case, on the generic PostScript description or on MODEL. Targets: the
+// slowest run under 500 ms, under 1500 ms with the scheduler stopped. Run by
 // exit_bench.sh, under Xvfb; not a test.
 #include <signal.h>
 #include <sys/wait.h>
@@ -57,6 +59,7 @@ int main(int argc, char* argv[]) {
   cups.AddDriverQueue("envelopes", argc > 3 ? argv[3] : "drv:///sample.drv/generic.ppd");
   cups.SetDefault("envelopes");
   const std::filesystem::path folder = cups.Folder();
+  bool missed = false;
   for (const char* scenario : {"close", "print", "printing"}) {
     std::vector<double> took;
     for (int run = 0; run < runs; ++run) {
@@ -74,8 +77,9 @@ int main(int argc, char* argv[]) {
       took.push_back(ended - closing);
     }
     std::sort(took.begin(), took.end());
-    std::printf("%-9s close to exit: median %.0f ms, fastest %.0f ms, slowest %.0f ms (%d runs)\n", scenario,
-                took[took.size() / 2], took.front(), took.back(), runs);
+    std::printf("%-9s close to exit: median %.0f ms, fastest %.0f ms, slowest %.0f ms (%d runs; target under 500 ms)\n",
+                scenario, took[took.size() / 2], took.front(), took.back(), runs);
+    missed = missed || took.back() >= 500;
   }
   // The scheduler stopped while the window runs, then the session ends.
   std::vector<double> took;
@@ -92,8 +96,9 @@ int main(int argc, char* argv[]) {
     ::kill(cups.Pid(), SIGCONT);
   }
   std::sort(took.begin(), took.end());
-  std::printf("stopped scheduler, session end to exit: median %.0f ms, slowest %.0f ms (%d runs)\n",
-              took[took.size() / 2], took.back(), runs);
-  std::printf("jobs at the scheduler: %zu\n", cups.Jobs().size());
-  return 0;
+  std::printf(
+      "stopped scheduler, session end to exit: median %.0f ms, slowest %.0f ms (%d runs; target under 1500 ms)\n",
+      took[took.size() / 2], took.back(), runs);
+  missed = missed || took.back() >= 1500;
+  return missed ? 1 : 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's end, from its close to the end of its process, under Xvfb on
 # a private CUPS queue with a driver description: without a job, after a
-# job followed to completion, and with a job still followed. Target: under
-# 300 ms in every case.
+# job followed to completion, and with a job still followed; then with the
+# scheduler stopped, at the session's end. Targets: under 500 ms, and under
+# 1500 ms with the scheduler stopped.
 #   bench/exit_bench.sh [RUNS [MODEL]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
