@@ -46,10 +46,6 @@ void PrinterWatch::AskNow(std::chrono::milliseconds patience) { AskWithin(patien
 
 void PrinterWatch::Know(const State& state) { Take(++asked_, state); }
 
-bool PrinterWatch::Answering() const {
-  return taken_ == asked_ || std::chrono::steady_clock::now() - waitingSince_ < 2 * kPatience;
-}
-
 void PrinterWatch::AskWithin(std::chrono::milliseconds patience) {
   if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
   const int question = ++asked_;

@@ -48,9 +48,6 @@ class PrinterWatch : public QObject {
   void AskNow(std::chrono::milliseconds patience = kPatience);
 
   const State& Now() const { return state_; }
-  // Whether the scheduler answers as usual: no question of ours has waited
-  // long for it. A request it is sure to answer is worth a short wait.
-  bool Answering() const;
   // A question has waited kStalledAfter or longer: the last answer may no
   // longer hold.
   bool Stalled() const { return stalled_; }

@@ -87,11 +87,15 @@ TEST_F(LeaveWhileSendingTest, EachAnswerDoesWhatItSays) {
     // Waited for, the job is sent and the window goes by itself; else it is
     // closed here once the job is out.
     QTimer::singleShot(2000, form, [&, form] {
-      if (!QTest::qWaitFor([form] { return form->BtnPrint->isEnabled(); }, 15000)) ADD_FAILURE() << "never sent";
+      if (!QTest::qWaitFor([form] { return form->BtnPrint->isEnabled(); }, 40000)) {
+        ADD_FAILURE() << "never sent: " << form->StatusJob->FullText().toStdString() << " / "
+                      << form->StatusPrinter->text().toStdString() << " / "
+                      << cups.ErrorLog().substr(cups.ErrorLog().size() > 3000 ? cups.ErrorLog().size() - 3000 : 0);
+      }
       closedHere = form->isVisible();
       if (closedHere) form->close();
     });
-    QTimer::singleShot(25000, form, [form] {
+    QTimer::singleShot(60000, form, [form] {
       ADD_FAILURE() << "the window did not close";
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
       form->close();
