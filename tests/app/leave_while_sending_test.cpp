@@ -85,18 +85,21 @@ TEST_F(LeaveWhileSendingTest, EachAnswerDoesWhatItSays) {
       ::kill(scheduler, SIGCONT);
     });
     // Waited for, the job is sent and the window goes by itself; else it is
-    // closed here once the job is out.
-    QTimer::singleShot(2000, form, [&, form] {
-      if (!QTest::qWaitFor([form] { return form->BtnPrint->isEnabled(); }, 40000)) {
-        ADD_FAILURE() << "never sent: " << form->StatusJob->FullText().toStdString() << " / "
-                      << form->StatusPrinter->text().toStdString() << " / "
-                      << cups.ErrorLog().substr(cups.ErrorLog().size() > 3000 ? cups.ErrorLog().size() - 3000 : 0);
-      }
+    // closed here once the job is out. Looked at from the event loop, which
+    // Print's end needs to run in.
+    QTimer sent;
+    sent.setInterval(100);
+    int ticksSent = 0;
+    QObject::connect(&sent, &QTimer::timeout, form, [&, form] {
+      // A tick past the end of Print, for a close it asked for to come first.
+      if (!form->BtnPrint->isEnabled() || ++ticksSent < 2) return;
+      sent.stop();
       closedHere = form->isVisible();
       if (closedHere) form->close();
     });
-    QTimer::singleShot(60000, form, [form] {
-      ADD_FAILURE() << "the window did not close";
+    QTimer::singleShot(2000, form, [&] { sent.start(); });
+    QTimer::singleShot(60000, form, [&, form] {
+      ADD_FAILURE() << "the window did not close: " << form->StatusJob->FullText().toStdString();
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
       form->close();
     });
