@@ -7,11 +7,12 @@
 #include <functional>
 #include <limits>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@
 #include "platform/output/qt_printer.h"
 #include "platform/paint/page_check.h"
 #include "platform/scheduler/destinations.h"
+#include "platform/scheduler/scheduler_link.h"
 #include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
@@ -404,7 +406,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
   MakeStatusBar(*this);
   // The printer object is the application's one: its jobs go one at a time.
   printing_.setMaxThreadCount(1);
-  watch_ = new PrinterWatch(this);
+  watch_ = new PrinterWatch(this, leaving_.get_token());
   watch_->changed = [this] { PrinterStateChanged(); };
   MakePreview(*this, [this] {
     return PreviewSource{AddressedFields(),   watch_->InUse(),
@@ -412,6 +414,7 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
                          ChosenPostalCheck(), ChosenNameWord(),
                          ChosenAddressing(),  T1->isChecked() ? Writing::kDown : Writing::kAcross};
   });
+  Preview1->stop = leaving_.get_token();
   C1 = new QAction(WindowText("&Calibrate…"), this);
   C1->setObjectName("C1");
   MainMenu1->addAction(C1);
@@ -451,8 +454,10 @@ TForm1::TForm1(QWidget* owner) : Form(owner) {
 }
 
 TForm1::~TForm1() {
-  // A job being sent ends, printed or aborted, while the window it came
-  // from is still whole.
+  // A job being sent ends, sent or abandoned, while the window it came from
+  // is still whole; abandoned, it ends within a few seconds. The questions
+  // still out give up too, as the program's end waits for them.
+  leaving_.request_stop();
   printing_.waitForDone();
 }
 
@@ -494,7 +499,9 @@ bool TForm1::PrintPage(bool testPage) {
   }
   choices.testPage = testPage;
   sending_ = true;
+  sendOver_ = false;
   sendFollowUp_ = feedback_->FollowUp();
+  sendFollowUp_.stop = leaving_.get_token();
   BtnPrint->setEnabled(false);
   N1->setEnabled(false);
   feedback_->Begin();
@@ -506,26 +513,31 @@ bool TForm1::PrintPage(bool testPage) {
     std::vector<Texts> prompts;
     std::exception_ptr failure;
   };
-  QFuture<Sent> sending = OnSchedulerThread(&printing_, [this, chosen, given, fields, calibration, choices] {
-    Sent sent;
-    try {
-      sent.state = PrinterWatch::Ask(chosen);
-      sendTo_ = !chosen.empty() ? chosen : sent.state.printer ? sent.state.printer->name : std::string();
-      if (given && *given != sendTo_) ReleasePrinter();
-      PrintCommand(
-          fields, [&sent](const Texts& message) { sent.prompts.push_back(message); }, calibration, choices);
-    } catch (...) {
-      sent.failure = std::current_exception();
-    }
-    return sent;
-  });
+  QFuture<Sent> sending =
+      OnSchedulerThread(&printing_, [this, chosen, given, fields, calibration, choices, stop = leaving_.get_token()] {
+        Sent sent;
+        try {
+          sent.state = PrinterWatch::Ask(chosen, stop);
+          if (stop.stop_requested()) throw JobAbandoned();
+          sendTo_ = !chosen.empty() ? chosen : sent.state.printer ? sent.state.printer->name : std::string();
+          if (given && *given != sendTo_) ReleasePrinter();
+          PrintCommand(
+              fields, [&sent](const Texts& message) { sent.prompts.push_back(message); }, calibration, choices);
+        } catch (...) {
+          sent.failure = std::current_exception();
+        }
+        return sent;
+      });
   // The event loop goes on meanwhile: Print returns once the job is handed
   // over, as a test page's caller expects, and the window never freezes.
   auto answer = std::make_shared<std::optional<Sent>>();
   QEventLoop waiting;
   const QPointer<QEventLoop> loop(&waiting);
-  WhenAnswered(this, sending, [answer, loop](const Sent& sent) {
+  WhenAnswered(this, sending, [this, answer, loop](const Sent& sent) {
     *answer = sent;
+    sendOver_ = true;
+    // Nothing is being sent any more to ask about.
+    if (leaveBox_) leaveBox_->reject();
     if (loop) loop->quit();
   });
   waiting.exec();
@@ -540,39 +552,67 @@ bool TForm1::PrintPage(bool testPage) {
   for (const Texts& prompt : sent.prompts) ShowPrompt(prompt);
   feedback_->End(static_cast<bool>(sent.failure));
   ShowPrinterInUse();
+  // Left once sent, as the user asked; a job that was not stays to be seen.
+  if (std::exchange(closeWhenSent_, false) && !sent.failure && sent.prompts.empty()) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
   if (sent.failure) std::rethrow_exception(sent.failure);
   return sent.prompts.empty();
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+  const bool busy = sending_ && !sendOver_;
+  if (busy && !Application::Instance().Ending()) {
+    // Asked once; a second close meanwhile waits for that answer.
+    if (leaveBox_ || !LeaveWhileSending()) return event->ignore();
+  }
+  if (sending_ && !sendOver_) leaving_.request_stop();
+  Form::closeEvent(event);
+}
+
+bool TForm1::LeaveWhileSending() {
+  QMessageBox box(QMessageBox::Question, windowTitle(),
+                  WindowText("A job is still being sent to the printer. Leaving now abandons it, and it is not "
+                             "printed."),
+                  QMessageBox::NoButton, this);
+  box.setObjectName("LeaveBox");
+  QPushButton* wait = box.addButton(WindowText("Exit once it is sent"), QMessageBox::AcceptRole);
+  wait->setObjectName("BtnExitWhenSent");
+  QPushButton* abandon = box.addButton(WindowText("Abandon it and exit"), QMessageBox::DestructiveRole);
+  abandon->setObjectName("BtnAbandon");
+  QPushButton* stay = box.addButton(WindowText("Stay"), QMessageBox::RejectRole);
+  stay->setObjectName("BtnStay");
+  box.setDefaultButton(wait);
+  box.setEscapeButton(stay);
+  leaveBox_ = &box;
+  box.exec();
+  leaveBox_ = nullptr;
+  // The job was sent or failed meanwhile: Print says which, and the window
+  // stays for it. At the session's end nothing is asked.
+  if (sendOver_) return Application::Instance().Ending();
+  if (box.clickedButton() == wait) closeWhenSent_ = true;
+  return box.clickedButton() == abandon || Application::Instance().Ending();
+}
+
 void TForm1::R1Click(QObject*) {
   PrinterDialog dialog(chosenPrinter_, this);
-  // Listed off the window's thread; the dialog opens at once, with the list
-  // when it comes in a moment, else filled in when it comes.
+  // Listed off the window's thread: the dialog opens at once, saying it
+  // looks for the printers, and lists them when the scheduler answers.
   using Listed = std::pair<std::vector<Destination>, std::string>;
-  QFuture<Listed> listing = OnSchedulerThread([]() -> Listed {
+  QFuture<Listed> listing = OnSchedulerThread([stop = leaving_.get_token()]() -> Listed {
     try {
-      return {ListDestinations(), {}};
+      return {ListDestinations(stop), {}};
     } catch (const Exception& failure) {
       return {{}, failure.what()};
     }
   });
-  const auto fill = [](PrinterDialog& into, const Listed& listed) {
+  WhenAnswered(&dialog, listing, [&dialog](const Listed& listed) {
     if (listed.second.empty()) {
-      into.Fill(listed.first);
+      dialog.Fill(listed.first);
     } else {
-      into.Unreachable(listed.second);
+      dialog.Unreachable(listed.second);
     }
-  };
-  const auto until =
-      std::chrono::steady_clock::now() + (watch_->Answering() ? PrinterWatch::kFirstPatience : PrinterWatch::kPatience);
-  while (!listing.isFinished() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (listing.isFinished()) {
-    fill(dialog, listing.result());
-  } else {
-    WhenAnswered(&dialog, listing, [&dialog, fill](const Listed& listed) { fill(dialog, listed); });
-  }
+  });
   if (dialog.exec() != QDialog::Accepted) return;
   ChoosePrinter(dialog.Choice());
   // Kept at once, with the window's settings, so that neither a crash nor a
@@ -652,7 +692,9 @@ void TForm1::OpenListWindow(const QString& path) {
   setup.printing = &printing_;
   // The list's jobs on the printer in use, with the feed and type kept for
   // it, each job followed by the list window itself.
-  setup.newPrinter = [printer = setup.printer, settings = IniFileName](JobFollowUp followUp) {
+  setup.newPrinter = [printer = setup.printer, settings = IniFileName,
+                      stop = leaving_.get_token()](JobFollowUp followUp) {
+    followUp.stop = stop;
     AddStoredMedia(CalibrationFrom(settings)(printer), followUp.jobOptions);
     return std::unique_ptr<TPrinter>(std::make_unique<QtPrinter>(QtPrinterOptions{printer, {}}, std::move(followUp)));
   };
@@ -675,6 +717,7 @@ std::unique_ptr<TPrinter> TForm1::NewPrinter() {
   givenPrinter_ = sending_ ? sendTo_ : PrinterToUse(chosenPrinter_);
   // The feed and type kept for the printer, as quillora-print takes them.
   JobFollowUp followUp = sending_ ? sendFollowUp_ : feedback_->FollowUp();
+  followUp.stop = leaving_.get_token();
   AddStoredMedia(CalibrationFrom(IniFileName)(*givenPrinter_), followUp.jobOptions);
   return std::make_unique<QtPrinter>(QtPrinterOptions{*givenPrinter_, {}}, std::move(followUp));
 }

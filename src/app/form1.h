@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -163,8 +166,13 @@ class TForm1 : public Form {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Left while a job is being sent, the window asks whether to wait for it
+  // or to abandon it; at the session's end it abandons it.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Asks what to do with the job being sent; true to leave now.
+  bool LeaveWhileSending();
   // Print, of the envelope or of its test page; false when a prompt said
   // why nothing was printed.
   bool PrintPage(bool testPage);
@@ -189,8 +197,14 @@ class TForm1 : public Form {
   // The thread the jobs are sent from, and what a job being sent goes with.
   QThreadPool printing_;
   bool sending_ = false;
+  bool sendOver_ = false;       // the job's thread has answered, Print not yet back
+  bool closeWhenSent_ = false;  // the user chose to leave once it is sent
+  QPointer<QMessageBox> leaveBox_;
   std::string sendTo_;
   JobFollowUp sendFollowUp_;
+  // Requested when the window is left with a job still being sent: the
+  // jobs of its printer objects are given up on.
+  std::stop_source leaving_;
 };
 
 // The texts of the eighteen fields: a field's given bytes while it shows

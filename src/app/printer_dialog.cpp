@@ -73,11 +73,13 @@ void PrinterDialog::Fill(const std::vector<Destination>& destinations) {
   }
   LabelNote->setText(destinations.empty() ? WindowText("No printers were found.") : QString());
   LabelNote->setVisible(destinations.empty());
+  answered_ = true;
 }
 
 void PrinterDialog::Unreachable(const std::string& why) {
   LabelNote->setText(WindowText("The printers cannot be listed: %1", {why}));
   LabelNote->setVisible(true);
+  answered_ = true;
 }
 
 std::string PrinterDialog::Choice() const {

@@ -33,9 +33,12 @@ class PrinterDialog : public QDialog {
 
   // The destination selected; empty for none.
   std::string Choice() const;
+  // Whether the scheduler has answered, with the list or why there is none.
+  bool Answered() const { return answered_; }
 
  private:
   std::string chosen_;
+  bool answered_ = false;
 };
 
 // How a destination reads in the list and the status bar: its name, then

@@ -10,12 +10,12 @@
 
 namespace quillora {
 
-PrinterWatch::State PrinterWatch::Ask(const std::string& chosen) {
+PrinterWatch::State PrinterWatch::Ask(const std::string& chosen, std::stop_token stop) {
   State state;
   state.answered = true;
   try {
     // An ipp:// queue is asked of its own server, on this thread alone.
-    state.printer = FindDestination(UseServerOf(chosen));
+    state.printer = FindDestination(UseServerOf(chosen), std::move(stop));
     state.reached = true;
   } catch (const Exception& failure) {
     state.failure = failure.what();
@@ -23,7 +23,7 @@ PrinterWatch::State PrinterWatch::Ask(const std::string& chosen) {
   return state;
 }
 
-PrinterWatch::PrinterWatch(QObject* owner) : QObject(owner) {
+PrinterWatch::PrinterWatch(QObject* owner, std::stop_token stop) : QObject(owner), stop_(std::move(stop)) {
   poll_.setInterval(kPollMilliseconds);
   connect(&poll_, &QTimer::timeout, this, [this] {
     // One question at a time from the timer: a scheduler that does not
@@ -46,14 +46,10 @@ void PrinterWatch::AskNow(std::chrono::milliseconds patience) { AskWithin(patien
 
 void PrinterWatch::Know(const State& state) { Take(++asked_, state); }
 
-bool PrinterWatch::Answering() const {
-  return taken_ == asked_ || std::chrono::steady_clock::now() - waitingSince_ < 2 * kPatience;
-}
-
 void PrinterWatch::AskWithin(std::chrono::milliseconds patience) {
   if (taken_ == asked_) waitingSince_ = std::chrono::steady_clock::now();
   const int question = ++asked_;
-  QFuture<State> answer = OnSchedulerThread([chosen = chosen_] { return Ask(chosen); });
+  QFuture<State> answer = OnSchedulerThread([chosen = chosen_, stop = stop_] { return Ask(chosen, stop); });
   WhenAnswered(this, answer, [this, question](const State& state) { Take(question, state); });
   if (patience.count() <= 0) return;
   const auto until = std::chrono::steady_clock::now() + patience;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "platform/scheduler/destinations.h"
@@ -28,11 +29,12 @@ class PrinterWatch : public QObject {
     bool operator==(const State&) const = default;
   };
 
-  explicit PrinterWatch(QObject* owner);
+  // Its questions give up once stop is requested.
+  explicit PrinterWatch(QObject* owner, std::stop_token stop = {});
 
   // The question itself, for a thread that asks the scheduler anyway; it
-  // waits as long as the scheduler takes.
-  static State Ask(const std::string& chosen);
+  // waits as long as the scheduler takes, or until stop is requested.
+  static State Ask(const std::string& chosen, std::stop_token stop = {});
   // An answer got that way, newer than any question still out.
   void Know(const State& state);
 
@@ -46,9 +48,6 @@ class PrinterWatch : public QObject {
   void AskNow(std::chrono::milliseconds patience = kPatience);
 
   const State& Now() const { return state_; }
-  // Whether the scheduler answers as usual: no question of ours has waited
-  // long for it. A request it is sure to answer is worth a short wait.
-  bool Answering() const;
   // A question has waited kStalledAfter or longer: the last answer may no
   // longer hold.
   bool Stalled() const { return stalled_; }
@@ -72,6 +71,7 @@ class PrinterWatch : public QObject {
   void Take(int question, const State& state);
 
   QTimer poll_;
+  std::stop_token stop_;
   std::string chosen_;
   State state_;
   int asked_ = 0;                                       // the last question put

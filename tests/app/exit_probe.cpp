@@ -14,9 +14,13 @@
 //   print  prints the standard envelope on the window's printer, follows
 //          the job until it is over or stopped (20 s at most), prints the
 //          status bar's lines ("status ...", "printer ...") and closes;
+//   printing  prints the standard envelope on the window's printer and
+//          closes the window while the job is still followed;
 //   list   opens the address list named by the third argument in the list
 //          window, then closes both.
-// Any other second argument closes the window like close.
+// Any other second argument closes the window like close. Closing, the probe
+// prints "closing_at_ms" and the system's monotonic clock, for the time the
+// program takes to end from there.
 
 #include <time.h>
 #include <unistd.h>
@@ -89,6 +93,14 @@ void Type(QLineEdit& field, QKeyCombination move, const QString& text) {
   for (const QChar c : text) press(c.toUpper().unicode(), Qt::NoModifier, c);
 }
 
+void Close() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::printf("closing_at_ms %.3f\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6);
+  std::fflush(stdout);
+  Form1->X1->trigger();
+}
+
 // The job's state once it is over or stopped, or after 20 s.
 void FollowThenClose(int waited = 0) {
   const QString line = Form1->StatusJob->FullText();
@@ -103,7 +115,7 @@ void FollowThenClose(int waited = 0) {
   }
   std::printf("status %s\nprinter %s\n", line.toUtf8().constData(), Form1->StatusPrinter->text().toUtf8().constData());
   std::fflush(stdout);
-  Form1->X1->trigger();
+  Close();
 }
 
 void Play(const QString& scenario) {
@@ -111,6 +123,11 @@ void Play(const QString& scenario) {
     WriteFields(*Form1, StandardEnvelope());
     Form1->N1->trigger();
     return FollowThenClose();
+  }
+  if (scenario == "printing") {
+    WriteFields(*Form1, StandardEnvelope());
+    Form1->N1->trigger();
+    return Close();
   }
   if (scenario == "list") {
     const std::vector<std::string> arguments = Application::Instance().Arguments();
@@ -144,7 +161,7 @@ void Play(const QString& scenario) {
   } else if (scenario == "stay") {
     return;
   }
-  Form1->X1->trigger();
+  Close();
 }
 
 void Install() {

@@ -91,6 +91,8 @@ class PrinterChoiceTest : public QueueWindowTest {
     QTimer::singleShot(0, &form, [&] {
       auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
       if (!dialog) return ADD_FAILURE() << "no printer dialog";
+      // Listed off the window's thread, a moment after the dialog opens.
+      EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->Answered(); }, 4000)) << "the printers were never listed";
       act(*dialog);
     });
     QTimer::singleShot(5000, &form, [] {

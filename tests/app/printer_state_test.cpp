@@ -237,5 +237,54 @@ TEST_F(PrinterStateTest, AStoppedSchedulerNeverStallsTheWindow) {
   EXPECT_NE(OnceItSays([form] { return Line(*form); }, "等待打印", 15000).find("作业 envelopes-"), std::string::npos);
 }
 
+// The scheduler stops just before the dialog opens, while the window still
+// takes it for one that answers: the dialog opens at once, says it looks for
+// the printers, and lists them once the scheduler is back.
+TEST_F(PrinterStateTest, ThePrinterDialogOpensAtOnceOnASchedulerThatHasJustStopped) {
+  ObservedForm* form = ShowPrintingForm();
+  // Made once before, as a dialog's first making in a process takes a while
+  // of its own.
+  QTimer::singleShot(100, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  form->R1->trigger();
+  form->ShowPrinterInUse();
+  ASSERT_EQ(OnceItSays([form] { return Printer(*form); }, "就绪", 3000), "打印机：envelopes（默认，就绪）");
+
+  const pid_t scheduler = cups.Pid();
+  ASSERT_EQ(::kill(scheduler, SIGSTOP), 0);
+  QStringList waiting, listed;
+  const auto rows = [](const PrinterDialog& dialog) {
+    QStringList shown;
+    if (dialog.LabelNote->isVisible()) shown << dialog.LabelNote->text();
+    for (int i = 0; i < dialog.ListPrinters->count(); ++i) shown << dialog.ListPrinters->item(i)->text();
+    return shown;
+  };
+  StallWatch watch;
+  EXPECT_LT(watch.Measure(
+                [&, form] {
+                  QTimer::singleShot(500, [&, scheduler] {
+                    auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
+                    if (!dialog) return;
+                    waiting = rows(*dialog);
+                    Shoot(*dialog, "printer-dialog-looking");
+                    ::kill(scheduler, SIGCONT);
+                  });
+                  QTimer::singleShot(1500, [&] {
+                    auto* dialog = qobject_cast<PrinterDialog*>(QApplication::activeModalWidget());
+                    if (!dialog) return;
+                    listed = rows(*dialog);
+                    Shoot(*dialog, "printer-dialog-listed");
+                    dialog->reject();
+                  });
+                  form->R1->trigger();
+                },
+                300),
+            100);
+  ::kill(scheduler, SIGCONT);
+  EXPECT_EQ(waiting, (QStringList{Utf8("正在查找打印机…"), Utf8("系统默认打印机（每次打印时查找）")}));
+  EXPECT_EQ(listed, (QStringList{Utf8("系统默认打印机（每次打印时查找）"), Utf8("envelopes（默认，就绪）")}));
+}
+
 }  // namespace
 }  // namespace quillora::test

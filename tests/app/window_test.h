@@ -74,6 +74,8 @@ class WindowTest : public ::testing::Test {
   ObservedForm* ShowForm() {
     ObservedForm* form = MakeForm();
     form->show();
+    // Under Xvfb no window manager hands out the focus.
+    form->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     return form;
   }

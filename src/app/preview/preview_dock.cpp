@@ -99,6 +99,7 @@ std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, c
   // Negotiated as the printer's jobs are, with the feed and type kept for it,
   // on a thread that has the queue's own server.
   JobFollowUp followUp;
+  followUp.stop = stop;
   AddStoredMedia(calibration, followUp.jobOptions);
   const QFuture<Answer> answer = OnSchedulerThread([printer, followUp, sheet, printed]() -> Answer {
     try {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -51,6 +52,8 @@ class PreviewDock : public QDockWidget {
   PreviewView* View() const { return view_; }
   // Told when the user closes the dock by its title bar.
   std::function<void()> onClosed;
+  // Ends the printer's questions still out when requested: the program ends.
+  std::stop_token stop;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -2445,5 +2445,25 @@ the size puts it (repeatable); KEY is one of
         <source>%1.</source>
         <translation>%1。</translation>
     </message>
+    <message>
+        <source>The print job was abandoned before it was sent</source>
+        <translation>打印作业在送出之前已放弃</translation>
+    </message>
+    <message>
+        <source>A job is still being sent to the printer. Leaving now abandons it, and it is not printed.</source>
+        <translation>作业还在送往打印机。现在退出就放弃这个作业，它不会打印。</translation>
+    </message>
+    <message>
+        <source>Exit once it is sent</source>
+        <translation>送出后退出</translation>
+    </message>
+    <message>
+        <source>Abandon it and exit</source>
+        <translation>放弃作业并退出</translation>
+    </message>
+    <message>
+        <source>Stay</source>
+        <translation>不退出</translation>
+    </message>
 </context>
 </TS>

@@ -60,7 +60,10 @@ void Application::EndWithTheSession(const SessionSignals& ending) {
   connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { EndSession(); });
 }
 
-void Application::EndSession() { closeAllWindows(); }
+void Application::EndSession() {
+  Instance().ending_ = true;
+  closeAllWindows();
+}
 
 void Application::DestroyForms() {
   while (!forms_.empty()) {

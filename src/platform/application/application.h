@@ -52,6 +52,8 @@ class Application : public QApplication {
 
   // Closes every window, boxes first, so that the event loop ends.
   static void EndSession();
+  // Whether the session is ending: a window closes then without asking.
+  bool Ending() const { return ending_; }
 
   // Destroys every form, the last made first; see Form.
   void DestroyForms();
@@ -88,6 +90,7 @@ class Application : public QApplication {
   int argumentCount_;
   char** argv_;
   std::vector<std::unique_ptr<Form>> forms_;
+  bool ending_ = false;
   QTranslator qtTexts_;
   ChineseCatalog catalog_;
 };

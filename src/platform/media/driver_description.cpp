@@ -1,5 +1,7 @@
 #include "platform/media/driver_description.h"
 
+#include <utility>
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
@@ -85,10 +87,10 @@ struct DriverDescription::Description {
   std::unique_ptr<ppd_file_t, PpdCloser> ppd;
 };
 
-DriverDescription::DriverDescription(const std::string& queue) {
+DriverDescription::DriverDescription(const std::string& queue, std::stop_token stop) {
   const ScratchFile file(TemporaryFolder());
   const std::string resource = "/printers/" + queue + ".ppd";
-  const SchedulerLink link;
+  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, std::move(stop));
   if (cupsGetFd(link.get(), resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
   std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
   if (!ppd) return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ struct MediaChoiceName {
 // printer) has no constraints and places media as they come.
 class DriverDescription {
  public:
-  explicit DriverDescription(const std::string& queue);
+  // Asked of the scheduler, which stop ends the wait for.
+  explicit DriverDescription(const std::string& queue, std::stop_token stop = {});
   ~DriverDescription();
   DriverDescription(const DriverDescription&) = delete;
   DriverDescription& operator=(const DriverDescription&) = delete;

@@ -178,7 +178,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   } else if (range) {
     custom = CustomSizes{range->first, range->second, WidestMargins(dest, info)};
   }
-  const DriverDescription description(dest->name);
+  const DriverDescription description(dest->name, request.stop);
   // The description's own margins for custom sizes, not the widest of its
   // sizes: the choice weighs the margins the job will have.
   if (const auto margins = description.CustomMargins(); margins && custom) custom->margins = *margins;
@@ -363,7 +363,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
   }
   PrinterMediaValues values{Values(dest.get(), info.get(), "media-source"),
                             Values(dest.get(), info.get(), "media-type")};
-  const DriverDescription description(dest->name);
+  const DriverDescription description(dest->name, request.stop);
   for (auto& [list, option] : {std::pair{&values.sources, "InputSlot"}, std::pair{&values.types, "MediaType"}}) {
     for (MediaValue& value : *list) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);

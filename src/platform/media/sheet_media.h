@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace quillora {
 struct MediaRequest {
   std::string source;
   std::string type;
+  // Ends the wait for the printer's description when requested.
+  std::stop_token stop{};
 };
 
 // Settles the media for a sheet from what the destination says it supports

@@ -25,8 +25,8 @@
 namespace quillora {
 namespace {
 
-Dest LookUpDestination(const std::string& name) {
-  const SchedulerLink link;
+Dest LookUpDestination(const std::string& name, const std::stop_token& stop) {
+  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, stop);
   link.Check();
   Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
@@ -96,8 +96,9 @@ CupsQueue::CupsQueue(std::string name, JobFollowUp followUp)
 CupsQueue::~CupsQueue() = default;
 
 CupsQueue::Destination& CupsQueue::Found() {
+  if (followUp_.stop.stop_requested()) throw JobAbandoned();
   if (!destination_) {
-    Dest dest = LookUpDestination(requested_);
+    Dest dest = LookUpDestination(requested_, followUp_.stop);
     std::string name = dest->name;
     auto found = std::make_unique<Destination>();
     found->dest = std::move(dest);
@@ -128,19 +129,22 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet, const std::optional<Prin
   const auto key = std::make_tuple(sheet.width, sheet.length, box);
   auto known = found.media.find(key);
   if (known == found.media.end()) {
-    const SchedulerLink link;
+    const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, followUp_.stop);
     if (!found.info) found.info.reset(cupsCopyDestInfo(link.get(), found.dest.get()));
     if (!found.info) {
       throw link.Failure(Message("The printer \"%1\" cannot say what it supports: %2",
                                  {Excerpt(found.name, kNameChars), cupsLastErrorString()}));
     }
     MediaRequest request;
+    request.stop = followUp_.stop;
     for (const auto& [name, value] : followUp_.jobOptions) {
       if (name == "media-source") request.source = value;
       if (name == "media-type") request.type = value;
     }
-    known =
-        found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request, printed)).first;
+    SheetMedia chosen = ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request, printed);
+    // Chosen without the description, perhaps: not kept for the next job.
+    if (followUp_.stop.stop_requested()) throw JobAbandoned();
+    known = found.media.emplace(key, std::move(chosen)).first;
   }
   found.sheet = &known->second;
   if (followUp_.settled) followUp_.settled(found.name, sheet, known->second);
@@ -212,7 +216,7 @@ void CupsQueue::Deliver(const QPrinter& device) {
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();
-  const SchedulerLink link;
+  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, followUp_.stop);
   http_t* http = link.get();
   int job = 0;
   if (cupsCreateDestJob(http, dest, info, &job, followUp_.jobName.c_str(), options.count(), options.options()) >
@@ -237,9 +241,12 @@ void CupsQueue::Deliver(const QPrinter& device) {
     }
     if (cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted(link);
   } catch (const Exception&) {
-    // On a connection of its own: the job's may be broken, or past its deadline.
+    // On a connection of its own: the job's may be broken, or past its
+    // deadline. A job given up on is cancelled on a shorter one, as the
+    // program waits for that to end.
     try {
-      const SchedulerLink cancel(SchedulerLink::Clock::now() + std::chrono::seconds(5));
+      const auto patience = followUp_.stop.stop_requested() ? std::chrono::seconds(2) : std::chrono::seconds(5);
+      const SchedulerLink cancel(SchedulerLink::Clock::now() + patience);
       cupsCancelDestJob(cancel.get(), dest, job);
     } catch (const Exception&) {
     }

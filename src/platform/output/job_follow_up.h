@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ struct JobFollowUp {
   // Told, before each job on a queue is drawn, of the medium its sheet is
   // printed on, and why.
   std::function<void(const std::string& printer, const SheetSize& sheet, const SheetMedia& media)> settled{};
+  // Once requested, the job is given up on: the waits on the scheduler end
+  // soon after, with JobAbandoned, and a job it has already made is
+  // cancelled.
+  std::stop_token stop{};
 };
 
 }  // namespace quillora

@@ -108,10 +108,11 @@ void RaiseWhenSchedulerUnreachable() {
   const SchedulerLink link(SchedulerLink::Clock::now() + std::chrono::seconds(5));
 }
 
-std::vector<Destination> ListDestinations() {
+std::vector<Destination> ListDestinations(std::stop_token stop) {
   // libcups' listing waits without bound: it is asked once a plain question
   // has been answered in time.
-  SchedulerLink(SchedulerLink::Clock::now() + kQuickAnswer).Check();
+  SchedulerLink(SchedulerLink::Clock::now() + kQuickAnswer, stop).Check();
+  if (stop.stop_requested()) throw JobAbandoned();
   const DestList dests;
   if (dests.All().empty()) RaiseWhenSchedulerUnreachable();
   std::vector<Destination> list;
@@ -123,11 +124,12 @@ std::vector<Destination> ListDestinations() {
   return list;
 }
 
-std::optional<Destination> FindDestination(const std::string& name) {
-  const SchedulerLink link(SchedulerLink::Clock::now() + kQuickAnswer);
+std::optional<Destination> FindDestination(const std::string& name, std::stop_token stop) {
+  const SchedulerLink link(SchedulerLink::Clock::now() + kQuickAnswer, stop);
   link.Check();
   const Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
+    if (stop.stop_requested()) throw JobAbandoned();
     RaiseWhenSchedulerUnreachable();
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,15 @@ struct Destination {
 
 // Every destination of the scheduler, by name; instances are left out, as
 // printing takes destinations by name alone. An empty list when there are
-// none; raises Exception when the scheduler cannot be reached.
-std::vector<Destination> ListDestinations();
+// none; raises Exception when the scheduler cannot be reached, JobAbandoned
+// once stop is requested.
+std::vector<Destination> ListDestinations(std::stop_token stop = {});
 
 // One destination by name, or the default one for an empty name, without
 // looking for printers on the network as the list does; nullopt when there
 // is none of that name, or no default. Raises Exception when the scheduler
-// cannot be reached.
-std::optional<Destination> FindDestination(const std::string& name);
+// cannot be reached, JobAbandoned once stop is requested.
+std::optional<Destination> FindDestination(const std::string& name, std::stop_token stop = {});
 
 // What a destination libcups handed out says of itself.
 Destination DestinationOf(const cups_dest_t& dest);

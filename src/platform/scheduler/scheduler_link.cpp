@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
@@ -67,17 +68,23 @@ bool Broken(int error) {
 
 }  // namespace
 
-SchedulerLink::SchedulerLink(Clock::time_point deadline) : deadline_(deadline), start_(Clock::now()) {
+Exception JobAbandoned() { return Exception(Message("The print job was abandoned before it was sent")); }
+
+SchedulerLink::SchedulerLink(Clock::time_point deadline, std::stop_token stop)
+    : deadline_(deadline), start_(Clock::now()), stop_(std::move(stop)) {
+  if (stop_.stop_requested()) throw JobAbandoned();
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - start_).count();
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            static_cast<int>(std::clamp<long long>(left, 1, 30000)), nullptr));
   if (!http_) throw Exception(Unreachable());
-  // Each wait gives up once the deadline has passed; until then it goes on.
-  httpSetTimeout(http_.get(), 1.0, StillWaiting, &deadline_);
+  // Each wait gives up once the deadline has passed or the job is given up
+  // on, looked at four times a second; until then it goes on.
+  httpSetTimeout(http_.get(), 0.25, StillWaiting, this);
 }
 
-int SchedulerLink::StillWaiting(http_t*, void* deadline) {
-  return Clock::now() < *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;
+int SchedulerLink::StillWaiting(http_t*, void* link) {
+  const auto& self = *static_cast<const SchedulerLink*>(link);
+  return Clock::now() < self.deadline_ && !self.stop_.stop_requested() ? 1 : 0;
 }
 
 void SchedulerLink::Check() const {
@@ -87,6 +94,7 @@ void SchedulerLink::Check() const {
 }
 
 Exception SchedulerLink::Failure(const std::string& otherwise) const {
+  if (stop_.stop_requested()) return JobAbandoned();
   if (Clock::now() >= deadline_) {
     const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count();
     return Exception(Message("The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded",

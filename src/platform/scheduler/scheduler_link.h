@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 #include "core/base/exception.h"
@@ -15,15 +16,20 @@ namespace quillora {
 // quillora-print says it waits for a job.
 inline constexpr std::chrono::seconds kSchedulerPatience{120};
 
+// What a job given up on before the scheduler had it says.
+Exception JobAbandoned();
+
 // A connection of our own to the scheduler on which every wait ends by a
 // deadline, so that a scheduler that is stopped, or has gone away, is said
 // in bounded time rather than waited for, or taken for a missing printer.
+// A wait also ends soon after `stop` is requested: a job given up on.
 class SchedulerLink {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Raises Exception when the scheduler cannot be reached.
-  explicit SchedulerLink(Clock::time_point deadline = Clock::now() + kSchedulerPatience);
+  // Raises Exception when the scheduler cannot be reached, or JobAbandoned
+  // when stop was requested.
+  explicit SchedulerLink(Clock::time_point deadline = Clock::now() + kSchedulerPatience, std::stop_token stop = {});
   // libcups holds on to its deadline.
   SchedulerLink(const SchedulerLink&) = delete;
   SchedulerLink& operator=(const SchedulerLink&) = delete;
@@ -35,15 +41,17 @@ class SchedulerLink {
   // waits of their own, so they are asked only once this one is answered.
   void Check() const;
 
-  // Why a request just made on the link failed: the scheduler did not
-  // answer by the deadline, or has gone away; otherwise `otherwise`.
+  // Why a request just made on the link failed: it was given up on, the
+  // scheduler did not answer by the deadline, or has gone away; otherwise
+  // `otherwise`.
   Exception Failure(const std::string& otherwise) const;
 
  private:
-  static int StillWaiting(http_t* http, void* deadline);
+  static int StillWaiting(http_t* http, void* link);
 
   Clock::time_point deadline_;
   Clock::time_point start_;
+  std::stop_token stop_;
   Http http_;
 };
 
