@@ -363,7 +363,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
   }
   PrinterMediaValues values{Values(dest.get(), info.get(), "media-source"),
                             Values(dest.get(), info.get(), "media-type")};
-  const DriverDescription description(dest->name, request.stop);
+  const DriverDescription description(dest->name);
   for (auto& [list, option] : {std::pair{&values.sources, "InputSlot"}, std::pair{&values.types, "MediaType"}}) {
     for (MediaValue& value : *list) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
