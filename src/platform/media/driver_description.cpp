@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/base/message.h"
 #include "core/files/scratch_file.h"
+#include "core/text/excerpt.h"
 #include "platform/media/media_choice.h"
 #include "platform/scheduler/scheduler_link.h"
 
@@ -85,11 +87,17 @@ struct DriverDescription::Description {
   std::unique_ptr<ppd_file_t, PpdCloser> ppd;
 };
 
-DriverDescription::DriverDescription(const std::string& queue) {
+DriverDescription::DriverDescription(const std::string& queue, const SchedulerWait& wait) {
   const ScratchFile file(TemporaryFolder());
   const std::string resource = "/printers/" + queue + ".ppd";
-  const SchedulerLink link;
-  if (cupsGetFd(link.get(), resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
+  const SchedulerLink link(wait);
+  const http_status_t status = cupsGetFd(link.get(), resource.c_str(), file.fd());
+  // A queue without a description is answered so; a scheduler that stopped
+  // answering is not taken for one.
+  if (status == HTTP_STATUS_ERROR && link.OutOfTime()) {
+    throw link.Failure(Message("The printer \"%1\" cannot give its description", {Excerpt(queue, kNameChars)}));
+  }
+  if (status != HTTP_STATUS_OK) return;
   std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
   if (!ppd) return;
   // Its texts in the user's language, where it has them.

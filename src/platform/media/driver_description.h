@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/media/sheet_size.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 
@@ -22,7 +23,9 @@ struct MediaChoiceName {
 // printer) has no constraints and places media as they come.
 class DriverDescription {
  public:
-  explicit DriverDescription(const std::string& queue);
+  // Raises Exception when the scheduler does not answer by the wait's deadline.
+  explicit DriverDescription(const std::string& queue,
+                             const SchedulerWait& wait = SchedulerWait::Starting(kSchedulerPatience));
   ~DriverDescription();
   DriverDescription(const DriverDescription&) = delete;
   DriverDescription& operator=(const DriverDescription&) = delete;

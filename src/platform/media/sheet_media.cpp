@@ -137,8 +137,10 @@ std::string Listed(const std::vector<Named>& values) {
 
 // What the printer says of a feed in the media it has ready
 // (media-source-properties); a queue on a driver description says nothing.
-std::optional<FeedReport> FeedReportOf(cups_dest_t* dest, cups_dinfo_t* info, const std::string& source) {
-  ipp_attribute_t* ready = cupsFindDestReady(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+// Asked on link, as it asks the printer again.
+std::optional<FeedReport> FeedReportOf(const SchedulerLink& link, cups_dest_t* dest, cups_dinfo_t* info,
+                                       const std::string& source) {
+  ipp_attribute_t* ready = cupsFindDestReady(link.get(), dest, info, "media-col");
   for (int i = 0; ready && !source.empty() && i < ippGetCount(ready); ++i) {
     ipp_t* col = ippGetCollection(ready, i);
     ipp_attribute_t* named = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
@@ -165,8 +167,8 @@ struct Pick {
 
 }  // namespace
 
-SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
-                            const MediaRequest& request) {
+SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet, const MediaRequest& request,
+                            const SchedulerWait& wait) {
   const std::vector<NamedSize> named = NamedSizes(dest, info);
   std::optional<CustomSizes> custom;
   // An IPP printer that gives its range with margins answers here.
@@ -201,7 +203,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
     options.Add("sides", "one-sided");
   };
-  const DriverDescription description(dest->name);
+  const DriverDescription description(dest->name, wait);
   if (chosen->fit == MediaFit::kCustomSize) {
     // The description's own margins for custom sizes, not the widest of its sizes.
     if (const auto margins = description.CustomMargins()) chosen->margins = *margins;
@@ -319,8 +321,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
-  chosen->feed =
-      FeedReportOf(dest, info, best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
+  chosen->feed = FeedReportOf(SchedulerLink(wait), dest, info,
+                              best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
   const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
@@ -370,7 +372,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
     }
   }
-  for (MediaValue& source : values.sources) source.feed = FeedReportOf(dest.get(), info.get(), source.keyword);
+  for (MediaValue& source : values.sources) source.feed = FeedReportOf(link, dest.get(), info.get(), source.keyword);
   return values;
 }
 

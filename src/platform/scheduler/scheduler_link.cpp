@@ -67,13 +67,14 @@ bool Broken(int error) {
 
 }  // namespace
 
-SchedulerLink::SchedulerLink(Clock::time_point deadline) : deadline_(deadline), start_(Clock::now()) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - start_).count();
+SchedulerLink::SchedulerLink(SchedulerWait wait) : deadline_(wait.deadline), start_(wait.start) {
+  const auto left = wait.Left().count();
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            static_cast<int>(std::clamp<long long>(left, 1, 30000)), nullptr));
   if (!http_) throw Exception(Unreachable());
-  // Each wait gives up once the deadline has passed; until then it goes on.
-  httpSetTimeout(http_.get(), 1.0, StillWaiting, &deadline_);
+  // Each wait gives up once the deadline has passed; until then it goes on,
+  // looked at often enough that the deadline is passed by little.
+  httpSetTimeout(http_.get(), 0.25, StillWaiting, &deadline_);
 }
 
 int SchedulerLink::StillWaiting(http_t*, void* deadline) {
@@ -88,7 +89,8 @@ void SchedulerLink::Check() const {
 
 Exception SchedulerLink::Failure(const std::string& otherwise) const {
   if (Clock::now() >= deadline_) {
-    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count();
+    // The time it was given, which it may pass by a moment of the last wait.
+    const auto waited = std::chrono::round<std::chrono::seconds>(deadline_ - start_).count();
     return Exception(Message("The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded",
                              {Server(), std::to_string(waited)}));
   }
