@@ -72,7 +72,7 @@ TEST(PrintInJobs, AStoppedSchedulerEndsTheRunInTimeAndNoRowPrintsTwice) {
     test::StopPoint at;
     int signal;
     std::string said;
-    bool mayYetPrint;  // job 2, its document sent whole
+    bool mayYetPrint;  // the job stopped at, its document sent whole
   } cases[] = {
       {"between jobs, at the lookup", {1, "CUPS-Get-Default"}, SIGSTOP, unanswered, false},
       {"while Qt makes the printer's device", {1, "Get-Printer-Attributes", 2}, SIGSTOP, unanswered, false},
@@ -83,9 +83,13 @@ TEST(PrintInJobs, AStoppedSchedulerEndsTheRunInTimeAndNoRowPrintsTwice) {
       {"while the document is sent", {2, "Send-Document"}, SIGSTOP, unanswered, true},
       {"while the outcome is waited for", {2, "Get-Job-Attributes"}, SIGSTOP, unanswered, true},
       {"killed while the outcome is waited for", {2, "Get-Job-Attributes"}, SIGKILL, " went away: ", true},
+      {"while the last job's outcome is waited for", {3, "Get-Job-Attributes"}, SIGSTOP, unanswered, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Job n prints row n + 1.
+    const int job = c.mayYetPrint ? c.at.createJobsBefore : c.at.createJobsBefore + 1;
+    const std::string row = std::to_string(job + 1);
     test::PrivateCups cups;
     cups.AddDriverQueue(kQueue, "drv:///sample.drv/generic.ppd");
     const std::string settings = (cups.Folder() / "QLR0.ini").string();
@@ -117,31 +121,37 @@ TEST(PrintInJobs, AStoppedSchedulerEndsTheRunInTimeAndNoRowPrintsTwice) {
     EXPECT_LT(ended - *stopped, std::chrono::seconds(kPatience) + 2s) << result->output;
     EXPECT_TRUE(Has(result->output, "job 1 of 3 (rows 2-2) printed: envelopes-1")) << result->output;
     EXPECT_TRUE(Has(result->output, c.said)) << result->output;
-    const std::string left =
-        c.mayYetPrint ? "the job envelopes-2 was sent and may yet print; that is job 2 of 3 (rows 3-3); nothing "
-                        "after it was sent; --rows 4- prints what is left"
-                      : "; job 2 of 3 (rows 3-";
+    const std::string id = std::to_string(job);
+    std::string left = "; job " + id + " of 3 (rows " + row + "-";
+    if (c.mayYetPrint) {
+      left = "the job envelopes-" + id + " was sent and may yet print; that is job " + id + " of 3 (rows " + row + "-" +
+             row + ")" +
+             (job < 3 ? "; nothing after it was sent; --rows " + std::to_string(job + 2) + "- prints what is left"
+                      : ", the last");
+    }
     EXPECT_TRUE(Has(result->output, left)) << result->output;
     if (!c.mayYetPrint) {
-      EXPECT_TRUE(Has(result->output, "did not print, nor anything after it; --rows 3- prints what is left"))
+      EXPECT_TRUE(Has(result->output, "did not print, nor anything after it; --rows " + row + "- prints what is left"))
           << result->output;
     }
     if (c.signal != SIGSTOP) continue;
 
     // As the message says: what is left is printed once the scheduler goes on.
-    const std::size_t hint = result->output.find("--rows ");
-    ASSERT_NE(hint, std::string::npos) << result->output;
-    const std::string rows = result->output.substr(hint + 7, result->output.find(' ', hint + 7) - hint - 7);
     Settled(cups);
-    const auto again =
-        test::RunCommand({QUILLORA_PRINT_EXE, "--csv", list, "--rows", rows, "-P", kQueue, settings}, true);
-    EXPECT_EQ(again.exitCode, 0) << again.output;
+    if (const std::size_t hint = result->output.find("--rows "); hint != std::string::npos) {
+      const std::string rows = result->output.substr(hint + 7, result->output.find(' ', hint + 7) - hint - 7);
+      const auto again =
+          test::RunCommand({QUILLORA_PRINT_EXE, "--csv", list, "--rows", rows, "-P", kQueue, settings}, true);
+      EXPECT_EQ(again.exitCode, 0) << again.output;
+    } else {
+      EXPECT_EQ(job, 3) << result->output;
+    }
     const auto printed = PrintedNames(Settled(cups), cups);
-    for (std::size_t row = 0; row < 3; ++row) {
-      const std::string name = kNames.substr(3 * row, 3);
+    for (int other = 1; other <= 3; ++other) {
+      const std::string name = kNames.substr(3 * (other - 1), 3);
       const int times = printed.contains(name) ? printed.at(name) : 0;
       // The job that may yet print may also have been cancelled as the scheduler went on.
-      if (c.mayYetPrint && row == 1) {
+      if (c.mayYetPrint && other == job) {
         EXPECT_LE(times, 1) << name;
       } else {
         EXPECT_EQ(times, 1) << name;
