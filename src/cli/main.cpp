@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -24,7 +25,13 @@ void DropToolkitMessages(QtMsgType, const QMessageLogContext&, const QString&) {
 
 }  // namespace
 
+// Drawing an envelope takes and frees a large buffer at the heap's top; by default
+// the heap is given back after each and grown again, at two system calls
+// and a hundred page faults an envelope. Untouched, the pad costs no memory.
+constexpr int kHeapPad = 64 << 20;
+
 int main(int argc, char** argv) {
+  ::mallopt(M_TOP_PAD, kHeapPad);
   quillora::OpenClosedStandardDescriptors();
   // Always headless: a printer needs no display, whatever the session has.
   qputenv("QT_QPA_PLATFORM", "offscreen");

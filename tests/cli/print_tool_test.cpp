@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -244,6 +245,36 @@ TEST_F(PrintToolTest, RowsPrintOnlyThoseRows) {
            {"--csv", list, "--per-job", "10001", settings_},
            {"--csv", list, "--per-job", "2", "-o", "x.pdf", settings_},
            {"--csv", list, "--per-job", "2", "--png", "x.png", settings_},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_EQ(Run(args), kBadUsage) << err_.str();
+  }
+}
+
+// --wait is each job's time with the scheduler, its outcome's wait included.
+TEST_F(PrintToolTest, WaitIsTheTimeEachJobIsGiven) {
+  using std::chrono::seconds;
+  const struct {
+    std::vector<std::string> args;
+    seconds patience, wait;
+  } cases[] = {
+      {{"-P", "office", settings_}, seconds(120), seconds(120)},
+      {{"--wait", "30", "-P", "office", settings_}, seconds(30), seconds(30)},
+      {{"--no-wait", "-P", "office", settings_}, seconds(120), seconds(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ASSERT_EQ(Run(c.args), kDone) << err_.str();
+    ASSERT_FALSE(outputs_.empty());
+    EXPECT_EQ(outputs_.back().followUp.patience, c.patience);
+    EXPECT_EQ(outputs_.back().followUp.wait, c.wait);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--wait", "0", settings_},
+           {"--wait", "86401", settings_},
+           {"--wait", "2m", settings_},
+           {"--wait", "5", "--no-wait", settings_},
+           {"--wait", "5", "-o", "x.pdf", settings_},
        }) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_EQ(Run(args), kBadUsage) << err_.str();

@@ -9,12 +9,10 @@
 #include "core/printing/job_split.h"
 #include "core/printing/printer_in_use.h"
 #include "platform/media/media_choice.h"
+#include "platform/output/job_follow_up.h"
 
 namespace quillora {
 namespace {
-
-// Long enough for a queue that is busy with other jobs.
-constexpr std::chrono::seconds kJobWait{120};
 
 // "printing envelope 2 of 5" on a terminal, rewritten in place; the line
 // ends when the printing does, so that what follows has a line of its own.
@@ -123,7 +121,8 @@ std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages
   const std::string printed = Printed(options.testPage, count);
   std::string submitted;
   PrintOutput output = options.output;
-  output.followUp.wait = options.wait ? kJobWait : std::chrono::milliseconds(0);
+  output.followUp.wait = options.wait ? options.patience : std::chrono::milliseconds(0);
+  output.followUp.patience = options.patience;
   output.followUp.warning = [&](const std::string& message) {
     context.diagnostics.Say(Utf8(QCoreApplication::translate("quillora-print", "warning: %1").arg(Q(message))));
   };
@@ -171,11 +170,28 @@ std::optional<Refused> PrintPages(const ModeContext& context, const Pages& pages
                                               "--rows %4 prints what is left")
                       .arg(QString::number(job), QString::number(jobs), rows, Q(options.rows.From(firstRow).Text())));
     };
+    // A job that may yet print is not to be sent again.
+    const auto mayYetPrint = [&] {
+      const QString rows = QString::number(firstRow) + "-" + QString::number(pages.row());
+      if (job == jobs) {
+        return Utf8(QCoreApplication::translate("quillora-print", "that is job %1 of %2 (rows %3), the last")
+                        .arg(QString::number(job), QString::number(jobs), rows));
+      }
+      return Utf8(
+          QCoreApplication::translate("quillora-print",
+                                      "that is job %1 of %2 (rows %3); nothing after it was sent; --rows "
+                                      "%4 prints what is left")
+              .arg(QString::number(job), QString::number(jobs), rows, Q(options.rows.From(pages.row() + 1).Text())));
+    };
     std::optional<CalibrationRefusal> refusal;
     try {
       const PrinterInUse printer(context.services.printer(output));
       refusal = PrintEnvelopes(
           jobPages, [&](std::size_t n) { progress.Show(done + n); }, calibration);
+    } catch (const JobOutcomeUnknown& e) {
+      if (jobs == 1) throw;
+      progress.EndLine();
+      throw Exception(std::string(e.what()) + "; " + mayYetPrint());
     } catch (const Exception& e) {
       if (jobs == 1) throw;
       progress.EndLine();

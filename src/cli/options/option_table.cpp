@@ -13,6 +13,7 @@
 #include "core/envelope/name_word.h"
 #include "core/envelope/vertical_positions.h"
 #include "core/text/excerpt.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 namespace {
@@ -125,6 +126,14 @@ constexpr OptionDefinition kOptions[] = {
                        "hand the job to the printer and return at once; by default\n"
                        "wait until the scheduler says it is printed"),
      &GivenOptions::noWait},
+    {nullptr, "wait", "SECONDS",
+     QT_TRANSLATE_NOOP("quillora-print",
+                       "wait up to SECONDS in all for the scheduler with each job, its\n"
+                       "outcome included (1 to %1, default %2)"),
+     &GivenOptions::wait,
+     [](const QString& help) {
+       return help.arg(QString::number(kMaxWaitSeconds), QString::number(kSchedulerPatience.count()));
+     }},
     {nullptr, "no-notice", nullptr,
      QT_TRANSLATE_NOOP("quillora-print", "leave the notice line with the web address out"), &GivenOptions::noNotice},
     {nullptr, "name-word", "WORD",

@@ -18,6 +18,8 @@ constexpr int kMaxPreviewDpi = 600;
 constexpr int kMaxCopies = 999;
 // More than any envelope feeder holds; a job of a whole list is the default.
 constexpr int kMaxPerJob = 10000;
+// A day, for --wait.
+constexpr int kMaxWaitSeconds = 86400;
 
 // The --size choices from the size table: "B6, DL, ...".
 std::string SizeNames();
@@ -27,7 +29,7 @@ std::string SizeNames();
 struct GivenOptions {
   QString printer, pdf, png, dpi, csv, size, copies, writeSettings, shiftRight, shiftDown, turn, mediaSource, mediaType;
   QStringList sets, verticalSets, jobOptions;
-  QString rows, perJob, sheet, nameWord;
+  QString rows, perJob, sheet, nameWord, wait;
   bool progress = false, skipBadRows = false;
   bool outline = false, noWait = false, testPage = false, calibrate = false, help = false, version = false;
   bool noNotice = false, noPostalCheck = false, gbLayout = false, vertical = false;

@@ -310,6 +310,23 @@ Check TakeListOptions(const GivenOptions& given, Options& options) {
   return std::nullopt;
 }
 
+// --wait: the time each job is given.
+Check TakeWait(const GivenOptions& given, Options& options) {
+  if (given.wait.isEmpty()) return std::nullopt;
+  const auto seconds = WholeNumber(given.wait, 1, kMaxWaitSeconds);
+  if (!seconds) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--wait takes a whole number of seconds from 1 to %1")
+                     .arg(QString::number(kMaxWaitSeconds)));
+  }
+  if (given.noWait)
+    return Wrong(QCoreApplication::translate("quillora-print", "--wait and --no-wait exclude each other"));
+  if (!options.pngFile.empty() || !options.output.where.pdfFile.empty()) {
+    return Wrong(QCoreApplication::translate("quillora-print", "--wait goes with a printer, not --pdf or --png"));
+  }
+  options.patience = std::chrono::seconds(*seconds);
+  return std::nullopt;
+}
+
 Check TakeDpi(const GivenOptions& given, Options& options) {
   if (given.dpi.isEmpty()) return std::nullopt;
   const auto dpi = WholeNumber(given.dpi, 1, kMaxPreviewDpi);
@@ -334,7 +351,7 @@ std::variant<Options, UsageError> ParseArguments(const std::vector<std::string>&
   TakeValues(given, options);
   // In this order: of two faults, the first is the one told.
   for (const auto step : {TakeSets, TakeVerticalSets, CheckContactOptions, TakeSettingsFile, CheckOutputs,
-                          TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi, TakeListOptions}) {
+                          TakeCalibration, CheckTestPage, TakeJobOptions, TakeDpi, TakeListOptions, TakeWait}) {
     if (auto error = step(given, options)) return std::move(*error);
   }
   return options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "core/lists/row_ranges.h"
 #include "core/postal/postal_zones.h"
 #include "core/printing/printer_calibration.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 
@@ -54,6 +56,8 @@ struct Options {
   bool version = false;
   // Printers.
   bool wait = true;
+  // How long each job may wait on the scheduler, its outcome included.
+  std::chrono::seconds patience{kSchedulerPatience};
   bool testPage = false;
   std::optional<PrinterCalibration> calibrate;
 };

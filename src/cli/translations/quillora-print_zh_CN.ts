@@ -2465,5 +2465,39 @@ the size puts it (repeatable); KEY is one of
         <source>Stay</source>
         <translation>不退出</translation>
     </message>
+    <message>
+        <source>wait up to SECONDS in all for the scheduler with each job, its
+outcome included (1 to %1, default %2)</source>
+        <translation>每个作业连同等待其结果，最多等待打印服务 SECONDS 秒
+（1 至 %1，默认 %2）</translation>
+    </message>
+    <message>
+        <source>--wait takes a whole number of seconds from 1 to %1</source>
+        <translation>--wait 需要 1 至 %1 的整数秒数</translation>
+    </message>
+    <message>
+        <source>--wait and --no-wait exclude each other</source>
+        <translation>--wait 和 --no-wait 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--wait goes with a printer, not --pdf or --png</source>
+        <translation>--wait 用于打印机，不能与 --pdf 或 --png 一起使用</translation>
+    </message>
+    <message>
+        <source>that is job %1 of %2 (rows %3), the last</source>
+        <translation>这是第 %1 个作业（共 %2 个，第 %3 行），即最后一个</translation>
+    </message>
+    <message>
+        <source>that is job %1 of %2 (rows %3); nothing after it was sent; --rows %4 prints what is left</source>
+        <translation>这是第 %1 个作业（共 %2 个，第 %3 行）；其后的没有发送；--rows %4 打印剩下的部分</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot give its description</source>
+        <translation>打印机“%1”无法提供其驱动描述</translation>
+    </message>
+    <message>
+        <source>the job %1 was sent and may yet print</source>
+        <translation>任务 %1 已发送，可能稍后还会打印</translation>
+    </message>
 </context>
 </TS>

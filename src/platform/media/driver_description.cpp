@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/base/message.h"
 #include "core/files/scratch_file.h"
+#include "core/text/excerpt.h"
 #include "platform/media/media_choice.h"
 #include "platform/scheduler/scheduler_link.h"
 
@@ -87,11 +89,17 @@ struct DriverDescription::Description {
   std::unique_ptr<ppd_file_t, PpdCloser> ppd;
 };
 
-DriverDescription::DriverDescription(const std::string& queue, std::stop_token stop) {
+DriverDescription::DriverDescription(const std::string& queue, const SchedulerWait& wait, std::stop_token stop) {
   const ScratchFile file(TemporaryFolder());
   const std::string resource = "/printers/" + queue + ".ppd";
-  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, std::move(stop));
-  if (cupsGetFd(link.get(), resource.c_str(), file.fd()) != HTTP_STATUS_OK) return;
+  const SchedulerLink link(wait, stop);
+  const http_status_t status = cupsGetFd(link.get(), resource.c_str(), file.fd());
+  // A queue without a description is answered so; a scheduler that stopped
+  // answering, or a job given up on, is not taken for one.
+  if (status == HTTP_STATUS_ERROR && (link.OutOfTime() || stop.stop_requested())) {
+    throw link.Failure(Message("The printer \"%1\" cannot give its description", {Excerpt(queue, kNameChars)}));
+  }
+  if (status != HTTP_STATUS_OK) return;
   std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(file.path().c_str()));
   if (!ppd) return;
   // Its texts in the user's language, where it has them.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/media/sheet_size.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 
@@ -23,8 +24,11 @@ struct MediaChoiceName {
 // printer) has no constraints and places media as they come.
 class DriverDescription {
  public:
-  // Asked of the scheduler, which stop ends the wait for.
-  explicit DriverDescription(const std::string& queue, std::stop_token stop = {});
+  // Raises Exception when the scheduler does not answer by the wait's
+  // deadline; stop ends the wait sooner.
+  explicit DriverDescription(const std::string& queue,
+                             const SchedulerWait& wait = SchedulerWait::Starting(kSchedulerPatience),
+                             std::stop_token stop = {});
   ~DriverDescription();
   DriverDescription(const DriverDescription&) = delete;
   DriverDescription& operator=(const DriverDescription&) = delete;

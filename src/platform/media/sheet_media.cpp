@@ -137,8 +137,10 @@ std::string Listed(const std::vector<Named>& values) {
 
 // What the printer says of a feed in the media it has ready
 // (media-source-properties); a queue on a driver description says nothing.
-std::optional<FeedReport> FeedReportOf(cups_dest_t* dest, cups_dinfo_t* info, const std::string& source) {
-  ipp_attribute_t* ready = cupsFindDestReady(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+// Asked on link, as it asks the printer again.
+std::optional<FeedReport> FeedReportOf(const SchedulerLink& link, cups_dest_t* dest, cups_dinfo_t* info,
+                                       const std::string& source) {
+  ipp_attribute_t* ready = cupsFindDestReady(link.get(), dest, info, "media-col");
   for (int i = 0; ready && !source.empty() && i < ippGetCount(ready); ++i) {
     ipp_t* col = ippGetCollection(ready, i);
     ipp_attribute_t* named = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
@@ -166,7 +168,7 @@ struct Pick {
 }  // namespace
 
 SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet, const MediaRequest& request,
-                            const std::optional<PrintedBox>& printed) {
+                            const std::optional<PrintedBox>& printed, const SchedulerWait& wait) {
   const std::vector<NamedSize> named = NamedSizes(dest, info);
   std::optional<CustomSizes> custom;
   // An IPP printer that gives its range with margins answers here.
@@ -178,7 +180,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   } else if (range) {
     custom = CustomSizes{range->first, range->second, WidestMargins(dest, info)};
   }
-  const DriverDescription description(dest->name, request.stop);
+  const DriverDescription description(dest->name, wait, request.stop);
   // The description's own margins for custom sizes, not the widest of its
   // sizes: the choice weighs the margins the job will have.
   if (const auto margins = description.CustomMargins(); margins && custom) custom->margins = *margins;
@@ -318,8 +320,8 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
-  chosen->feed =
-      FeedReportOf(dest, info, best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
+  chosen->feed = FeedReportOf(SchedulerLink(wait), dest, info,
+                              best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
   const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
@@ -369,7 +371,7 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
     }
   }
-  for (MediaValue& source : values.sources) source.feed = FeedReportOf(dest.get(), info.get(), source.keyword);
+  for (MediaValue& source : values.sources) source.feed = FeedReportOf(link, dest.get(), info.get(), source.keyword);
   return values;
 }
 

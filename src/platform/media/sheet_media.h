@@ -10,6 +10,7 @@
 #include "core/envelope/test_page.h"
 #include "platform/media/media_choice.h"
 #include "platform/media/sheet_size.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 
@@ -26,9 +27,11 @@ struct MediaRequest {
 // and its constraints allow them with that size; what request names is kept
 // as it is. Throws Exception, naming the printer, the sheet and what it
 // supports, when no size of the printer's takes the sheet. printed is where
-// the page prints on the sheet, where that is known.
+// the page prints on the sheet, where that is known. The driver description
+// is read within wait.
 SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
-                            const MediaRequest& request = {}, const std::optional<PrintedBox>& printed = std::nullopt);
+                            const MediaRequest& request = {}, const std::optional<PrintedBox>& printed = std::nullopt,
+                            const SchedulerWait& wait = SchedulerWait::Starting(kSchedulerPatience));
 
 // A feed or a media type of a printer's: the keyword CUPS takes, and the
 // name its description shows (empty where it has none of its own).

@@ -5,9 +5,13 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -21,12 +25,16 @@
 #include "platform/scheduler/destinations.h"
 #include "platform/scheduler/job_outcome.h"
 #include "platform/scheduler/scheduler_link.h"
+#include "platform/scheduler/scheduler_thread.h"
 
 namespace quillora {
 namespace {
 
-Dest LookUpDestination(const std::string& name, const std::stop_token& stop) {
-  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, stop);
+// What a scheduler that answers at all takes to answer one question.
+constexpr std::chrono::seconds kLastAnswer{1};
+
+Dest LookUpDestination(const std::string& name, const SchedulerWait& wait, const std::stop_token& stop) {
+  const SchedulerLink link(wait, stop);
   link.Check();
   Dest dest(cupsGetNamedDest(link.get(), name.empty() ? nullptr : name.c_str(), nullptr));
   if (!dest) {
@@ -95,10 +103,17 @@ CupsQueue::CupsQueue(std::string name, JobFollowUp followUp)
 
 CupsQueue::~CupsQueue() = default;
 
+SchedulerWait CupsQueue::JobWait() {
+  if (!job_) job_ = SchedulerWait::Starting(followUp_.patience);
+  return *job_;
+}
+
 CupsQueue::Destination& CupsQueue::Found() {
   if (followUp_.stop.stop_requested()) throw JobAbandoned();
   if (!destination_) {
-    Dest dest = LookUpDestination(requested_, followUp_.stop);
+    // Outside a job, with time of its own.
+    Dest dest =
+        LookUpDestination(requested_, job_ ? *job_ : SchedulerWait::Starting(followUp_.patience), followUp_.stop);
     std::string name = dest->name;
     auto found = std::make_unique<Destination>();
     found->dest = std::move(dest);
@@ -112,24 +127,47 @@ const std::string& CupsQueue::Name() { return Found().name; }
 
 std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
   const QString name = QString::fromStdString(Name());
-  const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-  // Given no valid printer, Qt quietly takes another one.
-  if (info.isNull()) throw Exception(Message("Printer selected is not valid"));
-  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  if (printer->outputFormat() != QPrinter::NativeFormat || printer->printerName() != name) {
-    throw Exception(Message("Printer selected is not valid"));
-  }
-  return printer;
+  // Qt asks the scheduler on libcups' own connection, whose waits are
+  // libcups' (a minute a request), so it asks on a thread of its own; a
+  // device not made in time is given up on, and the thread left to end.
+  struct Made {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::unique_ptr<QPrinter> printer;
+  };
+  const auto made = std::make_shared<Made>();
+  const SchedulerLink link(job_ ? *job_ : SchedulerWait::Starting(followUp_.patience), followUp_.stop);
+  std::thread([made, name, address = SchedulerAddress::OfThisThread()] {
+    address.UseOnThisThread();
+    std::unique_ptr<QPrinter> printer;
+    // Given no valid printer, Qt quietly takes another one.
+    if (const QPrinterInfo info = QPrinterInfo::printerInfo(name); !info.isNull()) {
+      printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+      if (printer->outputFormat() != QPrinter::NativeFormat || printer->printerName() != name) printer.reset();
+    }
+    const std::lock_guard lock(made->mutex);
+    made->printer = std::move(printer);
+    made->finished = true;
+    made->done.notify_one();
+  }).detach();
+  std::unique_lock lock(made->mutex);
+  while (!made->finished && !link.OutOfTime() && !followUp_.stop.stop_requested()) made->done.wait_for(lock, std::chrono::milliseconds(100));
+  if (!made->finished) throw link.Failure(Message("Printer selected is not valid"));
+  if (!made->printer) throw Exception(Message("Printer selected is not valid"));
+  return std::move(made->printer);
 }
 
 SheetMedia CupsQueue::Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>& printed) {
+  // A job begins here: its time runs until its outcome.
+  job_ = SchedulerWait::Starting(followUp_.patience);
   Destination& found = Found();
   std::optional<std::tuple<int, int, int, int, bool>> box;
   if (printed) box.emplace(printed->left, printed->top, printed->right, printed->bottom, printed->landscape);
   const auto key = std::make_tuple(sheet.width, sheet.length, box);
   auto known = found.media.find(key);
   if (known == found.media.end()) {
-    const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, followUp_.stop);
+    const SchedulerLink link(JobWait(), followUp_.stop);
     if (!found.info) found.info.reset(cupsCopyDestInfo(link.get(), found.dest.get()));
     if (!found.info) {
       throw link.Failure(Message("The printer \"%1\" cannot say what it supports: %2",
@@ -141,7 +179,7 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet, const std::optional<Prin
       if (name == "media-source") request.source = value;
       if (name == "media-type") request.type = value;
     }
-    SheetMedia chosen = ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request, printed);
+    SheetMedia chosen = ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request, printed, JobWait());
     // Chosen without the description, perhaps: not kept for the next job.
     if (followUp_.stop.stop_requested()) throw JobAbandoned();
     known = found.media.emplace(key, std::move(chosen)).first;
@@ -158,6 +196,7 @@ std::string CupsQueue::BeginDocument() {
 }
 
 void CupsQueue::Discard() noexcept {
+  job_.reset();
   if (destination_) destination_->document.reset();
 }
 
@@ -180,6 +219,9 @@ void CupsQueue::WarnOfQueueState() {
 
 void CupsQueue::Deliver(const QPrinter& device) {
   Destination& found = Found();
+  // The next job's requests have time of their own.
+  const SchedulerWait wait = JobWait();
+  job_.reset();
   const std::unique_ptr<ScratchFile> document = std::move(found.document);
   if (!document) throw Exception(Message("Printer is not currently printing"));
   if (!found.sheet) throw Exception(Message("The sheet was not settled with the printer"));
@@ -216,9 +258,10 @@ void CupsQueue::Deliver(const QPrinter& device) {
 
   cups_dest_t* dest = found.dest.get();
   cups_dinfo_t* info = found.info.get();
-  const SchedulerLink link(SchedulerLink::Clock::now() + kSchedulerPatience, followUp_.stop);
+  const SchedulerLink link(wait, followUp_.stop);
   http_t* http = link.get();
   int job = 0;
+  bool whole = false;
   if (cupsCreateDestJob(http, dest, info, &job, followUp_.jobName.c_str(), options.count(), options.options()) >
           IPP_STATUS_OK_EVENTS_COMPLETE ||
       job == 0) {
@@ -239,37 +282,59 @@ void CupsQueue::Deliver(const QPrinter& device) {
         throw NotAccepted(link);
       }
     }
+    whole = true;
     if (cupsFinishDestDocument(http, dest, info) > IPP_STATUS_OK_EVENTS_COMPLETE) throw NotAccepted(link);
-  } catch (const Exception&) {
-    // On a connection of its own: the job's may be broken, or past its
-    // deadline. A job given up on is cancelled on a shorter one, as the
-    // program waits for that to end.
+  } catch (const Exception& e) {
+    // On a connection of its own, as the job's may be broken, and within
+    // what is left of the job's time: a stopped scheduler still finds the
+    // request once it goes on. A job given up on is cancelled within a
+    // shorter time, as the program waits for that to end.
+    bool cancelled = false;
     try {
-      const auto patience = followUp_.stop.stop_requested() ? std::chrono::seconds(2) : std::chrono::seconds(5);
-      const SchedulerLink cancel(SchedulerLink::Clock::now() + patience);
-      cupsCancelDestJob(cancel.get(), dest, job);
+      const SchedulerLink cancel(followUp_.stop.stop_requested() ? SchedulerWait::Starting(std::chrono::seconds(2))
+                                                                 : wait);
+      cancelled = cupsCancelDestJob(cancel.get(), dest, job) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     } catch (const Exception&) {
     }
+    // A document sent to its end may have been taken before the answer failed.
+    if (whole && !cancelled) throw MayYetPrint(e.what(), job);
     throw;
   }
-  FollowUp(job);
+  FollowUp(job, wait);
 }
 
-void CupsQueue::FollowUp(int job) {
+JobOutcomeUnknown CupsQueue::MayYetPrint(const std::string& failure, int job) {
+  const std::string& name = Found().name;
+  return JobOutcomeUnknown(
+      failure + "; " +
+          Message("the job %1 was sent and may yet print", {Excerpt(name, kNameChars) + "-" + std::to_string(job)}),
+      name, job);
+}
+
+void CupsQueue::FollowUp(int job, const SchedulerWait& wait) {
   Destination& found = Found();
   if (followUp_.submitted) followUp_.submitted(found.name, job);
   // A paused queue holds the job until someone resumes it.
   if (followUp_.wait.count() <= 0 || DestinationOf(*found.dest).paused) {
     return;
   }
-  const JobOutcome outcome = WaitForJob(job, followUp_.wait);
+  // The last question is asked in time to be answered by the job's deadline.
+  const auto limit = std::min(followUp_.wait, wait.Left() - kLastAnswer);
+  JobOutcome outcome;
+  try {
+    outcome = WaitForJob(job, std::max(limit, std::chrono::milliseconds(0)), wait);
+  } catch (const Exception& e) {
+    throw MayYetPrint(e.what(), job);
+  }
   if (outcome.completed) return;
   const std::string id = Excerpt(found.name, kNameChars) + "-" + std::to_string(job);
   if (outcome.finished || outcome.state == JobOutcome::State::kStopped)
     throw Exception(Message("The job %1 was not printed: %2", {id, outcome.description}));
-  throw Exception(Message("The job %1 is still %2 after %3 s; it may yet print",
-                          {id, outcome.description,
-                           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(followUp_.wait).count())}));
+  const auto waited = std::min(followUp_.wait, followUp_.patience);
+  throw JobOutcomeUnknown(Message("The job %1 is still %2 after %3 s; it may yet print",
+                                  {id, outcome.description,
+                                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count())}),
+                          found.name, job);
 }
 
 }  // namespace quillora

@@ -33,11 +33,16 @@ class CupsQueue : public JobOutput {
   struct Destination;
   Destination& Found();
   void WarnOfQueueState();
-  void FollowUp(int job);
+  // The time of the job under way, from the settling of its sheet; one
+  // that did not settle one starts it at its first request.
+  SchedulerWait JobWait();
+  void FollowUp(int job, const SchedulerWait& wait);
+  JobOutcomeUnknown MayYetPrint(const std::string& failure, int job);
 
   const std::string requested_;
   const JobFollowUp followUp_;
   std::unique_ptr<Destination> destination_;
+  std::optional<SchedulerWait> job_;
 };
 
 }  // namespace quillora

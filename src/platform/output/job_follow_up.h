@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/exception.h"
 #include "core/text/texts.h"
 #include "platform/media/media_choice.h"
 #include "platform/output/margin_watch.h"
+#include "platform/scheduler/scheduler_link.h"
 
 namespace quillora {
 
@@ -20,6 +22,11 @@ struct JobFollowUp {
   // How long to wait for the scheduler to finish with a job; a job that does
   // not complete within it fails. Zero hands the job over and returns.
   std::chrono::milliseconds wait{0};
+  // How long a job may wait on the scheduler in all, from its first request
+  // to its outcome: its lookup, its submission and the wait for its outcome
+  // share it, so that a scheduler that stops answering at any step is said
+  // to within it.
+  std::chrono::milliseconds patience{kSchedulerPatience};
   // Told of what prints but may not come out as meant.
   std::function<void(const std::string& message)> warning;
   // Where set, told instead of warning of each text that starts inside the
@@ -38,6 +45,16 @@ struct JobFollowUp {
   // soon after, with JobAbandoned, and a job it has already made is
   // cancelled.
   std::stop_token stop{};
+};
+
+// A job that reached the scheduler whole, or may have, and whose outcome is
+// not known: it may yet print, so it is not to be sent again.
+class JobOutcomeUnknown : public Exception {
+ public:
+  JobOutcomeUnknown(const std::string& message, std::string printer, int job)
+      : Exception(message), printer(std::move(printer)), job(job) {}
+  std::string printer;
+  int job = 0;
 };
 
 }  // namespace quillora

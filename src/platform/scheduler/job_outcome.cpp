@@ -136,9 +136,13 @@ bool CancelJob(int job) {
 JobOutcome AskJob(int job) { return AskOnce(SchedulerLink(Clock::now() + std::chrono::seconds(5)), job); }
 
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
   // A last question may take a moment past the wait, never long.
-  const SchedulerLink link(deadline + std::chrono::seconds(5));
+  return WaitForJob(job, limit, SchedulerWait::Starting(limit + std::chrono::seconds(5)));
+}
+
+JobOutcome WaitForJob(int job, std::chrono::milliseconds limit, const SchedulerWait& wait) {
+  const auto deadline = Clock::now() + limit;
+  const SchedulerLink link(wait);
   for (auto pause = kFirstPoll;; pause = std::min(pause * 2, kLongestPoll)) {
     JobOutcome outcome = AskOnce(link, job);
     // Nobody is waiting for a printer to be mended.

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/scheduler/scheduler_link.h"
+
 namespace quillora {
 
 // What the scheduler says of a job once it has finished with it, or when
@@ -34,7 +36,9 @@ JobOutcome AskJob(int job);
 bool CancelJob(int job);
 
 // Asks the scheduler about job until it is finished with it or stopped, for
-// at most limit. Throws Exception when the scheduler cannot be asked.
+// at most limit. Throws Exception when the scheduler cannot be asked, or
+// does not answer by the wait's deadline (5 s past limit when not given).
 JobOutcome WaitForJob(int job, std::chrono::milliseconds limit);
+JobOutcome WaitForJob(int job, std::chrono::milliseconds limit, const SchedulerWait& wait);
 
 }  // namespace quillora

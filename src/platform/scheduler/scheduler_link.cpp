@@ -70,10 +70,10 @@ bool Broken(int error) {
 
 Exception JobAbandoned() { return Exception(Message("The print job was abandoned before it was sent")); }
 
-SchedulerLink::SchedulerLink(Clock::time_point deadline, std::stop_token stop)
-    : deadline_(deadline), start_(Clock::now()), stop_(std::move(stop)) {
+SchedulerLink::SchedulerLink(SchedulerWait wait, std::stop_token stop)
+    : deadline_(wait.deadline), start_(wait.start), stop_(std::move(stop)) {
   if (stop_.stop_requested()) throw JobAbandoned();
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - start_).count();
+  const auto left = wait.Left().count();
   http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            static_cast<int>(std::clamp<long long>(left, 1, 30000)), nullptr));
   if (!http_) throw Exception(Unreachable());
@@ -96,7 +96,8 @@ void SchedulerLink::Check() const {
 Exception SchedulerLink::Failure(const std::string& otherwise) const {
   if (stop_.stop_requested()) return JobAbandoned();
   if (Clock::now() >= deadline_) {
-    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_).count();
+    // The time it was given, which it may pass by a moment of the last wait.
+    const auto waited = std::chrono::round<std::chrono::seconds>(deadline_ - start_).count();
     return Exception(Message("The print scheduler at %1 did not answer within %2 s; it may be stopped or overloaded",
                              {Server(), std::to_string(waited)}));
   }
