@@ -302,5 +302,57 @@ TEST_F(PrintToolQueueTest, TestPageForTheEnvelopeSize) {
   EXPECT_EQ(words.count("100080"), 0u);
 }
 
+// A printer that says how each feed takes media has the test page draw the
+// envelope going in that way; the picture's line says which edge goes first.
+TEST_F(PrintToolQueueTest, TheTestPageShowsTheEnvelopeGoingInAsTheFeedSays) {
+  // The printer's own media-col-ready says it, but the scheduler answers for
+  // its queue with a media-col-ready of sizes alone (no media-source, no
+  // media-source-properties), which is all the media code asks now; the
+  // report reaches the test page once the printer itself is asked.
+  GTEST_SKIP() << "the scheduler does not pass on the printer's media-source-properties";
+  test::IppEverywherePrinter printer(cups.Folder() / "feeds",
+                                     {"iso_a4_210x297mm", "iso_c5_162x229mm", "iso_dl_110x220mm"},
+                                     test::IppEverywherePrinter::CustomSizes::taken,
+                                     {"auto", "tray-1", "by-pass-tray", "manual"}, {"stationery", "envelope"},
+                                     {{"by-pass-tray", "iso_dl_110x220mm", "long-edge-first", 4},
+                                      {"tray-1", "iso_a4_210x297mm", "long-edge-first", 5},
+                                      {"manual", "iso_dl_110x220mm", "short-edge-first", 0}});
+  cups.AddEverywhereQueue("feeds", printer.Uri());
+  const struct {
+    const char* source;
+    const char* line;  // the line below the picture
+  } cases[] = {
+      // The page is imaged a quarter turn to the left on a long edge first
+      // feed: its right edge, the envelope's bottom, goes in first.
+      {"by-pass-tray",
+       "Address side up, the bottom edge first into the feed; the flap, on the back, along the top "
+       "edge"},
+      {"tray-1", "Address side up, the top edge first into the feed;"},
+      {"manual", "Address side up, the stamp's edge (right) first into the feed;"},
+      {"auto",
+       "the stamp's edge (right) first into the feed; the flap, on the back, along the top edge (the printer "
+       "does not say; most envelope feeds take it so)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto result = Run({"--test-page", "-O", std::string("media-source=") + c.source, "-P", "feeds", settings});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto jobs = cups.Jobs();
+    ASSERT_FALSE(jobs.empty());
+    const auto pages = test::ReadPdfText(cups.SpooledDocument(jobs.back().id));
+    ASSERT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const test::PdfWord& word : pages[0].words) text += word.text + " ";
+    // The face sets "fi" and "fl" as ligatures.
+    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
+      for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at)) {
+        text.replace(at, std::string_view(ligature).size(), letters);
+      }
+    }
+    EXPECT_TRUE(Has(text, c.line)) << text;
+    EXPECT_EQ(Has(text, "(the printer does not say"), c.source == std::string_view("auto")) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quillora
