@@ -68,12 +68,17 @@ struct Reading {
 
 // The description's filter lines, which say what its driver takes.
 Reading ReadingOf(const std::string& ppd) {
+  std::vector<std::string> filters;
   std::istringstream lines(ppd);
-  Reading reading{Reads::kPostScript, {}};
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with("*cupsFilter")) continue;
     if (line.find("foomatic-rip") != std::string::npos) return {Reads::kFoomatic, {}};
     if (line.find("application/vnd.cups-raster") != std::string::npos) return {Reads::kRaster, {}};
+    // Printer commands (cleaning, alignment) are none of the job's.
+    if (line.find("application/vnd.cups-command") == std::string::npos) filters.push_back(line);
+  }
+  Reading reading{Reads::kPostScript, {}};
+  for (const std::string& line : filters) {
     // "*cupsFilter2: "application/vnd.cups-postscript application/postscript 0 hpps""
     const auto open = line.find('"'), close = line.rfind('"');
     std::istringstream words(open < close ? line.substr(open + 1, close - open - 1) : std::string());
@@ -335,9 +340,11 @@ class Survey {
             got.type = std::string(header.MediaType) + " (" + std::to_string(header.cupsMediaType) + ")";
           } else {
             auto options = FilterOptions(cups_.ErrorLog(), job.id);
+            const std::string byDefault = DefaultChoice(ppd, "MediaType");
             got.type = options.contains("MediaType") ? "options MediaType=" + options["MediaType"]
                        : options.empty()             ? "(header empty; no filter options logged)"
-                                                     : "(none: default " + DefaultChoice(ppd, "MediaType") + ")";
+                       : byDefault.empty()           ? "(the description has no type)"
+                                                     : "(none: default " + byDefault + ")";
           }
         } else {
           got.size = "(no raster)";
