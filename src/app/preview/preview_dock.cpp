@@ -10,6 +10,7 @@
 #include "app/preview/dock_place.h"
 #include "app/window_text.h"
 #include "core/base/exception.h"
+#include "core/printing/print_command.h"
 #include "core/printing/printer_calibration.h"
 #include "core/units/length.h"
 #include "platform/output/cups_queue.h"
@@ -62,14 +63,26 @@ std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, c
   if (printer.empty()) return std::nullopt;
   const SheetSize sheet{Length::Tenths(page.paperWidth).RoundedHundredths(),
                         Length::Tenths(page.paperLength).RoundedHundredths()};
-  const std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType + '\n' +
-                          std::to_string(sheet.width) + 'x' + std::to_string(sheet.length);
+  const double across = Length::Tenths(page.paperLength).millimetres(),
+               down = Length::Tenths(page.paperWidth).millimetres();
+  // Where the page prints weighs in the choice of medium, as it does for
+  // its jobs.
+  std::optional<PrintedBox> printed;
+  if (const auto area =
+          PrintedArea(page, static_cast<float>(calibration.shiftRight), static_cast<float>(calibration.shiftDown))) {
+    printed = FedBox(*area, true, calibration.turn, across, down);
+  }
+  std::string key = printer + '\n' + calibration.mediaSource + '\n' + calibration.mediaType + '\n' +
+                    std::to_string(sheet.width) + 'x' + std::to_string(sheet.length);
+  if (printed) {
+    for (const int edge : {printed->left, printed->top, printed->right, printed->bottom}) {
+      key += ' ' + std::to_string(edge);
+    }
+  }
   const auto known = media_.find(key);
   if (known != media_.end()) {
     if (const auto* media = std::get_if<SheetMedia>(&known->second)) {
-      return MarginWatch::OnMedium(*media, sheet, true, calibration.turn,
-                                   Length::Tenths(page.paperLength).millimetres(),
-                                   Length::Tenths(page.paperWidth).millimetres());
+      return MarginWatch::OnMedium(*media, sheet, true, calibration.turn, across, down);
     }
     note = WindowText("Printer: %1", {std::get<std::string>(known->second)});
     return std::nullopt;
@@ -87,10 +100,10 @@ std::optional<MarginWatch> PreviewDock::MarginsFor(const std::string& printer, c
   // on a thread that has the queue's own server.
   JobFollowUp followUp;
   AddStoredMedia(calibration, followUp.jobOptions);
-  const QFuture<Answer> answer = OnSchedulerThread([printer, followUp, sheet]() -> Answer {
+  const QFuture<Answer> answer = OnSchedulerThread([printer, followUp, sheet, printed]() -> Answer {
     try {
       CupsQueue queue(UseServerOf(printer), followUp);
-      return queue.Negotiate(sheet);
+      return queue.Negotiate(sheet, printed);
     } catch (const Exception& e) {
       return std::string(e.what());
     }

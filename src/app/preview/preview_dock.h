@@ -66,9 +66,10 @@ class PreviewDock : public QDockWidget {
   PreviewView* const view_;
   TypingPause* const pause_;
   std::optional<QPoint> windowPlace_;  // where the window was when the dock last followed it
-  // What the printer's queue said of each sheet, by printer, feed, type and
-  // sheet: its medium, or why it could not say. Asked off the window's
-  // thread, one question at a time, and never again while nothing changed.
+  // What the printer's queue said of each sheet, by printer, feed, type,
+  // sheet and where its texts print: its medium, or why it could not say.
+  // Asked off the window's thread, one question at a time, and never again
+  // while nothing changed.
   using Answer = std::variant<SheetMedia, std::string>;
   std::map<std::string, Answer> media_;
   std::optional<std::string> asking_;

@@ -53,6 +53,7 @@ void TMyPrinter::ApplyPageSetup() {
   mode->dmPaperWidth = PaperWidth;
   mode->dmCopies = Copies;
   mode->turned = Turned;
+  mode->printed = Printed;
   Printer->GlobalUnlock(handle);
   Printer->SetPrinter(device, driver, port, handle);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/printing/printer.h"
 #include "core/text/texts.h"
@@ -42,7 +43,8 @@ class TMyPrinter {
   std::int16_t PaperLength = 2970;
   std::int16_t PaperWidth = 2100;
   std::int16_t Copies = 1;
-  bool Turned = false;  // the page upside down on the sheet
+  bool Turned = false;            // the page upside down on the sheet
+  std::optional<MmRect> Printed;  // see DeviceMode::printed
 
  private:
   void ApplyPageSetup();

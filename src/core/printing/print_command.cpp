@@ -1,5 +1,7 @@
 #include "core/printing/print_command.h"
 
+#include <algorithm>
+
 #include "core/base/build_info.h"
 #include "core/base/message.h"
 #include "core/printing/my_printer.h"
@@ -74,6 +76,29 @@ void DrawPage(TMyPrinter& printer, const EnvelopePage& page) {
 
 }  // namespace
 
+std::optional<MmRect> PrintedArea(const EnvelopePage& page, float shiftRight, float shiftDown) {
+  std::optional<MmRect> area;
+  for (const PageStep& step : page.steps) {
+    const auto* item = std::get_if<TextItem>(&step);
+    if (!item || item->text.empty()) continue;
+    if (!area) {
+      area = MmRect{item->x, item->y, 0, 0};
+      continue;
+    }
+    const float right = std::max(area->left + area->width, item->x);
+    const float bottom = std::max(area->top + area->height, item->y);
+    area->left = std::min(area->left, item->x);
+    area->top = std::min(area->top, item->y);
+    area->width = right - area->left;
+    area->height = bottom - area->top;
+  }
+  if (area) {
+    area->left += shiftRight;
+    area->top += shiftDown;
+  }
+  return area;
+}
+
 std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, const PrinterCalibration& calibration) {
   // As the printer's offsets will hold them.
   return CheckCalibratedPlaces(page, static_cast<float>(calibration.shiftRight),
@@ -119,6 +144,9 @@ std::optional<CalibrationRefusal> PrintEnvelopes(const PageSource& next, const P
   TMyPrinter printer;
   SetUpPage(printer, *page);
   Calibrate(printer, calibration);
+  // The first page's, where the calibration moves it: the job's medium is
+  // settled before any page is drawn.
+  printer.Printed = PrintedArea(*page, printer.OffsetX, printer.OffsetY);
   // Refused before the job begins when the first page is off the sheet.
   if (auto refusal = CheckCalibratedPlaces(*page, printer.OffsetX, printer.OffsetY)) return refusal;
   PrintJob job(printer);

@@ -60,6 +60,12 @@ std::optional<CalibrationRefusal> CheckCalibration(const EnvelopePage& page, con
 std::optional<CalibrationRefusal> CalibrateCommand(const std::string& settingsFile, const std::string& printer,
                                                    const EnvelopeFields& fields, const PrinterCalibration& calibration);
 
+// Where the page's texts start: the box of their cells' top-left corners,
+// the places a printer's margins are checked at, in millimetres from the
+// sheet's top-left corner as laid out and moved by a calibration's shifts;
+// none for a page without texts.
+std::optional<MmRect> PrintedArea(const EnvelopePage& page, float shiftRight = 0, float shiftDown = 0);
+
 // Called after each page is drawn with the count so far.
 using PageProgress = std::function<void(std::size_t done)>;
 

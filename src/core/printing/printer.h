@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/envelope/envelope_page.h"
@@ -31,6 +32,10 @@ struct DeviceMode {
   // The page drawn upside down, for a feed that takes envelopes the other
   // way round.
   bool turned = false;
+  // Where the page's texts print, in millimetres from the page's top-left
+  // corner as laid out: a medium whose margins would cut into it is avoided
+  // where another one takes the sheet.
+  std::optional<MmRect> printed{};
 };
 
 // Identifies a device-mode block; 0 means none.

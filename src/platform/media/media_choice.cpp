@@ -76,9 +76,19 @@ std::optional<int> FeedRank(std::string_view text) {
 
 }  // namespace
 
-bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const PrintedBox& printed) {
-  return printed.left < margins.left || printed.top < margins.top || printed.right > medium.width - margins.right ||
-         printed.bottom > medium.length - margins.bottom;
+SheetMargins MarginsOnSheet(const SheetSize& medium, const SheetMargins& margins, const SheetSize& sheet,
+                            bool landscape) {
+  SheetMargins onSheet = margins;
+  onSheet.right -= medium.width - sheet.width;
+  (landscape ? onSheet.top : onSheet.bottom) -= medium.length - sheet.length;
+  return onSheet;
+}
+
+bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const SheetSize& sheet,
+                const PrintedBox& printed) {
+  const SheetMargins m = MarginsOnSheet(medium, margins, sheet, printed.landscape);
+  return printed.left < m.left || printed.top < m.top || printed.right > sheet.width - m.right ||
+         printed.bottom > sheet.length - m.bottom;
 }
 
 std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const NamedSize> named,
@@ -98,7 +108,7 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
       // Within half a millimetre: a driver's table rounds 120 mm to 119.94.
       if (size.size.width < sheet.width - kSameSizeTolerance || size.size.length < sheet.length - kSameSizeTolerance)
         continue;
-      if (keepClear && MarginsCut(size.size, size.margins, *printed)) continue;
+      if (keepClear && MarginsCut(size.size, size.margins, sheet, *printed)) continue;
       if (!best || Area(size.size) < Area(best->size) ||
           (Area(size.size) == Area(best->size) && size.envelope && !best->envelope)) {
         best = &size;
@@ -112,7 +122,7 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
   if (custom && custom->Holds(sheet)) {
     // A custom size with wide margins (an inkjet's 14.5 mm at the bottom)
     // would lose texts that a named size with narrow ones prints.
-    if (printed && MarginsCut(sheet, custom->margins, *printed)) {
+    if (printed && MarginsCut(sheet, custom->margins, sheet, *printed)) {
       if (const NamedSize* clear = smallestHolding(true)) return onNamed(*clear);
     }
     return SheetMedia{.size = sheet, .margins = custom->margins, .fit = MediaFit::kCustomSize};

@@ -74,9 +74,20 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
                                        const std::optional<CustomSizes>& custom,
                                        const std::optional<PrintedBox>& printed = std::nullopt);
 
-// Whether a medium's margins cut into what prints on the sheet at its
-// top-left corner.
-bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const PrintedBox& printed);
+// A medium's margins as they fall on the sheet drawn on it, from the
+// sheet's own edges; less than the medium's, or below nought, on the sides
+// where the medium reaches past the sheet. The page is drawn from its
+// top-left corner at the medium's: a landscape page is turned a quarter
+// counter-clockwise onto the medium, so there the sheet keeps the medium's
+// bottom-left corner as it is fed, and a longer medium's extra length lies
+// above it. The margin checks and the media choice both place it so.
+SheetMargins MarginsOnSheet(const SheetSize& medium, const SheetMargins& margins, const SheetSize& sheet,
+                            bool landscape);
+
+// Whether a medium's margins cut into what prints on the sheet, drawn on
+// that medium as MarginsOnSheet places it.
+bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const SheetSize& sheet,
+                const PrintedBox& printed);
 
 // How well a feed suits envelopes, judged by its keyword and its name as the
 // description words it: 0 an envelope feeder, 1 a by-pass or multi-purpose

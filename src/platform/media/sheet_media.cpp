@@ -165,8 +165,8 @@ struct Pick {
 
 }  // namespace
 
-SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
-                            const MediaRequest& request) {
+SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet, const MediaRequest& request,
+                            const std::optional<PrintedBox>& printed) {
   const std::vector<NamedSize> named = NamedSizes(dest, info);
   std::optional<CustomSizes> custom;
   // An IPP printer that gives its range with margins answers here.
@@ -178,7 +178,11 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   } else if (range) {
     custom = CustomSizes{range->first, range->second, WidestMargins(dest, info)};
   }
-  std::optional<SheetMedia> chosen = ChooseMedium(sheet, named, custom);
+  const DriverDescription description(dest->name);
+  // The description's own margins for custom sizes, not the widest of its
+  // sizes: the choice weighs the margins the job will have.
+  if (const auto margins = description.CustomMargins(); margins && custom) custom->margins = *margins;
+  std::optional<SheetMedia> chosen = ChooseMedium(sheet, named, custom, printed);
   if (!chosen) {
     // A raw queue hands the document on as it is and knows nothing of media.
     if (named.empty() && !range && !cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media")) {
@@ -201,11 +205,6 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (!chosen->name.empty()) options.Add("media", chosen->name.c_str());
     options.Add("sides", "one-sided");
   };
-  const DriverDescription description(dest->name);
-  if (chosen->fit == MediaFit::kCustomSize) {
-    // The description's own margins for custom sizes, not the widest of its sizes.
-    if (const auto margins = description.CustomMargins()) chosen->margins = *margins;
-  }
   const auto allowed = [&](const Named* source, const Named* type) {
     CupsOptions options, withSource;
     jobOptions(options);
@@ -251,7 +250,7 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
   std::vector<NamedSize> others = named;
   while (chosen->fit == MediaFit::kHoldsSheet && request.source.empty() && request.type.empty() && !anyAllowed()) {
     std::erase_if(others, [&](const NamedSize& size) { return size.name == chosen->name; });
-    auto next = ChooseMedium(sheet, others, custom);
+    auto next = ChooseMedium(sheet, others, custom, printed);
     if (!next) break;
     *chosen = *std::move(next);
   }

@@ -22,9 +22,10 @@ struct MediaRequest {
 // (see ChooseMedium), and the envelope feed and type where it offers them
 // and its constraints allow them with that size; what request names is kept
 // as it is. Throws Exception, naming the printer, the sheet and what it
-// supports, when no size of the printer's takes the sheet.
+// supports, when no size of the printer's takes the sheet. printed is where
+// the page prints on the sheet, where that is known.
 SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSize& sheet,
-                            const MediaRequest& request = {});
+                            const MediaRequest& request = {}, const std::optional<PrintedBox>& printed = std::nullopt);
 
 // A feed or a media type of a printer's: the keyword CUPS takes, and the
 // name its description shows (empty where it has none of its own).

@@ -17,9 +17,12 @@ struct SheetMargins {
 };
 
 // Where a page prints on its sheet, in hundredths of a millimetre from the
-// sheet's top-left corner, as the sheet is fed.
+// sheet's top-left corner, as the sheet is fed; and whether the page is
+// landscape, which decides where the sheet lies on a larger medium (see
+// MarginsOnSheet).
 struct PrintedBox {
   int left = 0, top = 0, right = 0, bottom = 0;
+  bool landscape = false;
   bool operator==(const PrintedBox&) const = default;
 };
 

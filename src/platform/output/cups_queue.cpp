@@ -7,6 +7,8 @@
 #include <QPrinterInfo>
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 #include "core/base/exception.h"
@@ -80,7 +82,9 @@ struct CupsQueue::Destination {
   std::string name;
   DestInfo info;
   // Each sheet's media, settled once a run: asking takes longer than a job.
-  std::map<std::pair<int, int>, SheetMedia> media;
+  // By where the page prints as well: a custom size may suit one page and
+  // cut into another.
+  std::map<std::tuple<int, int, std::optional<std::tuple<int, int, int, int, bool>>>, SheetMedia> media;
   const SheetMedia* sheet = nullptr;      // the next job's
   std::unique_ptr<ScratchFile> document;  // the open job's
   bool warned = false;
@@ -117,9 +121,11 @@ std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
   return printer;
 }
 
-SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
+SheetMedia CupsQueue::Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>& printed) {
   Destination& found = Found();
-  const auto key = std::make_pair(sheet.width, sheet.length);
+  std::optional<std::tuple<int, int, int, int, bool>> box;
+  if (printed) box.emplace(printed->left, printed->top, printed->right, printed->bottom, printed->landscape);
+  const auto key = std::make_tuple(sheet.width, sheet.length, box);
   auto known = found.media.find(key);
   if (known == found.media.end()) {
     const SchedulerLink link;
@@ -133,7 +139,8 @@ SheetMedia CupsQueue::Negotiate(const SheetSize& sheet) {
       if (name == "media-source") request.source = value;
       if (name == "media-type") request.type = value;
     }
-    known = found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request)).first;
+    known =
+        found.media.emplace(key, ChooseSheetMedia(found.dest.get(), found.info.get(), sheet, request, printed)).first;
   }
   found.sheet = &known->second;
   if (followUp_.settled) followUp_.settled(found.name, sheet, known->second);

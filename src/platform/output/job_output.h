@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/media_choice.h"
@@ -23,8 +24,9 @@ class JobOutput {
   virtual std::unique_ptr<QPrinter> NewDevice() = 0;
   // Settles how the sheet is printed before a job begins: on what medium,
   // with what unprintable margins; throws Exception, with nothing sent,
-  // when the output cannot take the sheet.
-  virtual SheetMedia Negotiate(const SheetSize& sheet) = 0;
+  // when the output cannot take the sheet. printed is where the page prints
+  // on the sheet, where that is known.
+  virtual SheetMedia Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>& printed) = 0;
   // A new private document for a job; returns the file name to draw into.
   virtual std::string BeginDocument() = 0;
   // Hands on the finished document, drawn on device; the document is gone

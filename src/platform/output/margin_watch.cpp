@@ -1,6 +1,7 @@
 #include "platform/output/margin_watch.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "core/base/message.h"
 #include "core/text/number_format.h"
@@ -23,12 +24,22 @@ MarginWatch::MarginWatch(const SheetMargins& fed, bool landscape, bool turned, d
 
 MarginWatch MarginWatch::OnMedium(const SheetMedia& media, const SheetSize& sheet, bool landscape, bool turned,
                                   double pageWidth, double pageHeight) {
-  SheetMargins inSheet = media.margins;
-  if (media.size != sheet) {
-    inSheet.right -= media.size.width - sheet.width;
-    (landscape ? inSheet.top : inSheet.bottom) -= media.size.length - sheet.length;
+  return MarginWatch(MarginsOnSheet(media.size, media.margins, sheet, landscape), landscape, turned, pageWidth,
+                     pageHeight);
+}
+
+PrintedBox FedBox(const MmRect& laidOut, bool landscape, bool turned, double pageWidth, double pageHeight) {
+  double left = laidOut.left, top = laidOut.top;
+  double right = left + laidOut.width, bottom = top + laidOut.height;
+  if (turned) {
+    std::tie(left, top, right, bottom) =
+        std::make_tuple(pageWidth - right, pageHeight - bottom, pageWidth - left, pageHeight - top);
   }
-  return MarginWatch(inSheet, landscape, turned, pageWidth, pageHeight);
+  if (landscape) {
+    std::tie(left, top, right, bottom) = std::make_tuple(top, pageWidth - right, bottom, pageWidth - left);
+  }
+  const auto hundredths = [](double mm) { return Length::Millimetres(mm).RoundedHundredths(); };
+  return {hundredths(left), hundredths(top), hundredths(right), hundredths(bottom), landscape};
 }
 
 std::optional<MarginHit> MarginWatch::Find(double x, double y) const {

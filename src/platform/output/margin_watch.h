@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/envelope/envelope_page.h"
 #include "platform/media/media_choice.h"
 #include "platform/media/sheet_size.h"
 
@@ -19,6 +20,11 @@ struct MarginHit {
   double margin = 0;  // mm
 };
 
+// A box on the page as drawn (laidOut, in millimetres from the page's
+// top-left corner) on the sheet as it is fed: the inverse of how MarginWatch
+// turns the fed sheet's margins onto the page.
+PrintedBox FedBox(const MmRect& laidOut, bool landscape, bool turned, double pageWidth, double pageHeight);
+
 // "at 14 x 2 mm starts inside the printer's unprintable left margin of 14.5 mm".
 std::string DescribeMarginHit(const MarginHit& hit);
 
@@ -29,9 +35,8 @@ class MarginWatch {
   MarginWatch() = default;
   // pageWidth and pageHeight are the page as drawn, in millimetres.
   MarginWatch(const SheetMargins& fed, bool landscape, bool turned, double pageWidth, double pageHeight);
-  // The margins of a sheet drawn on the medium negotiated for it: on a
-  // larger medium the sheet keeps the page's top-left corner, so its far
-  // edges lie that much further from the medium's margins.
+  // The margins of a sheet drawn on the medium negotiated for it, placed
+  // there as MarginsOnSheet places it.
   static MarginWatch OnMedium(const SheetMedia& media, const SheetSize& sheet, bool landscape, bool turned,
                               double pageWidth, double pageHeight);
 

@@ -34,7 +34,9 @@ std::unique_ptr<QPrinter> PdfFile::NewDevice() {
 }
 
 // A PDF page takes any size and has no margins.
-SheetMedia PdfFile::Negotiate(const SheetSize& sheet) { return {.size = sheet, .fit = MediaFit::kSameSize}; }
+SheetMedia PdfFile::Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>&) {
+  return {.size = sheet, .fit = MediaFit::kSameSize};
+}
 
 std::string PdfFile::BeginDocument() {
   document_ = std::make_unique<ReplacementFile>(name_);

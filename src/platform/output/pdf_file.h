@@ -21,7 +21,7 @@ class PdfFile : public JobOutput {
 
   const std::string& Name() override;
   std::unique_ptr<QPrinter> NewDevice() override;
-  SheetMedia Negotiate(const SheetSize& sheet) override;
+  SheetMedia Negotiate(const SheetSize& sheet, const std::optional<PrintedBox>& printed = std::nullopt) override;
   std::string BeginDocument() override;
   void Deliver(const QPrinter& device) override;
   void Discard() noexcept override;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/base/exception.h"
 #include "core/base/message.h"
@@ -115,9 +116,11 @@ void QtPrinter::BeginDoc() {
   // Settled before anything is drawn: a sheet the printer cannot take is
   // refused with nothing sent.
   const SheetSize sheet = FedSheet(device);
-  const SheetMedia media = output_->Negotiate(sheet);
   const bool landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
   const QSizeF page = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  std::optional<PrintedBox> printed;
+  if (mode_.printed) printed = FedBox(*mode_.printed, landscape, mode_.turned, page.width(), page.height());
+  const SheetMedia media = output_->Negotiate(sheet, printed);
   const QRect pixels = device.pageLayout().fullRectPixels(device.resolution());
   sheetWidth_ = pixels.width();
   sheetHeight_ = pixels.height();

@@ -117,6 +117,41 @@ TEST_F(PreviewTest, TypingALongAddressMarksItPastTheEdgeOnceTypingPauses) {
   EXPECT_TRUE(view.Image().isNull());
 }
 
+// The margins marked are those of the medium the envelope would print on,
+// asked of the printer as a print asks: the Ink Tank 410's custom size keeps
+// 14.5 mm where the left column lies, its Japanese envelope #3 only 3 mm;
+// the DeskJet 2130 keeps 14.5 mm there on every size.
+TEST_F(PreviewTest, MarksTheMarginsOfTheMediumTheEnvelopeWouldPrintOn) {
+  const struct {
+    const char* queue;
+    const char* model;
+    QStringList lines;
+  } printers[] = {
+      {"inktank410", "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd", {}},
+      {"deskjet2130",
+       "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
+       {Utf8("1. 收信人邮编：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("2. 收信人地址：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("3. 收信人姓名：在打印机不能打印的左边距（14.5 毫米）内"),
+        Utf8("4. 提示行：在打印机不能打印的左边距（14.5 毫米）内")}},
+  };
+  for (const auto& p : printers) {
+    SCOPED_TRACE(p.queue);
+    cups.AddDriverQueue(p.queue, p.model);
+    cups.SetDefault(p.queue);
+    ObservedForm* form = ShowEnvelope();
+    // Without the post office's warnings of the standard margins.
+    form->G1->setChecked(false);
+    form->Preview1->Refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Preview1->Pending() && !form->Preview1->Asking(), 20000);
+    const PreviewView& view = *form->Preview1->View();
+    EXPECT_EQ(view.Lines(), p.lines) << view.Lines().join('\n').toStdString();
+    Shoot(*form->Preview1, (std::string("preview-") + p.queue).c_str());
+    EXPECT_EQ(Marked(form->Preview1->View()->grab().toImage().copy(view.ImageRect())), !p.lines.isEmpty());
+    form->close();
+  }
+}
+
 // Hidden, the preview lays nothing out (nor asks the printer); shown again,
 // it shows the fields as they are now, without waiting for a pause.
 // The post office's zones are shaded under the texts and what lies in them

@@ -174,5 +174,26 @@ TEST(PrintEnvelopes, CalibrationOffTheSheetIsRefusedBeforeThatPageIsDrawn) {
   EXPECT_EQ(scope->jobs.size(), 1u);
 }
 
+TEST(PrintEnvelopes, TheJobIsToldWhereTheFirstPagesTextsStartAsCalibrated) {
+  const auto text = [](float x, float y, const char* t) {
+    TextItem item;
+    item.x = x, item.y = y, item.text = t;
+    return item;
+  };
+  EnvelopePage page;
+  page.paperLength = 2200, page.paperWidth = 1100;
+  page.steps = {FontHeight{5}, text(20, 30, "a"), FontHeight{8}, text(10, 60, "b"), text(90, 50, "")};
+  EnvelopePage other = page;
+  other.steps = {FontHeight{5}, text(5, 10, "c")};
+  const CalibrationLookup shifted = [](const std::string&) { return PrinterCalibration{2, -3, false}; };
+
+  EXPECT_EQ(PrintedArea(page), (MmRect{10, 30, 10, 30}));
+  EXPECT_EQ(PrintedArea(EnvelopePage{}), std::nullopt);
+  RecordingPrinterScope scope;
+  EXPECT_FALSE(PrintEnvelopes({page, other}, {}, shifted));
+  ASSERT_EQ(scope->jobs.size(), 1u);
+  EXPECT_EQ(scope->jobs[0].mode.printed, (MmRect{12, 27, 10, 30}));
+}
+
 }  // namespace
 }  // namespace quillora

@@ -46,6 +46,15 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
                                                {"iso_c5_162x229mm", {16200, 22900}, narrow3, true}};
   // DL's texts reach 8 mm from the sheet's bottom edge.
   const PrintedBox dlTexts{800, 900, 11200, 21200};
+  // As a landscape page prints them: the sheet lies at a longer size's
+  // foot, where a small inkjet keeps 14.5 mm on every size it has.
+  const PrintedBox dlLandscape{800, 900, 11200, 21200, true};
+  const SheetMargins inkjet{296, 296, 296, 1448};
+  const CustomSizes smallInkjet{{7620, 21590}, {12700, 35560}, inkjet};
+  const std::vector<NamedSize> smallInkjetSizes = {{"jpn_chou3_120x235mm", {11994, 23500}, inkjet, true},
+                                                   {"iso_c5_162x229mm", {16200, 22900}, inkjet, true}};
+  // A size whose wide top margin lies above the sheet at its foot.
+  const std::vector<NamedSize> wideTop = {{"jpn_chou3_120x235mm", {11994, 23500}, {300, 2000, 300, 300}, true}};
   const struct {
     const char* name;
     std::vector<NamedSize> named;
@@ -120,6 +129,28 @@ TEST(MediaChoiceTest, TheSheetGoesOnTheFirstSizeThatFitsInThisOrder) {
        kDlSheet, inkTank.margins, PrintedBox{800, 900, 11200, 20000}},
       {"the custom size where every size would cut it", inkTankSizes, inkTank, kDlSheet, "", MediaFit::kCustomSize,
        kDlSheet, inkTank.margins, PrintedBox{100, 900, 11200, 21200}},
+      {"the custom size where a landscape page's foot is cut on every size", smallInkjetSizes, smallInkjet, kDlSheet,
+       "", MediaFit::kCustomSize, kDlSheet, inkjet, dlLandscape},
+      {"a named size clear of a landscape page's texts",
+       inkTankSizes,
+       inkTank,
+       kDlSheet,
+       "iso_c5_162x229mm",
+       MediaFit::kHoldsSheet,
+       {16200, 22900},
+       narrow3,
+       dlLandscape},
+      {"a landscape page's sheet below a size's wide top margin",
+       wideTop,
+       inkTank,
+       kDlSheet,
+       "jpn_chou3_120x235mm",
+       MediaFit::kHoldsSheet,
+       {11994, 23500},
+       wideTop[0].margins,
+       dlLandscape},
+      {"a portrait page's sheet under a size's wide top margin", wideTop, inkTank, kDlSheet, "", MediaFit::kCustomSize,
+       kDlSheet, inkTank.margins, dlTexts},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,48 @@ TEST(MarginWatch, EachPlaceIsNamedOnce) {
   EXPECT_EQ(watch.Check(2.04, 30), "");  // the same place to a tenth
   EXPECT_EQ(watch.Check(2, 40), Inside("2 x 40", "left", "4.2"));
   EXPECT_EQ(watch.Check(2, 30), "");
+}
+
+// The warnings and the choice of medium place the sheet alike: a page's
+// texts are warned of on a medium exactly where its margins are said to cut
+// them, whichever way the page lies.
+TEST(MarginWatch, WarnsWhereTheMediaChoiceSaysTheMarginsCut) {
+  const SheetSize sheet{12000, 22000};  // DL's, as fed
+  const struct {
+    const char* what;
+    SheetSize medium;
+    SheetMargins margins;
+  } media[] = {
+      {"the sheet itself", sheet, {296, 296, 296, 1448}},
+      {"a longer and wider size", {16200, 22900}, {300, 300, 300, 300}},
+      {"a longer one, a little narrower", {11994, 23500}, {296, 296, 296, 1448}},
+      {"a wide top margin", {11994, 23500}, {300, 2000, 300, 300}},
+  };
+  // The texts' distance from the page's edges as drawn: left, top, right, bottom.
+  const double gaps[][4] = {{8, 9, 8, 8}, {20, 4, 30, 20}, {15, 20, 10, 3.5}, {30, 30, 30, 30}, {2.1, 30, 30, 30}};
+  std::set<bool> outcomes;
+  for (const auto& m : media) {
+    const SheetMedia on{.size = m.medium, .margins = m.margins};
+    for (const bool landscape : {true, false}) {
+      for (const bool turned : {false, true}) {
+        const double width = landscape ? 220 : 120, height = landscape ? 120 : 220;
+        const MarginWatch watch = MarginWatch::OnMedium(on, sheet, landscape, turned, width, height);
+        for (const auto& g : gaps) {
+          SCOPED_TRACE(std::string(m.what) + (landscape ? ", landscape" : ", portrait") + (turned ? ", turned " : " ") +
+                       std::to_string(g[0]) + " " + std::to_string(g[1]) + " " + std::to_string(g[2]) + " " +
+                       std::to_string(g[3]));
+          const MmRect texts{static_cast<float>(g[0]), static_cast<float>(g[1]),
+                             static_cast<float>(width - g[0] - g[2]), static_cast<float>(height - g[1] - g[3])};
+          const bool warned = watch.Find(g[0], g[1]) || watch.Find(width - g[2], g[1]) ||
+                              watch.Find(g[0], height - g[3]) || watch.Find(width - g[2], height - g[3]);
+          const bool cut = MarginsCut(m.medium, m.margins, sheet, FedBox(texts, landscape, turned, width, height));
+          EXPECT_EQ(warned, cut);
+          outcomes.insert(cut);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(outcomes.size(), 2u);  // some cut, some not
 }
 
 }  // namespace

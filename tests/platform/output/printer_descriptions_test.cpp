@@ -92,7 +92,9 @@ const Description kDescriptions[] = {
      false,
      {"DL", "iso_c5_162x229mm", "envelope", ""},
      {"C5", "iso_b5_176x250mm", "envelope", ""}},
-    // Custom sizes up to 127 mm wide: DL's sheet is one, C5's is not.
+    // Custom sizes up to 127 mm wide: DL's sheet is one, C5's is not. Its
+    // own sizes keep the same 14.5 mm where DL's left column prints, on a
+    // longer one as well, where the sheet lies at its foot.
     {"deskjet2130",
      "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
      false,
@@ -252,6 +254,21 @@ class PrinterDescriptionsTest : public ::testing::Test {
     return test::DevicePage(raster, kDpi);
   }
 
+  // A queue of the model's description whose raster, made by its filters,
+  // goes to the device as it is: what the driver would have read.
+  void AddRasterQueue(const std::string& queue, const std::string& model) {
+    const std::string original = queue + "-model";
+    cups.AddDriverQueue(original, model);
+    std::ifstream in(cups.Folder() / "conf" / "ppd" / (original + ".ppd"));
+    const auto copy = cups.Folder() / (queue + ".ppd");
+    std::ofstream out(copy);
+    for (std::string line; std::getline(in, line);) {
+      out << (line.starts_with("*cupsFilter:") ? "*cupsFilter: \"application/vnd.cups-raster 0 -\"" : line) << "\n";
+    }
+    out.close();
+    cups.AddDriverQueue(queue, copy.string());
+  }
+
   test::PrivateCups cups{false, true};
   std::vector<std::string> warnings;
   SheetMedia settled;
@@ -266,18 +283,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
     if (d.reads == Reads::kIpp) {
       cups.AddEverywhereQueue(d.queue, printer.Uri());
     } else if (d.reads == Reads::kRaster) {
-      // The raster the filters make goes to the device as it is: what the
-      // driver would have read.
-      const std::string model = std::string(d.queue) + "-model";
-      cups.AddDriverQueue(model, d.model);
-      std::ifstream in(cups.Folder() / "conf" / "ppd" / (model + ".ppd"));
-      const auto copy = cups.Folder() / (std::string(d.queue) + ".ppd");
-      std::ofstream out(copy);
-      for (std::string line; std::getline(in, line);) {
-        out << (line.starts_with("*cupsFilter:") ? "*cupsFilter: \"application/vnd.cups-raster 0 -\"" : line) << "\n";
-      }
-      out.close();
-      cups.AddDriverQueue(d.queue, copy.string());
+      AddRasterQueue(d.queue, d.model);
     } else {
       cups.AddDriverQueue(d.queue, d.model);
     }
@@ -423,6 +429,61 @@ TEST_F(PrinterDescriptionsTest, TheFeedIsOneTheConstraintsAllowUnlessTheUserChos
     }
     EXPECT_EQ(text.find("The printer centres the envelope on") != std::string::npos, std::string_view(queue) == "pcl")
         << text;
+  }
+}
+
+// Small HP inkjets keep 14.5 mm at the foot of their custom sizes, where a
+// landscape page's left column prints on the sheet; the Ink Tank's own sizes
+// keep 3 mm there, the DeskJet's 14.5 mm as well. What hpcups reads: the
+// size its raster header names, with that size's printable area, and every
+// text inside it unless the program warned of that text.
+TEST_F(PrinterDescriptionsTest, TheDriverGetsASizeWhoseMarginsCutNoTextWhereThereIsOne) {
+  const struct {
+    const char* queue;
+    const char* model;
+    struct Expected {
+      const char* envelope;
+      const char* pageSize;  // the description's name for it
+      bool warned;
+    } dl, c5;
+  } printers[] = {
+      // No size of its own prints the left column: the custom one is kept,
+      // and the cut told of.
+      {"deskjet2130",
+       "drv:///hpcups.drv/hp-deskjet_2130_series.ppd",
+       {"DL", "Custom.340.00x623.00", true},
+       {"C5", "B5", true}},
+      {"inktank410",
+       "drv:///hpcups.drv/hp-ink_tank_wireless_410_series.ppd",
+       {"DL", "JapaneseEnvelope#3", false},
+       {"C5", "B5", false}},
+  };
+  for (const auto& p : printers) {
+    SCOPED_TRACE(p.queue);
+    AddRasterQueue(p.queue, p.model);
+    for (const auto& e : {p.dl, p.c5}) {
+      SCOPED_TRACE(e.envelope);
+      warnings.clear();
+      ASSERT_NO_THROW(Print(p.queue, PageFor(e.envelope)));
+      const auto jobs = cups.Jobs();
+      ASSERT_FALSE(jobs.empty());
+      ASSERT_TRUE(jobs.back().completed());
+      const auto header = RasterHeader(cups.DeviceOutput(p.queue));
+      ASSERT_TRUE(header);
+      EXPECT_STREQ(header->cupsPageSizeName, e.pageSize);
+      std::string told;
+      for (const std::string& warning : warnings) told += warning + "\n";
+      EXPECT_EQ(!warnings.empty(), e.warned) << told;
+      // The printable area the driver is given, in points from the foot.
+      const unsigned* area = header->ImagingBoundingBox;
+      const double mm = 25.4 / 72;
+      test::ExpectDevicePage(cups.SpooledDocument(jobs.back().id), test::DevicePage(cups.DeviceOutput(p.queue), kDpi),
+                             {.medium = QSizeF(header->PageSize[0] * mm, header->PageSize[1] * mm),
+                              .printable = QRectF(area[0] * mm, (header->PageSize[1] - area[3]) * mm,
+                                                  (area[2] - area[0]) * mm, (area[3] - area[1]) * mm),
+                              .warned = !warnings.empty(),
+                              .dpi = kDpi});
+    }
   }
 }
 
