@@ -302,14 +302,20 @@ TEST_F(PrintToolQueueTest, TestPageForTheEnvelopeSize) {
   EXPECT_EQ(words.count("100080"), 0u);
 }
 
+// Brother's description names its types by an option of its own: the job
+// line gives its envelope choice as it was sent.
+TEST_F(PrintToolQueueTest, SaysTheTypeByTheDescriptionsOwnOption) {
+  cups.AddDriverQueue("hl5250dn", "openprinting-ppds:0/ppd/openprinting/Brother/BR5250_2_GPL.ppd");
+  const auto result = Run({"-P", "hl5250dn", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(Has(result.output, ", feed MP Tray (by-pass-tray), type Envelopes (BRMediaType=Env)\n")) << result.output;
+}
+
 // A printer that says how each feed takes media has the test page draw the
 // envelope going in that way; the picture's line says which edge goes first.
 TEST_F(PrintToolQueueTest, TheTestPageShowsTheEnvelopeGoingInAsTheFeedSays) {
-  // The printer's own media-col-ready says it, but the scheduler answers for
-  // its queue with a media-col-ready of sizes alone (no media-source, no
-  // media-source-properties), which is all the media code asks now; the
-  // report reaches the test page once the printer itself is asked.
-  GTEST_SKIP() << "the scheduler does not pass on the printer's media-source-properties";
+  // The scheduler passes on only the sizes loaded; the printer itself says
+  // how its feeds take them.
   test::IppEverywherePrinter printer(cups.Folder() / "feeds",
                                      {"iso_a4_210x297mm", "iso_c5_162x229mm", "iso_dl_110x220mm"},
                                      test::IppEverywherePrinter::CustomSizes::taken,
