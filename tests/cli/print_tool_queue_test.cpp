@@ -38,6 +38,23 @@ class PrintToolQueueTest : public ::testing::Test {
 
   static bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+  // The words of a job's one page, with the face's "fi" and "fl" ligatures
+  // spelt out.
+  std::string PageWords(int job) {
+    const auto pages = test::ReadPdfText(cups.SpooledDocument(job));
+    EXPECT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const test::PdfWord& word : pages.empty() ? std::vector<test::PdfWord>{} : pages[0].words) {
+      text += word.text + " ";
+    }
+    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
+      for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at)) {
+        text.replace(at, std::string_view(ligature).size(), letters);
+      }
+    }
+    return text;
+  }
+
   test::PrivateCups cups;
   std::string settings;
 };
@@ -345,19 +362,27 @@ TEST_F(PrintToolQueueTest, TheTestPageShowsTheEnvelopeGoingInAsTheFeedSays) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto jobs = cups.Jobs();
     ASSERT_FALSE(jobs.empty());
-    const auto pages = test::ReadPdfText(cups.SpooledDocument(jobs.back().id));
-    ASSERT_EQ(pages.size(), 1u);
-    std::string text;
-    for (const test::PdfWord& word : pages[0].words) text += word.text + " ";
-    // The face sets "fi" and "fl" as ligatures.
-    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
-      for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at)) {
-        text.replace(at, std::string_view(ligature).size(), letters);
-      }
-    }
+    const std::string text = PageWords(jobs.back().id);
     EXPECT_TRUE(Has(text, c.line)) << text;
     EXPECT_EQ(Has(text, "(the printer does not say"), c.source == std::string_view("auto")) << text;
   }
+}
+
+// A printer that cannot be asked leaves the default picture, and the test
+// page prints all the same.
+TEST_F(PrintToolQueueTest, APrinterThatDoesNotAnswerLeavesTheDefaultPicture) {
+  {
+    test::IppEverywherePrinter printer(cups.Folder() / "gone", {"iso_a4_210x297mm", "iso_dl_110x220mm"},
+                                       test::IppEverywherePrinter::CustomSizes::taken, {"auto", "by-pass-tray"}, {},
+                                       {{"by-pass-tray", "iso_dl_110x220mm", "long-edge-first", 4}});
+    cups.AddEverywhereQueue("gone", printer.Uri());
+  }
+  cups.Pause("gone");
+  const auto result = Run({"--test-page", "-O", "media-source=by-pass-tray", "-P", "gone", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(Has(PageWords(jobs[0].id), "(the printer does not say")) << PageWords(jobs[0].id);
 }
 
 }  // namespace
