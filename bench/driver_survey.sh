@@ -38,6 +38,9 @@ KONICA_MINOLTA/KOC451UX.ppd
 Sharp-MX-M260-ps.ppd
 Ricoh.*SP_C250
 Lexmark.*MS310
+Brother/BR5250_2_GPL.ppd
+Epson/epalm200.ppd
+Oki/ok4350u1.ppd
 escpr.*Epson-L3150_Series
 escpr.*Epson-ET-2720
 gutenprint.5.3://escp2-c88/expert
@@ -55,14 +58,24 @@ table=$(mktemp)
 trap 'rm -f "$table"' EXIT
 "$survey" "${models[@]}" | tee "$table"
 
-# How many prints went through, and how many went with a feed or a type of
-# the program's choosing; the table says what each driver made of them.
-awk -F'\t' 'NR > 1 && $2 != "-" {
+# How many prints went through, how many the driver got on the size named,
+# and how many went with a feed or a type of the program's choosing; the
+# table says what each driver made of them.
+awk -F'\t' 'NR == 1 { next }
+$2 == "-" { noqueue++; next }
+{
   prints++
   if ($4 == "") failed++
+  if ($9 == "yes") right++
+  else if ($9 == "NO") wrong++
+  else if ($4 != "") unread++
   if ($5 !~ /^\(default/) feeds++
   if ($7 !~ /^\(default/) types++
+  descriptions[$1] = 1
 }
 END {
-  printf "prints: %d, refused or failed: %d; with a feed chosen: %d, with a type chosen: %d\n", prints, failed, feeds, types > "/dev/stderr"
+  n = 0; for (d in descriptions) n++
+  printf "queues: %d (models without a queue: %d); prints: %d, refused or failed: %d\n", n, noqueue, prints, failed > "/dev/stderr"
+  printf "size received as named: %d, not as named: %d, not read back: %d\n", right, wrong, unread > "/dev/stderr"
+  printf "with a feed chosen: %d, with a type chosen: %d\n", feeds, types > "/dev/stderr"
 }' "$table"

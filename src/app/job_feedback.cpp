@@ -43,7 +43,9 @@ QString MediumText(const SheetSize& sheet, const SheetMedia& media) {
   }
   const QString feed = media.source.empty() ? WindowText("the default feed") : WindowText("feed %1", {media.source});
   const QString type =
-      media.type.empty() ? WindowText("the default media type") : WindowText("media type %1", {media.type});
+      media.type.empty()
+          ? WindowText("the default media type")
+          : WindowText("media type %1", {media.typeOption.empty() ? media.type : media.typeOption + "=" + media.type});
   return WindowText("%1; %2, %3", {size.toStdString(), feed.toStdString(), type.toStdString()});
 }
 

@@ -38,6 +38,23 @@ class PrintToolQueueTest : public ::testing::Test {
 
   static bool Has(const std::string& output, const std::string& text) { return output.find(text) != std::string::npos; }
 
+  // The words of a job's one page, with the face's "fi" and "fl" ligatures
+  // spelt out.
+  std::string PageWords(int job) {
+    const auto pages = test::ReadPdfText(cups.SpooledDocument(job));
+    EXPECT_EQ(pages.size(), 1u);
+    std::string text;
+    for (const test::PdfWord& word : pages.empty() ? std::vector<test::PdfWord>{} : pages[0].words) {
+      text += word.text + " ";
+    }
+    for (const auto& [ligature, letters] : {std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}}) {
+      for (auto at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at)) {
+        text.replace(at, std::string_view(ligature).size(), letters);
+      }
+    }
+    return text;
+  }
+
   test::PrivateCups cups;
   std::string settings;
 };
@@ -300,6 +317,72 @@ TEST_F(PrintToolQueueTest, TestPageForTheEnvelopeSize) {
   // the envelope's texts.
   for (const char* mark : {"220", "x", "mm,"}) EXPECT_EQ(words.count(mark), 1u) << mark;
   EXPECT_EQ(words.count("100080"), 0u);
+}
+
+// Brother's description names its types by an option of its own: the job
+// line gives its envelope choice as it was sent.
+TEST_F(PrintToolQueueTest, SaysTheTypeByTheDescriptionsOwnOption) {
+  cups.AddDriverQueue("hl5250dn", "openprinting-ppds:0/ppd/openprinting/Brother/BR5250_2_GPL.ppd");
+  const auto result = Run({"-P", "hl5250dn", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(Has(result.output, ", feed MP Tray (by-pass-tray), type Envelopes (BRMediaType=Env)\n")) << result.output;
+}
+
+// A printer that says how each feed takes media has the test page draw the
+// envelope going in that way; the picture's line says which edge goes first.
+TEST_F(PrintToolQueueTest, TheTestPageShowsTheEnvelopeGoingInAsTheFeedSays) {
+  // The scheduler passes on only the sizes loaded; the printer itself says
+  // how its feeds take them.
+  test::IppEverywherePrinter printer(cups.Folder() / "feeds",
+                                     {"iso_a4_210x297mm", "iso_c5_162x229mm", "iso_dl_110x220mm"},
+                                     test::IppEverywherePrinter::CustomSizes::taken,
+                                     {"auto", "tray-1", "by-pass-tray", "manual"}, {"stationery", "envelope"},
+                                     {{"by-pass-tray", "iso_dl_110x220mm", "long-edge-first", 4},
+                                      {"tray-1", "iso_a4_210x297mm", "long-edge-first", 5},
+                                      {"manual", "iso_dl_110x220mm", "short-edge-first", 0}});
+  cups.AddEverywhereQueue("feeds", printer.Uri());
+  const struct {
+    const char* source;
+    const char* line;  // the line below the picture
+  } cases[] = {
+      // The page is imaged a quarter turn to the left on a long edge first
+      // feed: its right edge, the envelope's bottom, goes in first.
+      {"by-pass-tray",
+       "Address side up, the bottom edge first into the feed; the flap, on the back, along the top "
+       "edge"},
+      {"tray-1", "Address side up, the top edge first into the feed;"},
+      {"manual", "Address side up, the stamp's edge (right) first into the feed;"},
+      {"auto",
+       "the stamp's edge (right) first into the feed; the flap, on the back, along the top edge (the printer "
+       "does not say; most envelope feeds take it so)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto result = Run({"--test-page", "-O", std::string("media-source=") + c.source, "-P", "feeds", settings});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto jobs = cups.Jobs();
+    ASSERT_FALSE(jobs.empty());
+    const std::string text = PageWords(jobs.back().id);
+    EXPECT_TRUE(Has(text, c.line)) << text;
+    EXPECT_EQ(Has(text, "(the printer does not say"), c.source == std::string_view("auto")) << text;
+  }
+}
+
+// A printer that cannot be asked leaves the default picture, and the test
+// page prints all the same.
+TEST_F(PrintToolQueueTest, APrinterThatDoesNotAnswerLeavesTheDefaultPicture) {
+  {
+    test::IppEverywherePrinter printer(cups.Folder() / "gone", {"iso_a4_210x297mm", "iso_dl_110x220mm"},
+                                       test::IppEverywherePrinter::CustomSizes::taken, {"auto", "by-pass-tray"}, {},
+                                       {{"by-pass-tray", "iso_dl_110x220mm", "long-edge-first", 4}});
+    cups.AddEverywhereQueue("gone", printer.Uri());
+  }
+  cups.Pause("gone");
+  const auto result = Run({"--test-page", "-O", "media-source=by-pass-tray", "-P", "gone", settings});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const auto jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(Has(PageWords(jobs[0].id), "(the printer does not say")) << PageWords(jobs[0].id);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ std::string Read(const std::filesystem::path& file) {
 
 // ippeveprinter's attribute file for a monochrome raster printer.
 std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrinter::CustomSizes custom,
-                       const std::vector<std::string>& sources, const std::vector<std::string>& types) {
+                       const std::vector<std::string>& sources, const std::vector<std::string>& types,
+                       const std::vector<IppEverywherePrinter::ReadyMedium>& ready) {
   const std::string margins =
       " MEMBER integer media-left-margin 423 MEMBER integer media-right-margin 423"
       " MEMBER integer media-top-margin 423 MEMBER integer media-bottom-margin 423";
@@ -108,14 +109,13 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
     if (taken) dimensions += (dimensions.empty() ? "{" : ",{") + size + "}";
     database += (database.empty() ? "" : ",") + entry;
   };
-  for (const std::string& name : sizes) {
+  const auto dimensionsOf = [](const std::string& name) {
     const pwg_media_t* pwg = pwgMediaForPWG(name.c_str());
     if (!pwg) throw std::runtime_error("unknown size " + name);
-    add(name,
-        "MEMBER integer x-dimension " + std::to_string(pwg->width) + " MEMBER integer y-dimension " +
-            std::to_string(pwg->length),
-        true);
-  }
+    return "MEMBER integer x-dimension " + std::to_string(pwg->width) + " MEMBER integer y-dimension " +
+           std::to_string(pwg->length);
+  };
+  for (const std::string& name : sizes) add(name, dimensionsOf(name), true);
   if (custom != IppEverywherePrinter::CustomSizes::none) {
     names += ",custom_min_76.2x127mm,custom_max_215.9x355.6mm";
     add({}, range, custom == IppEverywherePrinter::CustomSizes::taken);
@@ -127,6 +127,23 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
     for (const std::string& value : *values) list += (list.empty() ? "" : ",") + value;
     media += std::string("ATTR keyword ") + option + "-supported " + list + "\nATTR keyword " + option + "-default " +
              values->front() + "\n";
+  }
+  std::string readyCols, readyNames;
+  for (const IppEverywherePrinter::ReadyMedium& medium : ready) {
+    std::string properties;
+    if (!medium.feedDirection.empty()) {
+      properties += " MEMBER keyword media-source-feed-direction " + medium.feedDirection;
+    }
+    if (medium.feedOrientation != 0) {
+      properties += " MEMBER enum media-source-feed-orientation " + std::to_string(medium.feedOrientation);
+    }
+    readyCols += (readyCols.empty() ? "" : ",") + std::string("{MEMBER collection media-size {") +
+                 dimensionsOf(medium.size) + "}" + margins + " MEMBER keyword media-source " + medium.source +
+                 (properties.empty() ? "" : " MEMBER collection media-source-properties {" + properties + "}") + "}";
+    readyNames += (readyNames.empty() ? "" : ",") + medium.size;
+  }
+  if (!ready.empty()) {
+    media += "ATTR collection media-col-ready " + readyCols + "\nATTR keyword media-ready " + readyNames + "\n";
   }
   return media +
          "ATTR mimeMediaType document-format-supported image/pwg-raster\n"
@@ -177,10 +194,10 @@ std::string Attributes(const std::vector<std::string>& sizes, IppEverywherePrint
 
 IppEverywherePrinter::IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes,
                                            CustomSizes custom, const std::vector<std::string>& sources,
-                                           const std::vector<std::string>& types)
+                                           const std::vector<std::string>& types, const std::vector<ReadyMedium>& ready)
     : folder_(folder) {
   std::filesystem::create_directories(folder_ / "spool");
-  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom, sources, types);
+  std::ofstream(folder_ / "printer.conf") << Attributes(sizes, custom, sources, types, ready);
   // The print command writes the job's attributes, which ippeveprinter
   // gives it as IPP_ variables, into the document's .prn.
   const auto command = folder_ / "print-command";

@@ -25,10 +25,20 @@ class IppEverywherePrinter {
     claimed,
   };
 
+  // A medium loaded in a feed (media-col-ready), with what the printer says
+  // of how that feed takes media (media-source-properties) where it does.
+  struct ReadyMedium {
+    std::string source;
+    std::string size;           // a PWG name
+    std::string feedDirection;  // "long-edge-first", "short-edge-first"; empty for none
+    int feedOrientation = 0;    // 4 landscape, 5 reverse landscape; 0 for none
+  };
+
   // sources and types: its feeds and media types (media-source-supported,
   // media-type-supported), the first of each its default; none without.
   IppEverywherePrinter(const std::filesystem::path& folder, const std::vector<std::string>& sizes, CustomSizes custom,
-                       const std::vector<std::string>& sources = {}, const std::vector<std::string>& types = {});
+                       const std::vector<std::string>& sources = {}, const std::vector<std::string>& types = {},
+                       const std::vector<ReadyMedium>& ready = {});
   ~IppEverywherePrinter();
   IppEverywherePrinter(const IppEverywherePrinter&) = delete;
   IppEverywherePrinter& operator=(const IppEverywherePrinter&) = delete;

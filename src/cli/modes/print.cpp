@@ -107,7 +107,9 @@ std::string MediumOfJob(const SheetSize& sheet, const SheetMedia& media) {
   const QString source = media.source.empty() ? ByDefault(media.shownSource, media.noEnvelopeFeed)
                                               : Shown(media.source, media.shownSource);
   const QString type =
-      media.type.empty() ? ByDefault(media.shownType, media.noEnvelopeType) : Shown(media.type, media.shownType);
+      media.type.empty()
+          ? ByDefault(media.shownType, media.noEnvelopeType)
+          : Shown(media.typeOption.empty() ? media.type : media.typeOption + "=" + media.type, media.shownType);
   return Utf8(QCoreApplication::translate("quillora-print", "; size %1, feed %2, type %3").arg(size, source, type));
 }
 

@@ -110,6 +110,15 @@ DriverDescription::DriverDescription(const std::string& queue, const SchedulerWa
 DriverDescription::~DriverDescription() = default;
 
 bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type) const {
+  return AllowsWith(medium, source, type, nullptr);
+}
+
+bool DriverDescription::AllowsOwnType(const SheetSize& medium, MediaChoiceName source, const OwnType& type) const {
+  return AllowsWith(medium, source, {}, &type);
+}
+
+bool DriverDescription::AllowsWith(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type,
+                                   const OwnType* own) const {
   if (!ppd_) return true;
   ppd_file_t* ppd = ppd_->ppd.get();
   const char* slot = ChoiceFor(ppd, "InputSlot", source);
@@ -128,6 +137,7 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
   }
   if (slot) ppdMarkOption(ppd, "InputSlot", slot);
   if (kind) ppdMarkOption(ppd, "MediaType", kind);
+  if (own) ppdMarkOption(ppd, own->option.c_str(), own->choice.c_str());
   if (ppdConflicts(ppd) == 0) return true;
   // Conflicts among options the job does not set are not the job's.
   const auto conflicted = [&](const char* option) {
@@ -135,7 +145,25 @@ bool DriverDescription::Allows(const SheetSize& medium, MediaChoiceName source, 
     return found && found->conflicted;
   };
   return !(conflicted("InputSlot") && (slot || source.keyword.empty())) &&
-         !(conflicted("MediaType") && (kind || type.keyword.empty())) && !conflicted("PageSize");
+         !(conflicted("MediaType") && (kind || type.keyword.empty())) && !conflicted("PageSize") &&
+         !(own && conflicted(own->option.c_str()));
+}
+
+std::optional<DriverDescription::OwnType> DriverDescription::OwnEnvelopeType() const {
+  if (!ppd_) return std::nullopt;
+  ppd_file_t* ppd = ppd_->ppd.get();
+  if (ppdFindOption(ppd, "MediaType")) return std::nullopt;
+  for (ppd_option_t* option = ppdFirstOption(ppd); option; option = ppdNextOption(ppd)) {
+    const std::string_view keyword = option->keyword;
+    const bool typeOption = (keyword.ends_with("MediaType") && keyword != "MediaType") ||
+                            Letters(option->text).find("mediatype") != std::string::npos;
+    if (!typeOption) continue;
+    for (int i = 0; i < option->num_choices; ++i) {
+      const ppd_choice_t& choice = option->choices[i];
+      if (EnvelopeType(choice.choice, choice.text)) return OwnType{option->keyword, choice.choice, choice.text};
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<SheetMargins> DriverDescription::CustomMargins() const {

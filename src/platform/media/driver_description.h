@@ -50,7 +50,18 @@ class DriverDescription {
   // Whether the feed centres a medium narrower than it (*CenterRegistered).
   bool CentresNarrowMedia() const;
 
+  // A maker's own media-type option ("BRMediaType", "OKMediaType") of a
+  // description without MediaType, and its envelope choice.
+  struct OwnType {
+    std::string option, choice, shown;
+  };
+  std::optional<OwnType> OwnEnvelopeType() const;
+  // Whether the description allows that choice with the medium and the feed.
+  bool AllowsOwnType(const SheetSize& medium, MediaChoiceName source, const OwnType& type) const;
+
  private:
+  bool AllowsWith(const SheetSize& medium, MediaChoiceName source, MediaChoiceName type, const OwnType* own) const;
+
   struct Description;
   std::unique_ptr<Description> ppd_;
 };

@@ -74,6 +74,15 @@ std::optional<int> FeedRank(std::string_view text) {
   return rank;
 }
 
+// A feed that takes only the job's first sheet by hand ("Manual Feed 1st
+// Page"): the job's other envelopes would come from the main tray.
+bool FirstPageOnly(std::string_view text) {
+  const std::vector<std::string> words = Words(text);
+  return std::any_of(words.begin(), words.end(),
+                     [](const std::string& word) { return word == "1st" || word == "first"; });
+}
+constexpr int kFirstPageOnlyRank = 3;
+
 }  // namespace
 
 SheetMargins MarginsOnSheet(const SheetSize& medium, const SheetMargins& margins, const SheetSize& sheet,
@@ -134,6 +143,7 @@ std::optional<SheetMedia> ChooseMedium(const SheetSize& sheet, std::span<const N
 
 std::optional<int> EnvelopeFeedRank(std::string_view keyword, std::string_view shownName) {
   const std::optional<int> byKeyword = FeedRank(keyword), byName = FeedRank(shownName);
+  if ((byKeyword || byName) && (FirstPageOnly(keyword) || FirstPageOnly(shownName))) return kFirstPageOnlyRank;
   if (byKeyword && byName) return std::min(*byKeyword, *byName);
   return byKeyword ? byKeyword : byName;
 }

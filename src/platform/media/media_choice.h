@@ -35,6 +35,10 @@ struct SheetMedia {
   // The feed and the medium's type to send; empty leaves the queue's default.
   std::string source{};
   std::string type{};
+  // The description's own option that type is a choice of where it names
+  // its types by a maker's option ("BRMediaType"), which CUPS does not map
+  // media-type to; empty for media-type.
+  std::string typeOption{};
   // The size, the feed and the type as the printer's description names
   // them (the feed and type the queue's defaults where none is sent);
   // empty where it has no name of its own.
@@ -91,7 +95,8 @@ bool MarginsCut(const SheetSize& medium, const SheetMargins& margins, const Shee
 
 // How well a feed suits envelopes, judged by its keyword and its name as the
 // description words it: 0 an envelope feeder, 1 a by-pass or multi-purpose
-// tray, 2 a manual feed; none for any other.
+// tray, 2 a manual feed, 3 one that feeds only the job's first sheet by
+// hand; none for any other.
 std::optional<int> EnvelopeFeedRank(std::string_view keyword, std::string_view shownName);
 
 // Whether a media type (keyword or name) is an envelope's.

@@ -9,6 +9,7 @@
 #include "core/base/message.h"
 #include "core/text/excerpt.h"
 #include "platform/media/driver_description.h"
+#include "platform/media/feed_reports.h"
 #include "platform/scheduler/cups_handles.h"
 #include "platform/scheduler/scheduler_link.h"
 
@@ -133,29 +134,6 @@ std::string Listed(const std::vector<Named>& values) {
     if (!value.shown.empty()) text += " (" + value.shown + ")";
   }
   return text;
-}
-
-// What the printer says of a feed in the media it has ready
-// (media-source-properties); a queue on a driver description says nothing.
-// Asked on link, as it asks the printer again.
-std::optional<FeedReport> FeedReportOf(const SchedulerLink& link, cups_dest_t* dest, cups_dinfo_t* info,
-                                       const std::string& source) {
-  ipp_attribute_t* ready = cupsFindDestReady(link.get(), dest, info, "media-col");
-  for (int i = 0; ready && !source.empty() && i < ippGetCount(ready); ++i) {
-    ipp_t* col = ippGetCollection(ready, i);
-    ipp_attribute_t* named = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
-    ipp_attribute_t* properties = ippFindAttribute(col, "media-source-properties", IPP_TAG_BEGIN_COLLECTION);
-    const char* keyword = named ? ippGetString(named, 0, nullptr) : nullptr;
-    if (!keyword || source != keyword || !properties) continue;
-    ipp_t* said = ippGetCollection(properties, 0);
-    ipp_attribute_t* direction = ippFindAttribute(said, "media-source-feed-direction", IPP_TAG_KEYWORD);
-    ipp_attribute_t* orientation = ippFindAttribute(said, "media-source-feed-orientation", IPP_TAG_ENUM);
-    if (!direction) continue;
-    const std::string_view first = ippGetString(direction, 0, nullptr);
-    return FeedReport{first == "long-edge-first" ? FeedReport::First::kLongEdge : FeedReport::First::kShortEdge,
-                      orientation ? ippGetInteger(orientation, 0) : 0};
-  }
-  return std::nullopt;
 }
 
 // The feed and the type a job goes with; empty ones are the queue's defaults.
@@ -320,14 +298,26 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     if (chosen->shownName.empty()) chosen->shownName = description.ShownSize(chosen->size);
   }
   chosen->centred = description.CentresNarrowMedia();
-  chosen->feed = FeedReportOf(SchedulerLink(wait), dest, info,
-                              best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
+  chosen->feed = FeedReportFor(FeedReportsOf(SchedulerLink(wait, request.stop), dest, info),
+                               best->source ? best->source->keyword : Default(dest, info, "media-source").keyword);
   chosen->source = best->source ? best->source->keyword : "";
   chosen->type = best->type ? best->type->keyword : "";
   const Named shownSource = best->source ? *best->source : described(Default(dest, info, "media-source"), "InputSlot");
   const Named shownType = best->type ? *best->type : described(Default(dest, info, "media-type"), "MediaType");
   chosen->shownSource = shownSource.shown.empty() ? shownSource.keyword : shownSource.shown;
   chosen->shownType = shownType.shown.empty() ? shownType.keyword : shownType.shown;
+  // A description that names its types by an option of its own gets its
+  // envelope choice there, where the size and the feed allow it.
+  const auto own = best->type || userType ? std::nullopt : description.OwnEnvelopeType();
+  const bool ownType =
+      own && description.AllowsOwnType(
+                 chosen->size,
+                 best->source ? MediaChoiceName{best->source->keyword, best->source->shown} : MediaChoiceName{}, *own);
+  if (ownType) {
+    chosen->type = own->choice;
+    chosen->typeOption = own->option;
+    chosen->shownType = own->shown.empty() ? own->choice : own->shown;
+  }
   if (!envelopeFeed && !userSource) {
     const bool any = std::any_of(sources.begin(), sources.end(), [](const Named& source) {
       return EnvelopeFeedRank(source.keyword, source.shown).has_value();
@@ -335,9 +325,9 @@ SheetMedia ChooseSheetMedia(cups_dest_t* dest, cups_dinfo_t* info, const SheetSi
     chosen->noEnvelopeFeed = any ? Message("its description allows none of its envelope feeds with this size")
                                  : Message("it has no envelope feed");
   }
-  if (!best->type && !userType) {
-    const bool any = std::any_of(types.begin(), types.end(),
-                                 [](const Named& type) { return EnvelopeType(type.keyword, type.shown); });
+  if (!best->type && !userType && !ownType) {
+    const bool any = own || std::any_of(types.begin(), types.end(),
+                                        [](const Named& type) { return EnvelopeType(type.keyword, type.shown); });
     chosen->noEnvelopeType = any ? Message(
                                        "its description allows its envelope type neither with this size nor "
                                        "with the feed")
@@ -371,7 +361,8 @@ PrinterMediaValues ListMediaValues(const std::string& printer) {
       if (value.shown.empty()) value.shown = description.Shown(option, value.keyword);
     }
   }
-  for (MediaValue& source : values.sources) source.feed = FeedReportOf(link, dest.get(), info.get(), source.keyword);
+  const FeedReports reports = FeedReportsOf(link, dest.get(), info.get());
+  for (MediaValue& source : values.sources) source.feed = FeedReportFor(reports, source.keyword);
   return values;
 }
 

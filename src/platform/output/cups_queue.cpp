@@ -70,7 +70,7 @@ std::string MediaCollection(const SheetMedia& media) {
               " y-dimension=" + std::to_string(media.size.length) + "}";
   }
   for (const auto& [name, value] : {std::pair{"media-source", &media.source}, std::pair{"media-type", &media.type}}) {
-    if (value->empty()) continue;
+    if (value->empty() || (value == &media.type && !media.typeOption.empty())) continue;
     // Quoted, so that a user's value stays one value of one member.
     std::string quoted = "\"";
     for (const char c : *value) {
@@ -247,6 +247,8 @@ void CupsQueue::Deliver(const QPrinter& device) {
   // media-source and media-type reach no driver.
   const std::string collection = MediaCollection(*found.sheet);
   if (!collection.empty()) options.Add("media-col", collection.c_str());
+  // A description's own type option reaches its driver only by its name.
+  if (!found.sheet->typeOption.empty()) options.Add(found.sheet->typeOption.c_str(), found.sheet->type.c_str());
   options.Add("sides", "one-sided");
   options.Add("print-scaling", "none");
   if (layout.orientation() == QPageLayout::Landscape) options.Add("orientation-requested", "4");

@@ -12,6 +12,7 @@
 #include "core/printing/printer_calibration.h"
 #include "core/settings/settings.h"
 #include "support/envelopes.h"
+#include "support/ipp_everywhere_printer.h"
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
@@ -176,6 +177,27 @@ TEST_F(CalibrationDialogTest, TheFeedsAndTypesOfferedAreThePrintersOwn) {
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.output.find("没有进纸“bar”"), std::string::npos) << refused.output;
   EXPECT_NE(refused.output.find("manual (手动喂纸)"), std::string::npos) << refused.output;
+}
+
+// A driverless queue's printer says how its by-pass tray takes media, long
+// edge first: the picture draws that feed so, and the others as most take
+// envelopes.
+TEST_F(CalibrationDialogTest, ThePictureFollowsWhatThePrinterSaysOfItsFeed) {
+  IppEverywherePrinter printer(cups.Folder() / "feeds", {"iso_a4_210x297mm", "iso_dl_110x220mm"},
+                               IppEverywherePrinter::CustomSizes::taken, {"auto", "by-pass-tray", "manual"}, {},
+                               {{"by-pass-tray", "iso_dl_110x220mm", "long-edge-first", 4}});
+  cups.AddEverywhereQueue("feeds", printer.Uri());
+  ObservedForm* form = ShowPrintingForm("feeds");
+  Calibrate(*form, [&](CalibrationDialog& dialog) {
+    WaitForLists(dialog);
+    Choose(dialog.BoxMediaSource, "manual");
+    const QString manual = dialog.LabelInsertion->accessibleName();
+    Choose(dialog.BoxMediaSource, "by-pass-tray");
+    const QString bypass = dialog.LabelInsertion->accessibleName();
+    Shoot(dialog, "calibration-long-edge-feed");
+    EXPECT_TRUE(bypass.contains(Utf8("底边先送入"))) << bypass.toStdString();
+    EXPECT_TRUE(manual.contains(Utf8("贴邮票的一边"))) << manual.toStdString();
+  });
 }
 
 TEST_F(CalibrationDialogTest, ARefusedValueStoresNothingAndSaysWhy) {

@@ -207,6 +207,12 @@ TEST(MediaChoiceTest, EnvelopeFeedsAreKnownByTheirKeywordsAndNames) {
       {"", "手动进纸", 2},
       {"", "多功能纸盒", 1},
       {"", "信封进纸器", 0},
+      // Only the job's first sheet by hand: below every other envelope feed.
+      {"ManualFirst", "Manual Feed 1st Page", 3},
+      {"manual-first", "", 3},
+      {"", "Manual Feed First Page", 3},
+      {"ManualAll", "Manual Feed Each Page", 2},
+      {"first-tray", "Tray 1", std::nullopt},
       {"auto", "Automatic", std::nullopt},
       {"tray-2", "纸盒 2", std::nullopt},
       {"main", "", std::nullopt},

@@ -174,6 +174,20 @@ const Driven kDriven[] = {
     // Its trays forbid envelope sizes, and the envelope type two-sided
     // printing; DL goes on its Chou 3 of 119.94 mm, C5 on B5 paper, which
     // takes no envelope type.
+    // Its envelope type is a choice of an option of Brother's own.
+    {"hl5250dn",
+     "openprinting-ppds:0/ppd/openprinting/Brother/BR5250_2_GPL.ppd",
+     Reads::kPostScript,
+     {"DL", "*InputSlot MPTray", "*BRMediaType Env"},
+     {"C5", "*InputSlot MPTray", "*BRMediaType Env"}},
+    // Its multi-purpose tray forbids its default plain type and it has no
+    // envelope type; of its manual feeds, the one for every page, not the
+    // one that feeds the first page alone by hand.
+    {"al-m2000",
+     "openprinting-ppds:0/ppd/openprinting/Epson/epalm200.ppd",
+     Reads::kPostScript,
+     {"DL", "*InputSlot ManualAll", "*MediaType Plain"},
+     {"C5", "*InputSlot ManualAll", "*MediaType Plain"}},
     {"mx-m260",
      "openprinting-ppds:0/ppd/openprinting/Sharp/Sharp-MX-M260-ps.ppd",
      Reads::kPostScript,
@@ -304,7 +318,10 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
           for (const auto& [option, choice] : choices) features += option + "=" + choice + " ";
           EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.source + "\n"), std::string::npos) << features;
           EXPECT_NE(postscript.find(std::string("%%BeginFeature: ") + e.type + "\n"), std::string::npos) << features;
-          ASSERT_TRUE(choices.contains("PageSize") || choices.contains("PageRegion")) << features;
+          // Brother's takes DL as a custom size.
+          ASSERT_TRUE(choices.contains("PageSize") || choices.contains("PageRegion") ||
+                      choices.contains("CustomPageSize"))
+              << features;
           const auto ppd = cups.Folder() / "conf" / "ppd" / (std::string(d.queue) + ".ppd");
           EXPECT_EQ(Conflicts(ppd, choices), "");
           // The check sees what the description forbids.
