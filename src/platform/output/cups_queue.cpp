@@ -152,7 +152,8 @@ std::unique_ptr<QPrinter> CupsQueue::NewDevice() {
     made->done.notify_one();
   }).detach();
   std::unique_lock lock(made->mutex);
-  while (!made->finished && !link.OutOfTime() && !followUp_.stop.stop_requested()) made->done.wait_for(lock, std::chrono::milliseconds(100));
+  while (!made->finished && !link.OutOfTime() && !followUp_.stop.stop_requested())
+    made->done.wait_for(lock, std::chrono::milliseconds(100));
   if (!made->finished) throw link.Failure(Message("Printer selected is not valid"));
   if (!made->printer) throw Exception(Message("Printer selected is not valid"));
   return std::move(made->printer);
