@@ -67,9 +67,16 @@ std::map<std::string, int> PrintedNames(const std::vector<test::CupsJob>& jobs, 
 TEST(PrintInJobs, AStoppedSchedulerEndsTheRunInTimeAndNoRowPrintsTwice) {
   const std::string patience = std::to_string(kPatience);
   const std::string unanswered = "did not answer within " + patience + " s";
+  // The stop's request as a plain string: GCC 12 at -O3 takes a table of
+  // std::string members for uninitialized.
+  struct At {
+    int createJobsBefore;
+    const char* request;
+    int nth = 1;
+  };
   const struct {
     const char* name;
-    test::StopPoint at;
+    At at;
     int signal;
     std::string said;
     bool mayYetPrint;  // the job stopped at, its document sent whole
@@ -106,7 +113,8 @@ TEST(PrintInJobs, AStoppedSchedulerEndsTheRunInTimeAndNoRowPrintsTwice) {
     Clock::time_point ended;
     std::string seen;
     {
-      test::SchedulerRelay relay(relaySocket, cups.Socket(), cups.Pid(), c.at, c.signal);
+      test::SchedulerRelay relay(relaySocket, cups.Socket(), cups.Pid(),
+                                 {c.at.createJobsBefore, c.at.request, c.at.nth}, c.signal);
       result = test::RunCommand({"env", "CUPS_SERVER=" + relaySocket.string(), QUILLORA_PRINT_EXE, "--csv", list,
                                  "--per-job", "1", "--wait", patience, "-P", kQueue, settings},
                                 true);
