@@ -33,18 +33,12 @@
 #include "support/ipp_everywhere_printer.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using namespace quillora;
 using namespace std::chrono_literals;
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 EnvelopePage PageFor(std::string_view name) {
   const EnvelopeSize size = *FindEnvelopeSize(name);
@@ -214,7 +208,7 @@ class Survey {
         } else {
           cups_.AddDriverQueue(queue + "-model", model);
           const auto ppd = cups_.Folder() / "conf" / "ppd" / (queue + "-model.ppd");
-          const std::string description = ReadAll(ppd);
+          const std::string description = ReadFile(ppd);
           reading = ReadingOf(description);
           if (reading.reads == Reads::kRaster) {
             // The raster the filters make goes to the device as it is: what
@@ -323,7 +317,7 @@ class Survey {
     const auto ppd = cups_.Folder() / "conf" / "ppd" / (queue + ".ppd");
     Received got;
     switch (reading.reads) {
-      case Reads::kPostScript: got = FromFeatures(ReadAll(cups_.DeviceOutput(queue)), ppd); break;
+      case Reads::kPostScript: got = FromFeatures(ReadFile(cups_.DeviceOutput(queue)), ppd); break;
       case Reads::kRaster: {
         const int fd = ::open(cups_.DeviceOutput(queue).c_str(), O_RDONLY);
         cups_raster_t* raster = fd >= 0 ? cupsRasterOpen(fd, CUPS_RASTER_READ) : nullptr;
@@ -356,7 +350,7 @@ class Survey {
       case Reads::kFoomatic: {
         // A PostScript printer behind foomatic ("cat" as its renderer) gets
         // the description's feature code.
-        const std::string output = ReadAll(cups_.DeviceOutput(queue));
+        const std::string output = ReadFile(cups_.DeviceOutput(queue));
         if (!test::FeatureChoices(output).empty()) {
           got = FromFeatures(output, ppd);
           break;

@@ -413,4 +413,15 @@ std::map<std::string, std::string> FeatureChoices(const std::string& postscript)
   return choices;
 }
 
+std::optional<cups_page_header2_t> FirstRasterHeader(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+  cups_page_header2_t header;
+  const bool read = raster && cupsRasterReadHeader2(raster, &header);
+  if (raster) cupsRasterClose(raster);
+  ::close(fd);
+  return read ? std::optional(header) : std::nullopt;
+}
+
 }  // namespace quillora::test

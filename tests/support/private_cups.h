@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cups/raster.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -117,5 +118,9 @@ class PrivateCups {
 
 // The description's choices a PostScript job sets ("*InputSlot MF1"), by option.
 std::map<std::string, std::string> FeatureChoices(const std::string& postscript);
+
+// The header of the first page of a CUPS raster file, as a raster driver
+// reads it; none when the file holds no raster.
+std::optional<cups_page_header2_t> FirstRasterHeader(const std::filesystem::path& file);
 
 }  // namespace quillora::test

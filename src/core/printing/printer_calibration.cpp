@@ -1,7 +1,6 @@
 #include "core/printing/printer_calibration.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "core/base/message.h"
 #include "core/settings/profile_file.h"
 #include "core/text/excerpt.h"
+#include "core/text/number_conversion.h"
 #include "core/text/number_format.h"
 
 namespace quillora {
@@ -20,24 +20,13 @@ constexpr std::string_view kTurn = "Turn";
 constexpr std::string_view kMediaSource = "MediaSource";
 constexpr std::string_view kMediaType = "MediaType";
 
-// Written with a full stop whatever the user's locale, so the file reads the
-// same everywhere; plain decimals only.
-std::optional<double> Decimal(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 // No shift longer than any sheet.
 bool WithinReach(double shift) { return std::isfinite(shift) && std::fabs(shift) <= kMaxShiftMillimetres; }
 
 double ReadMillimetres(const ProfileFile& ini, const std::string& file, const std::string& section,
                        std::string_view key) {
   const std::string text = ini.ReadString(section, key, "0");
-  const std::optional<double> value = Decimal(text);
+  const std::optional<double> value = ParseFileDecimal(text);
   if (!value) {
     throw CalibrationUnreadable(Message("The calibration in %1 [%2] %3 is not a number of millimetres: %4",
                                         {Excerpt(file, kNameChars), Excerpt(section, kNameChars), key, Excerpt(text)}));
@@ -52,7 +41,7 @@ double ReadMillimetres(const ProfileFile& ini, const std::string& file, const st
 }  // namespace
 
 std::optional<double> ShiftMillimetres(std::string_view text) {
-  const std::optional<double> value = Decimal(text);
+  const std::optional<double> value = ParseFileDecimal(text);
   if (!value || !WithinReach(*value)) return std::nullopt;
   return value;
 }

@@ -1,7 +1,6 @@
 #include "core/settings/vertical_sections.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/base/message.h"
@@ -13,16 +12,6 @@
 
 namespace quillora {
 namespace {
-
-// Written with a full stop whatever the user's locale, as calibrations are.
-std::optional<double> Decimal(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // Each Length follows its block's Up in the table.
 double UpOf(const VerticalPositions& positions, const VerticalPositionKey& length) {
@@ -73,7 +62,7 @@ std::optional<VerticalPositions> ReadVerticalPositions(const std::string& settin
     const std::optional<Texts> text = ini.Find(section, entry.key);
     if (!text) continue;
     found = true;
-    const std::optional<double> value = Decimal(*text);
+    const std::optional<double> value = ParseFileDecimal(*text);
     if (!value) {
       throw VerticalPositionsUnreadable(
           Message("The vertical position in %1 [%2] %3 is not a number of millimetres: %4",
@@ -98,7 +87,7 @@ void WriteVerticalPositions(const std::string& settingsFile, double length, doub
   VerticalPositions written;
   for (const VerticalPositionKey& entry : kVerticalPositionKeys) {
     const double value = positions.*entry.member;
-    written.*entry.member = Decimal(FormatNumber(value, ".")).value_or(value);
+    written.*entry.member = ParseFileDecimal(FormatNumber(value, ".")).value_or(value);
   }
   if (const std::string off = VerticalPositionsOffEnvelope(written, length, width); !off.empty()) {
     throw VerticalPositionsUnreadable(off);

@@ -15,4 +15,9 @@ const std::string& DecimalSeparator();
 // beyond the range of double fails; so do inf, nan and everything else.
 std::optional<double> ParseNumber(std::string_view text, std::string_view separator);
 
+// What the settings file keeps: a plain decimal with a full stop, whatever
+// the user's locale, so the file reads the same everywhere; the whole text,
+// finite, nothing around it.
+std::optional<double> ParseFileDecimal(std::string_view text);
+
 }  // namespace quillora

@@ -22,16 +22,10 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace quillora::test {
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 QLineEdit* Edit(VerticalDialog& dialog, const char* key) { return dialog.findChild<QLineEdit*>(QString("Ed") + key); }
 
@@ -92,7 +86,7 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
   const QImage automatic = view.Image();
   ASSERT_EQ(automatic, Printed(view.Dpi()));
 
-  const std::string before = ReadAll(settings);
+  const std::string before = ReadFile(settings);
   OnDialog([&](VerticalDialog& dialog) {
     EXPECT_EQ(Edit(dialog, "NameLeft")->text(), "51");
     EXPECT_EQ(Edit(dialog, "RecipientUp")->text(), "35");
@@ -107,7 +101,7 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
     EXPECT_FALSE(dialog.isVisible());
   });
   form->U1->trigger();
-  const std::string after = ReadAll(settings);
+  const std::string after = ReadFile(settings);
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_NE(after.find("[Vertical 220x110]\n"), std::string::npos) << after;
   EXPECT_NE(after.find("NameUp=52.5\n"), std::string::npos) << after;
@@ -146,7 +140,7 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
     dialog.reject();
   });
   form->U1->trigger();
-  EXPECT_EQ(ReadAll(settings), after);
+  EXPECT_EQ(ReadFile(settings), after);
 }
 
 // A value typed that is no number, or that lies off the envelope, is said
@@ -155,7 +149,7 @@ TEST_F(VerticalWindowTest, PositionsAreKeptAndThePreviewTakesThem) {
 TEST_F(VerticalWindowTest, BadPositionsAreRefused) {
   ObservedForm* form = ShowVerticalForm();
   form->T1->setChecked(true);
-  const std::string before = ReadAll(settings);
+  const std::string before = ReadFile(settings);
   OnDialog([&](VerticalDialog& dialog) {
     Edit(dialog, "SenderUp")->setText("1,5");
     dialog.accept();
@@ -174,7 +168,7 @@ TEST_F(VerticalWindowTest, BadPositionsAreRefused) {
     Shoot(dialog, "vertical-positions-refused");
   });
   form->U1->trigger();
-  EXPECT_EQ(ReadAll(settings), before);
+  EXPECT_EQ(ReadFile(settings), before);
 
   std::ofstream(settings, std::ios::app) << "[Vertical 220x110]\nNameLeft=-2\n";
   form->Preview1->Refresh();

@@ -12,13 +12,6 @@
 namespace quillora {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 const VerticalPositions kAutomatic = PositionsOf(AutomaticVerticalPlaces(220, 110, 5));
@@ -97,7 +90,7 @@ TEST(VerticalSections, WriteKeepsThePositionsForTheSizeAlone) {
   moved.NameUp = 50;
   moved.SenderPostcodeLeft = 12;
   WriteVerticalPositions(file, 220, 110, moved);
-  const std::string after = ReadAll(file);
+  const std::string after = ReadFile(file);
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_NE(after.find("[Vertical 220x110]\nRecipientLeft=80.25\n"), std::string::npos) << after;
   // Written to 15 digits, as every number of the file.
@@ -110,7 +103,7 @@ TEST(VerticalSections, WriteKeepsThePositionsForTheSizeAlone) {
 
   moved.SenderLength = 500;
   EXPECT_THROW(WriteVerticalPositions(file, 220, 110, moved), VerticalPositionsUnreadable);
-  EXPECT_EQ(ReadAll(file), after);
+  EXPECT_EQ(ReadFile(file), after);
 }
 
 // The fields' size picks the section; a bad value comes as the refusal the

@@ -26,6 +26,7 @@
 #include "support/pdf_text.h"
 #include "support/private_cups.h"
 #include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -113,13 +114,6 @@ const Description kDescriptions[] = {
      {"DL", "", "", ""},
      {"C5", "", "", ""}},
 };
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // How a driver is told the feed and the type.
 enum class Reads {
@@ -220,18 +214,6 @@ std::string Conflicts(const std::filesystem::path& ppdFile, const std::map<std::
 }
 #pragma GCC diagnostic pop
 
-// The header of the first page of a CUPS raster file.
-std::optional<cups_page_header2_t> RasterHeader(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return std::nullopt;
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
-  cups_page_header2_t header;
-  const bool read = raster && cupsRasterReadHeader2(raster, &header);
-  if (raster) cupsRasterClose(raster);
-  ::close(fd);
-  return read ? std::optional(header) : std::nullopt;
-}
-
 class PrinterDescriptionsTest : public ::testing::Test {
  protected:
   void TearDown() override { SetPrinterFactory(nullptr); }
@@ -305,14 +287,14 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
       SCOPED_TRACE(e.envelope);
       // The IPP printer's log says what it refused, if it did.
       ASSERT_NO_THROW(Print(d.queue, PageFor(e.envelope)))
-          << (d.reads == Reads::kIpp ? ReadAll(cups.Folder() / "everywhere" / "printer.log") : "");
+          << (d.reads == Reads::kIpp ? ReadFile(cups.Folder() / "everywhere" / "printer.log") : "");
       SCOPED_TRACE("settled on " + settled.name + ", " + settled.source + ", " + settled.type);
       const auto jobs = cups.Jobs();
       ASSERT_FALSE(jobs.empty());
       ASSERT_TRUE(jobs.back().completed());
       switch (d.reads) {
         case Reads::kPostScript: {
-          const std::string postscript = ReadAll(cups.DeviceOutput(d.queue));
+          const std::string postscript = ReadFile(cups.DeviceOutput(d.queue));
           const auto choices = test::FeatureChoices(postscript);
           std::string features;
           for (const auto& [option, choice] : choices) features += option + "=" + choice + " ";
@@ -331,7 +313,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverReceivesTheEnvelopeFeedAndType) {
           break;
         }
         case Reads::kRaster: {
-          const auto header = RasterHeader(cups.DeviceOutput(d.queue));
+          const auto header = test::FirstRasterHeader(cups.DeviceOutput(d.queue));
           ASSERT_TRUE(header);
           EXPECT_EQ(std::to_string(header->MediaPosition), e.source);
           EXPECT_STREQ(header->MediaType, e.type);
@@ -485,7 +467,7 @@ TEST_F(PrinterDescriptionsTest, TheDriverGetsASizeWhoseMarginsCutNoTextWhereTher
       const auto jobs = cups.Jobs();
       ASSERT_FALSE(jobs.empty());
       ASSERT_TRUE(jobs.back().completed());
-      const auto header = RasterHeader(cups.DeviceOutput(p.queue));
+      const auto header = test::FirstRasterHeader(cups.DeviceOutput(p.queue));
       ASSERT_TRUE(header);
       EXPECT_STREQ(header->cupsPageSizeName, e.pageSize);
       std::string told;

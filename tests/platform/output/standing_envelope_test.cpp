@@ -26,6 +26,7 @@
 #include "support/envelopes.h"
 #include "support/ipp_everywhere_printer.h"
 #include "support/private_cups.h"
+#include "support/temp_folder.h"
 
 namespace quillora {
 namespace {
@@ -76,24 +77,6 @@ std::vector<QRectF> ColumnEnds(const EnvelopePage& page) {
     }
   }
   return cells;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::optional<cups_page_header2_t> RasterHeader(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return std::nullopt;
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
-  cups_page_header2_t header;
-  const bool read = raster && cupsRasterReadHeader2(raster, &header);
-  if (raster) cupsRasterClose(raster);
-  ::close(fd);
-  return read ? std::optional(header) : std::nullopt;
 }
 
 class StandingEnvelopeTest : public ::testing::Test {
@@ -199,14 +182,14 @@ TEST_F(StandingEnvelopeTest, DriversFeedTheStandingSheetAsTheEnvelopeAcrossWithI
       }
       switch (d.reads) {
         case Reads::kRaster: {
-          const auto header = RasterHeader(cups.DeviceOutput(d.queue));
+          const auto header = test::FirstRasterHeader(cups.DeviceOutput(d.queue));
           if (!header) break;
           got = {std::to_string(header->MediaPosition), header->MediaType, header->cupsPageSizeName, {}};
           got.page = test::DevicePage(cups.DeviceOutput(d.queue), kDpi);
           break;
         }
         case Reads::kPostScript: {
-          const std::string postscript = ReadAll(cups.DeviceOutput(d.queue));
+          const std::string postscript = ReadFile(cups.DeviceOutput(d.queue));
           auto choices = test::FeatureChoices(postscript);
           const auto feature = [&](const std::string& option) {
             return choices.contains(option) ? "*" + option + " " + choices[option] : std::string();
